@@ -1,0 +1,30 @@
+# Shared by scripts/run and scripts/test: install what is missing, build into build/.
+
+# Packages a fresh Debian 12 machine needs to build and run Tavo.
+TAVO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev
+  libqt6multimedia6 qt6-qpa-plugins libasound2-dev libasound2-plugins libx11-dev libxtst-dev
+  libxres-dev libgl-dev fonts-liberation fonts-thai-tlwg)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs those of the given packages that are not installed yet.
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}
+
+build_tavo() {
+  local root=$1
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="${TAVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake --build "$root/build"
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/form.h"
+#include "app/shared_state.h"
+#include "app/window_timer.h"
+#include "platform/desktop.h"
+
+namespace tavo {
+
+class Module1;
+class Module2;
+class SettingsFile;
+
+// Build settings shown by the About window.
+struct BuildInfo {
+  std::string supportmail;
+  std::string helpurl;
+};
+
+// The main window: its controls, the shared state, start-up and shutdown, STOP, the busy lock and
+// the dock button. The features own the handlers of their controls.
+class Form1 : public Form {
+ public:
+  Form1(Desktop& desktop, BuildInfo build);
+  ~Form1() override;
+
+  // --- controls, by their form names ---
+  Label Label1_0{"Label1(0)", "dim ad [min]", {360, 630, 870, 240}};
+  Label Label1_1{"Label1(1)", "scan        duration [sec]", {120, 3795, 1230, 360}};
+  Label Label1_3{"Label1(3)", "to level [%]", {360, 1005, 870, 240}};
+  Label Label1_4{"Label1(4)", "dim [min]", {30, 6930, 870, 240}};
+  Label Label1_5{"Label1(5)", "no dim [min]", {870, 6930, 870, 240}};
+  Label Label1_7{"Label1(7)", "count", {2760, 5430, 1230, 240}};
+  Label Label2{"Label2", "<->", {840, 7200, 255, 285}};
+  Label Label3{"Label3", "flyTV ID", {195, 4320, 870, 285}};
+
+  TextBox Text1_0{"Text1(0)", "1", {1350, 585, 690, 315}};   // "dim ad [min]"
+  TextBox Text1_1{"Text1(1)", "5", {1185, 3870, 690, 315}};  // "scan duration [sec]"
+  TextBox Text1_3{"Text1(3)", "5", {1350, 960, 690, 315}};   // "to level [%]"
+  TextBox Text1_4{"Text1(4)", "1", {0, 7185, 585, 315}};     // "dim [min]"
+  TextBox Text1_5{"Text1(5)", "1", {1080, 7200, 780, 315}};  // "no dim [min]"
+  TextBox Text2{"Text2", "2424", {1185, 4320, 690, 315}};    // the target box; tooltip = target tag
+  TextBox Text2b{"Text2b", "7168", {2040, 2400, 690, 315}};  // "winamp hnd"
+  TextBox Text2a{"Text2a", "0", {2985, 5745, 690, 315}};     // the work-timer counter
+
+  Button Command2{"Command2", "dim AD vol", {585, 45, 990, 465}};
+  Button Command7{"Command7", "call w-amp", {120, 2280, 915, 420}};
+  Button Command1{"Command1", "STOP", {1080, 2280, 915, 420}};
+  Button Command11{"Command11", " ", {2880, 2400, 375, 255}};  // "reget wamp hnd"
+  Button Command3{"Command3", "call flyTV", {120, 2760, 915, 420}};
+  Button Command6{"Command6", "call radio", {1080, 2760, 915, 420}};
+  Button Command10{"Command10", "call pdvd", {120, 3240, 915, 420}};
+  Button Command4{"Command4", "SCAN TV", {1080, 3240, 915, 420}};
+  Button Command5a{"Command5a", "Setup", {600, 4860, 915, 465}};
+  std::array<Button, 6> Command5{{{"Command5(0)", "1h", {2880, 6120, 615, 255}},
+                                  {"Command5(1)", "30m", {3600, 6120, 615, 255}},
+                                  {"Command5(2)", "5m", {2880, 6480, 615, 255}},
+                                  {"Command5(3)", "1m", {3600, 6480, 615, 255}},
+                                  {"Command5(4)", "reset", {2880, 6840, 615, 255}},
+                                  {"Command5(5)", "pause", {3600, 6840, 615, 255}}}};
+  std::array<Button, 4> Command9{{{"Command9(0)", "start", {2805, 7680, 510, 285}},
+                                  {"Command9(1)", "pause", {3420, 7680, 600, 285}},
+                                  {"Command9(2)", "stop", {4095, 7680, 510, 285}},
+                                  {"Command9(3)", "", {4680, 7680, 510, 285}}}};  // "stop sound"
+  Button Command8{"Command8", ">", {2160, 90, 420, 285}};  // the dock button
+
+  CheckBox Check2{"Check2", "OFF-ON dim", {90, 6360, 1215, 255}};
+  CheckBox Check7{"Check7", "OFF-ON pdvd", {1320, 6360, 1305, 255}};
+  CheckBox Check5{"Check5", "pause wamp", {90, 6600, 1215, 255}};
+  CheckBox Check3{"Check3", "OFF-ON play", {1320, 6600, 1215, 255}};
+  CheckBox Check8{"Check8", "Modal alert", {4080, 7320, 1305, 255}};
+
+  ComboBox Combo1{"Combo1", {1920, 7185, 765, 315}};  // the preset list
+  ComboBox Combo2{"Combo2", {2880, 7320, 1005, 315}};  // work type for the log
+
+  Spinner UpDown1{"UpDown1", Text1_4, {585, 7185, 240, 315}};
+  Spinner UpDown2{"UpDown2", Text1_5, {1605, 7185, 240, 315}};
+
+  LineShape Line1{"Line1", {0, 6180, 2640, 0}};
+
+  // --- state held in hidden controls ---
+  // MSFlexGrid1: the station table, rows 1 to 4 of cells 0 to 6 (row 0 unused).
+  std::array<std::array<std::string, 7>, 5> MSFlexGrid1;
+  // Check6(1) .. Check6(6): the station ticks (index 0 unused).
+  std::array<int, 7> Check6{};
+  std::string Text4 = "1";   // the station-table row of the scan
+  std::string Label4 = "1";  // the next station of the scan
+
+  // --- window timers ---
+  WindowTimer Timer1;
+  WindowTimer Timer2;
+  WindowTimer Timer2a;
+  WindowTimer Timer3;
+  WindowTimer Timer4;
+
+  // --- shared state and values of the window ---
+  SharedState state;
+  std::int32_t procid = 0;
+  std::int16_t cnt3 = 0, kcnt3 = 0, i10 = 0;
+  int savedvol = 0;
+  std::int16_t adsaved = 0;
+
+  Desktop& desktop;
+  const BuildInfo build;
+  Module1& module1() { return *module1_; }
+  Module2& module2() { return *module2_; }
+
+  // --- the controller ---
+  // Start-up: read the settings, open the mixer, clear the flags.
+  void Form_Load();
+  // Shutdown, run once however often the window is closed; loops waiting inside a handler see
+  // `unloaded()` and end.
+  void Form_Unload();
+  bool unloaded() const { return unloaded_; }
+  // A feature that has changed something it must put back before the program goes (a dimmed
+  // volume) registers how; the shutdown runs it first.
+  void setRestoreOnClose(std::function<void()> restore) { restoreOnClose_ = std::move(restore); }
+
+  void Command1_Click();  // STOP
+  void ena1();
+  void disa1();
+  void Command8_Click();  // dock
+  void Command5a_Click();  // Setup
+  void about1_Click();
+  void updatecolor(std::int16_t flg1);
+  void resetcolor();
+
+ private:
+  void addControls();
+  void buildMenu();
+
+  std::unique_ptr<Module1> module1_;
+  std::unique_ptr<Module2> module2_;
+  std::unique_ptr<SettingsFile> settings_;
+  std::function<void()> restoreOnClose_;
+  std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
+  bool unloaded_ = false;
+};
+
+}  // namespace tavo

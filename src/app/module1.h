@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/shared_state.h"
+#include "platform/desktop.h"
+
+namespace tavo {
+
+// The cancellable wait and the small file and volume helpers the window uses.
+class Module1 {
+ public:
+  // `closing` tells whether the main window has gone; a wait then ends at once.
+  Module1(Desktop& desktop, SharedState& state, std::function<bool()> closing)
+      : desktop_(desktop), state_(state), closing_(std::move(closing)) {}
+
+  // Waits `seconds` while handling window events, until the time is up or STOP is pressed. Always
+  // leaves `stopflag` at 0. Sleeps between events instead of spinning.
+  void waitsec(std::int16_t seconds);
+
+  // Reads the serial of the volume at `root` into `serial`; leaves it unchanged when that fails.
+  bool volserial(const std::string& root, std::int32_t& serial);
+
+ private:
+  Desktop& desktop_;
+  SharedState& state_;
+  std::function<bool()> closing_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tavo {
+
+// Lenient conversion: the number the text starts with (after blanks); 0 when there is none.
+double leadingNumber(const std::string& text);
+
+// Strict conversion: the whole text, blanks at the ends aside, must be a decimal number.
+std::optional<double> strictNumber(const std::string& text);
+
+// Nearest whole number, halves going to the even neighbour.
+double roundHalfEven(double value);
+
+// Nearest whole number held at the ends of the 16-bit range.
+std::int16_t toInt16Nearest(double value);
+
+}  // namespace tavo

@@ -1,0 +1,32 @@
+#include "app/window_timer.h"
+
+namespace tavo {
+
+void WindowTimer::setEnabled(bool on) {
+  if (on == enabled()) return;
+  if (on) {
+    // An interval of 0 keeps a timer from ticking, as in the classic toolkit.
+    id_ = interval_ > 0 ? runtime_.startTimer(interval_, [this] { fire(); }) : -1;
+  } else {
+    if (id_ > 0) runtime_.stopTimer(id_);
+    id_ = 0;
+  }
+}
+
+void WindowTimer::setInterval(int ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  if (enabled()) {
+    setEnabled(false);
+    setEnabled(true);
+  }
+}
+
+void WindowTimer::fire() {
+  if (inTick_ || !onTick) return;
+  inTick_ = true;
+  onTick();
+  inTick_ = false;
+}
+
+}  // namespace tavo

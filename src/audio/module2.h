@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/mixer.h"
+
+namespace tavo {
+
+class Module1;
+
+// The master volume as a whole-number percent, scaled to and from the mixer control's own range.
+class Module2 {
+ public:
+  static constexpr int kSlots = 21;
+
+  Module2(Mixer& mixer, Module1& module1) : mixer_(mixer), module1_(module1) {}
+
+  bool mixopen(int device);
+  int mixclose();
+  int getvol(int slot);
+  bool setvol(int slot, int percent);
+  // Writes `target`, passing through 2 % with a one-second wait when either side is 0.
+  void setvolramp(int slot, int target, int current);
+
+  bool getcontrol(std::uint32_t componentType, std::uint32_t controlType, MixerControlInfo& record);
+  bool setcontrolvalue(const MixerControlInfo& record, int percent);
+  int getcontrolvalue(const MixerControlInfo& record);
+
+  const std::array<MixerControlInfo, kSlots>& mixcontrols() const { return mixcontrols_; }
+  bool isOpen() const { return open_; }
+
+ private:
+  Mixer& mixer_;
+  Module1& module1_;
+  std::array<MixerControlInfo, kSlots> mixcontrols_{};
+  bool open_ = false;
+};
+
+}  // namespace tavo

@@ -1,0 +1,70 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <csignal>
+
+#include "app/form1.h"
+#include "ui/linux_desktop.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// A relative data path is looked up beside the program (a build folder), then in the data folder.
+std::string resolveDataPath(const std::string& setting) {
+  const QString path = QString::fromStdString(setting);
+  if (path.contains(QStringLiteral("://")) || QDir::isAbsolutePath(path)) return setting;
+  for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TAVO_DATA_DIR)}) {
+    const QFileInfo candidate(QDir(folder).filePath(path));
+    if (candidate.exists()) return candidate.absoluteFilePath().toStdString();
+  }
+  return setting;
+}
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminate(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT close the window like its close box, so the shutdown runs.
+void closeOnSignals(QWidget& window) {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char byte;
+    while (::read(signalPipe[0], &byte, 1) > 0) {
+    }
+    window.close();
+  });
+  struct sigaction action {};
+  action.sa_handler = onTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tavo"));
+  QApplication::setDesktopFileName(QStringLiteral("tavo"));
+
+  tavo::LinuxDesktop services;
+  tavo::Form1 form(services.desktop(), {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL)});
+  form.Form_Load();
+
+  tavo::MainWindow window(form);
+  services.attachMainWindow(&window);
+  closeOnSignals(window);
+  // However the program is told to quit (the session ending too), the shutdown runs once.
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [&form] { form.Form_Unload(); });
+  window.show();
+  return QApplication::exec();
+}

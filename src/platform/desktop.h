@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/mixer.h"
+#include "platform/runtime.h"
+
+namespace tavo {
+
+class Form;
+
+enum class BoxStyle { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
+
+struct MessageBoxRequest {
+  std::string text;
+  BoxStyle style = BoxStyle::Ok;
+  std::string title;  // empty: the program title "Tavo"
+  bool systemModal = false;
+  bool errorIcon = false;
+};
+
+// Message and input boxes, and the modal showing of one of the program's own forms.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual BoxAnswer messageBox(const MessageBoxRequest& request) = 0;
+  // The typed text; empty on cancel.
+  virtual std::string inputBox(const std::string& prompt, const std::string& defaultText) = 0;
+  // Shows `form` modal to the main window; returns once the form has been closed.
+  virtual void showModal(Form& form) = 0;
+};
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Starts a command line detached, without taking the focus; the task id, 0 when it cannot start.
+  virtual std::int32_t startProgram(const std::string& commandLine) = 0;
+};
+
+// Bringing other programs to the front and typing into them.
+class Windows {
+ public:
+  virtual ~Windows() = default;
+  virtual void activate(std::int32_t taskId) = 0;
+  // Text in the send-keys notation; returns when the keys have been delivered.
+  virtual void sendKeys(const std::string& keys) = 0;
+  virtual void keyPress(int virtualKey) = 0;
+};
+
+// The program's own main window on the desktop.
+class WindowShell {
+ public:
+  virtual ~WindowShell() = default;
+  // One call, one flip of the window's attention state.
+  virtual void flashWindow() = 0;
+  virtual void restoreWindow() = 0;
+};
+
+// The music player's remote control.
+class PlayerRemote {
+ public:
+  virtual ~PlayerRemote() = default;
+  // A nonzero handle standing for the player, 0 if none is found.
+  virtual std::int32_t findWindow(const std::string& windowClass) = 0;
+  virtual void sendCommand(std::int32_t handle, int commandId) = 0;
+};
+
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  // Returns at once; a new play replaces the sound playing.
+  virtual void play(const std::string& path, bool looping) = 0;
+  virtual void stop() = 0;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  // The folder tavo.ini and tavo.log live in, without a trailing separator.
+  virtual std::string programFolder() = 0;
+  // Appends `text` and CR LF; creates the file when missing. False when it could not be written.
+  virtual bool appendLine(const std::string& path, const std::string& text) = 0;
+  virtual void openDocument(const std::string& pathOrAddress) = 0;
+  // The 32-bit serial of the volume holding `root`; nothing when the query fails.
+  virtual std::optional<std::uint32_t> volumeSerial(const std::string& root) = 0;
+  // Ends the program at once; no shutdown step runs.
+  virtual void endProgram() = 0;
+};
+
+// Every desktop service the program uses, chosen once at start-up.
+struct Desktop {
+  Runtime& runtime;
+  Dialogs& dialogs;
+  Launcher& launcher;
+  Windows& windows;
+  WindowShell& shell;
+  PlayerRemote& player;
+  Sound& sound;
+  Mixer& mixer;
+  System& system;
+};
+
+}  // namespace tavo

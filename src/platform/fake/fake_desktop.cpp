@@ -1,0 +1,68 @@
+#include "platform/fake/fake_desktop.h"
+
+#include "app/form.h"
+
+namespace tavo {
+
+BoxAnswer FakeDialogs::messageBox(const MessageBoxRequest& request) {
+  boxes.push_back({runtime_.now(), request});
+  if (secondsPerBox > 0) runtime_.runFor(secondsPerBox);
+  BoxAnswer answer = request.style == BoxStyle::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
+  if (!answers.empty()) {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  return answer;
+}
+
+std::string FakeDialogs::inputBox(const std::string& prompt, const std::string&) {
+  prompts.push_back(prompt);
+  if (inputs.empty()) return {};
+  std::string text = inputs.front();
+  inputs.pop_front();
+  return text;
+}
+
+void FakeDialogs::showModal(Form& form) {
+  formsShown.push_back(form.caption);
+  if (formScripts.empty()) return;
+  auto script = std::move(formScripts.front());
+  formScripts.pop_front();
+  script(form);
+}
+
+std::int32_t FakeLauncher::startProgram(const std::string& commandLine) {
+  started.push_back(commandLine);
+  return nextTaskId == 0 ? 0 : nextTaskId++;
+}
+
+void FakeWindows::activate(std::int32_t taskId) {
+  events.push_back({runtime_.now(), "activate " + std::to_string(taskId)});
+}
+
+void FakeWindows::sendKeys(const std::string& keys) {
+  events.push_back({runtime_.now(), "keys " + keys});
+}
+
+void FakeWindows::keyPress(int virtualKey) {
+  events.push_back({runtime_.now(), "key " + std::to_string(virtualKey)});
+}
+
+std::int32_t FakePlayer::findWindow(const std::string& windowClass) {
+  lookedUp.push_back(windowClass);
+  return handle;
+}
+
+bool FakeSystem::appendLine(const std::string& path, const std::string& text) {
+  appended.emplace_back(path, text);
+  return true;
+}
+
+std::optional<std::uint32_t> FakeSystem::volumeSerial(const std::string& root) {
+  serialQueries.push_back(root);
+  auto it = serials.find(root);
+  if (it == serials.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace tavo

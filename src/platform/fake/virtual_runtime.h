@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace tavo {
+
+// Virtual time for tests: timers and scripted user actions fire in time order, sleep advances the
+// clock without running anything, a pump runs what is due. An hour passes in microseconds.
+class VirtualRuntime : public Runtime {
+ public:
+  // The clock starts at `startSecondsSinceMidnight` of `date`.
+  explicit VirtualRuntime(double startSecondsSinceMidnight = 12 * 3600.0,
+                          std::string date = "12-22-2026");
+
+  TimerId startTimer(int intervalMs, std::function<void()> fire) override;
+  void stopTimer(TimerId id) override;
+  void pumpEvents() override;
+  void waitForEvents(double maxSeconds) override;
+  void sleep(int milliseconds) override;
+  float secondsSinceMidnight() override;
+  std::string date() override { return date_; }
+
+  // Schedules a user action `seconds` from now (a click, a key, the window closing).
+  void at(double seconds, std::function<void()> action);
+  // The top-level event loop: runs everything due within the next `seconds`, then stops there.
+  void runFor(double seconds);
+
+  // Elapsed virtual time since construction, in seconds.
+  double now() const { return static_cast<double>(nowMs_) / 1000.0; }
+  int pumpCount() const { return pumps_; }
+  int activeTimers() const { return static_cast<int>(timers_.size()); }
+
+ private:
+  struct Timer {
+    int intervalMs;
+    std::int64_t dueMs;
+    std::function<void()> fire;
+  };
+  struct Action {
+    std::int64_t dueMs;
+    std::function<void()> run;
+  };
+  // The earliest due time of anything scheduled, or -1.
+  std::int64_t nextDue() const;
+  // Runs everything due at or before now, each once, earliest first.
+  void runDue();
+
+  std::int64_t nowMs_ = 0;
+  double startSeconds_;
+  std::string date_;
+  std::map<TimerId, Timer> timers_;
+  std::multimap<std::int64_t, Action> actions_;
+  TimerId nextId_ = 1;
+  std::uint64_t nextSeq_ = 0;
+  int pumps_ = 0;
+};
+
+}  // namespace tavo

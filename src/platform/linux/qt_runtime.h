@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/runtime.h"
+
+class QTimer;
+
+namespace tavo {
+
+// The runtime on Qt's event loop and the local clock.
+class QtRuntime : public Runtime {
+ public:
+  QtRuntime();
+  ~QtRuntime() override;
+
+  // Runs before control passes to the event loop or a sleep, so the widgets show the current state.
+  void setBeforeYield(std::function<void()> hook) { beforeYield_ = std::move(hook); }
+
+  TimerId startTimer(int intervalMs, std::function<void()> fire) override;
+  void stopTimer(TimerId id) override;
+  void pumpEvents() override;
+  void waitForEvents(double maxSeconds) override;
+  void sleep(int milliseconds) override;
+  float secondsSinceMidnight() override;
+  std::string date() override;
+
+ private:
+  void yieldHook() {
+    if (beforeYield_) beforeYield_();
+  }
+
+  std::function<void()> beforeYield_;
+  std::map<TimerId, std::unique_ptr<QTimer>> timers_;
+  TimerId nextId_ = 1;
+  std::unique_ptr<QTimer> wake_;
+};
+
+}  // namespace tavo

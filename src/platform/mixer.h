@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tavo {
+
+// The operating system's audio mixer, reduced to the seven operations the volume control needs.
+// Line component types and control types keep the classic numeric values.
+namespace mixer_types {
+constexpr std::uint32_t kSpeakers = 4;
+constexpr std::uint32_t kLine = 0x1002;
+constexpr std::uint32_t kMicrophone = 0x1003;
+constexpr std::uint32_t kSynthesizer = 0x1004;
+constexpr std::uint32_t kCompactDisc = 0x1005;
+constexpr std::uint32_t kWaveOut = 0x1008;
+constexpr std::uint32_t kAuxiliary = 0x1009;
+constexpr std::uint32_t kVolume = 0x50030001;
+constexpr std::uint32_t kMute = 0x20010002;
+}  // namespace mixer_types
+
+struct MixerControlInfo {
+  std::uint32_t controlId = 0;
+  std::int32_t minimum = 0;
+  std::int32_t maximum = 0;
+};
+
+// Results follow the classic convention: 0 is success, anything else an error code.
+class Mixer {
+ public:
+  virtual ~Mixer() = default;
+  virtual int deviceCount() = 0;
+  virtual int open(int device) = 0;
+  // The line of a component type: fills `lineId`.
+  virtual int lineByComponentType(std::uint32_t componentType, std::uint32_t& lineId) = 0;
+  // One control of a line by control type: fills `info`.
+  virtual int controlByType(std::uint32_t lineId, std::uint32_t controlType,
+                            MixerControlInfo& info) = 0;
+  virtual int getValue(std::uint32_t controlId, std::uint32_t& value) = 0;
+  virtual int setValue(std::uint32_t controlId, std::uint32_t value) = 0;
+  virtual int close() = 0;
+};
+
+}  // namespace tavo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tavo {
+
+// Timers, event pumping, blocking sleep and the clock: one interface so that tests can run the
+// whole program in virtual time.
+class Runtime {
+ public:
+  using TimerId = int;
+
+  virtual ~Runtime() = default;
+
+  // A periodic timer; `fire` runs on the UI thread every `intervalMs` until stopped.
+  virtual TimerId startTimer(int intervalMs, std::function<void()> fire) = 0;
+  virtual void stopTimer(TimerId id) = 0;
+
+  // Handles every pending event (clicks, ticks) and returns.
+  virtual void pumpEvents() = 0;
+  // Blocks until at least one event has been handled or `maxSeconds` have passed, whichever is
+  // first. Lets a wait stay responsive without spinning.
+  virtual void waitForEvents(double maxSeconds) = 0;
+  // Blocks the thread; no event is handled meanwhile.
+  virtual void sleep(int milliseconds) = 0;
+
+  // Local seconds since midnight.
+  virtual float secondsSinceMidnight() = 0;
+  // Today's date as mm-dd-yyyy.
+  virtual std::string date() = 0;
+};
+
+}  // namespace tavo

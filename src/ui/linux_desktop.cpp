@@ -1,0 +1,20 @@
+#include "ui/linux_desktop.h"
+
+#include "ui/form_view.h"
+
+namespace tavo {
+
+LinuxDesktop::LinuxDesktop() : mixer_(std::make_unique<NoMixer>()) {
+  runtime_.setBeforeYield([] { FormView::refreshAll(); });
+  desktop_ = std::make_unique<Desktop>(Desktop{runtime_, dialogs_, launcher_, windows_, shell_,
+                                               player_, sound_, *mixer_, system_});
+}
+
+LinuxDesktop::~LinuxDesktop() = default;
+
+void LinuxDesktop::attachMainWindow(QWidget* window) {
+  dialogs_.setMainWindow(window);
+  shell_.setMainWindow(window);
+}
+
+}  // namespace tavo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/desktop.h"
+#include "platform/linux/absent_services.h"
+#include "platform/linux/linux_system.h"
+#include "platform/linux/process_launcher.h"
+#include "platform/linux/qt_runtime.h"
+#include "platform/linux/qt_sound.h"
+#include "platform/linux/x11_shell.h"
+#include "ui/qt_dialogs.h"
+
+class QWidget;
+
+namespace tavo {
+
+// The real desktop services of a Linux session, chosen in one place.
+class LinuxDesktop {
+ public:
+  LinuxDesktop();
+  ~LinuxDesktop();
+  // The services that act on the main window learn it once it exists.
+  void attachMainWindow(QWidget* window);
+
+  Desktop& desktop() { return *desktop_; }
+
+ private:
+  QtRuntime runtime_;
+  QtDialogs dialogs_;
+  ProcessLauncher launcher_;
+  NoWindows windows_;
+  X11Shell shell_;
+  NoPlayer player_;
+  QtSound sound_;
+  std::unique_ptr<Mixer> mixer_;
+  LinuxSystem system_;
+  std::unique_ptr<Desktop> desktop_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "app/form1.h"
+
+namespace tavo {
+
+class FormView;
+
+// The main window on the desktop: the form's widgets, its menu with shortcuts, and the close.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(Form1& form);
+
+  FormView& view() const { return *view_; }
+  // Follows a place and size the program set (the dock button).
+  void applyGeometry();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  Form1& form_;
+  FormView* view_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/desktop.h"
+
+namespace tavo {
+
+// Message boxes, input boxes and the program's modal forms as Qt dialogs over the main window.
+class QtDialogs : public Dialogs {
+ public:
+  void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
+  BoxAnswer messageBox(const MessageBoxRequest& request) override;
+  std::string inputBox(const std::string& prompt, const std::string& defaultText) override;
+  void showModal(Form& form) override;
+
+ private:
+  QPointer<QWidget> mainWindow_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,115 @@
+// The window timers behave alike on the Qt event loop and in virtual time.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <memory>
+
+#include "app/window_timer.h"
+#include "platform/fake/virtual_runtime.h"
+#include "platform/linux/qt_runtime.h"
+
+namespace tavo {
+namespace {
+
+QCoreApplication& application() {
+  static int argc = 1;
+  static char name[] = "tavo_backend_tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+// Runs the top-level event loop of one runtime for a while.
+struct Harness {
+  virtual ~Harness() = default;
+  virtual Runtime& runtime() = 0;
+  virtual void runFor(double seconds) = 0;
+};
+
+struct VirtualHarness : Harness {
+  VirtualRuntime rt;
+  Runtime& runtime() override { return rt; }
+  void runFor(double seconds) override { rt.runFor(seconds); }
+};
+
+struct QtHarness : Harness {
+  QtHarness() { application(); }
+  QtRuntime rt;
+  Runtime& runtime() override { return rt; }
+  void runFor(double seconds) override {
+    QElapsedTimer clock;
+    clock.start();
+    const auto ms = static_cast<qint64>(seconds * 1000);
+    while (clock.elapsed() < ms) rt.waitForEvents(static_cast<double>(ms - clock.elapsed()) / 1000.0);
+  }
+};
+
+using Factory = std::unique_ptr<Harness> (*)();
+class RuntimeContract : public ::testing::TestWithParam<Factory> {
+ protected:
+  std::unique_ptr<Harness> h = GetParam()();
+};
+
+// Intervals are long enough that a loaded machine keeps the Qt runs in order.
+constexpr int kInterval = 400;
+
+TEST_P(RuntimeContract, EnablingARunningTimerLeavesItRunning) {
+  WindowTimer timer(h->runtime(), kInterval);
+  int ticks = 0;
+  timer.onTick = [&] { ++ticks; };
+  timer.setEnabled(true);
+  h->runFor(0.2);
+  timer.setEnabled(true);
+  h->runFor(0.4);  // 0.6 s in: the first tick, at 0.4 s, has come
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_P(RuntimeContract, DisablingAndEnablingRestartsTheInterval) {
+  WindowTimer timer(h->runtime(), kInterval);
+  int ticks = 0;
+  timer.onTick = [&] { ++ticks; };
+  timer.setEnabled(true);
+  h->runFor(0.2);
+  timer.setEnabled(false);
+  timer.setEnabled(true);
+  h->runFor(0.3);  // 0.5 s in: the restarted interval ends at 0.6 s
+  EXPECT_EQ(ticks, 0);
+  h->runFor(0.25);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_P(RuntimeContract, ATimerNeverFiresInsideItsOwnTickButOthersDo) {
+  WindowTimer slow(h->runtime(), kInterval);
+  WindowTimer fast(h->runtime(), 100);
+  int depth = 0, deepest = 0, slowTicks = 0, fastTicksInside = 0;
+  bool inside = false;
+  slow.onTick = [&] {
+    ++slowTicks;
+    deepest = std::max(deepest, ++depth);
+    if (slowTicks == 1) {
+      inside = true;
+      h->runFor(1.0);  // a pumping wait longer than two intervals
+      inside = false;
+    }
+    --depth;
+  };
+  fast.onTick = [&] { fastTicksInside += inside ? 1 : 0; };
+  slow.setEnabled(true);
+  fast.setEnabled(true);
+  h->runFor(0.5);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_GE(fastTicksInside, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, RuntimeContract,
+                         ::testing::Values(+[]() -> std::unique_ptr<Harness> {
+                           return std::make_unique<VirtualHarness>();
+                         },
+                                           +[]() -> std::unique_ptr<Harness> {
+                                             return std::make_unique<QtHarness>();
+                                           }),
+                         [](const auto& info) { return info.index == 0 ? "Virtual" : "Qt"; });
+
+}  // namespace
+}  // namespace tavo
