@@ -28,7 +28,9 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 // The classic dialog font had Arial's metrics; Liberation Sans keeps them. Thai text falls back
 // to a font that has its glyphs.
 const QStringList kDialogFamilies = {"Liberation Sans", "Loma", "Tlwg Typo"};
-constexpr double kDialogPointSize = 8.25;
+// Sizes in logical pixels, so that the text keeps its proportion to the layout at any scale.
+constexpr int kDialogPixelSize = 10;
+int pixelsForPoints(double points) { return static_cast<int>(points * 96.0 / 72.0 + 0.5); }
 
 // Calls `onClick` when the label is pressed.
 class ClickFilter : public QObject {
@@ -84,10 +86,8 @@ QFont FormView::fontFor(const Font& font, const Font& formFont) {
   } else {
     f.setFamilies(QStringList{qs(family)} + kDialogFamilies);
   }
-  const double size = font.pointSize > 0 ? font.pointSize
-                      : formFont.pointSize > 0 ? formFont.pointSize
-                                               : kDialogPointSize;
-  f.setPointSizeF(size);
+  const double points = font.pointSize > 0 ? font.pointSize : formFont.pointSize;
+  f.setPixelSize(points > 0 ? pixelsForPoints(points) : kDialogPixelSize);
   f.setBold(font.bold || formFont.bold);
   f.setUnderline(font.underline);
   return f;

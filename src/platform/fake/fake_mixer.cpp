@@ -1,0 +1,70 @@
+#include "platform/fake/fake_mixer.h"
+
+namespace tavo {
+
+namespace {
+constexpr int kError = 1;
+}
+
+void FakeMixer::addMasterVolume(std::int32_t minimum, std::int32_t maximum, std::uint32_t raw) {
+  devices = 1;
+  addLine(mixer_types::kSpeakers, 100);
+  addControl(100, mixer_types::kVolume, {kMasterVolumeId, minimum, maximum}, raw);
+}
+
+void FakeMixer::addLine(std::uint32_t componentType, std::uint32_t lineId) {
+  lines_[componentType] = lineId;
+}
+
+void FakeMixer::addControl(std::uint32_t lineId, std::uint32_t controlType, MixerControlInfo info,
+                           std::uint32_t raw) {
+  controls_[{lineId, controlType}] = info;
+  values[info.controlId] = raw;
+}
+
+int FakeMixer::open(int device) {
+  if (openFails || device < 0 || device >= devices) return kError;
+  isOpen = true;
+  return 0;
+}
+
+int FakeMixer::lineByComponentType(std::uint32_t componentType, std::uint32_t& lineId) {
+  pendingComponent_ = componentType;
+  lineLookups.push_back(componentType);
+  auto it = lines_.find(componentType);
+  if (!isOpen || it == lines_.end()) return kError;
+  lineId = it->second;
+  return 0;
+}
+
+int FakeMixer::controlByType(std::uint32_t lineId, std::uint32_t controlType,
+                             MixerControlInfo& info) {
+  lookups.emplace_back(pendingComponent_, controlType);
+  auto it = controls_.find({lineId, controlType});
+  if (!isOpen || it == controls_.end()) return kError;
+  info = it->second;
+  return 0;
+}
+
+int FakeMixer::getValue(std::uint32_t controlId, std::uint32_t& value) {
+  auto it = values.find(controlId);
+  if (!isOpen || it == values.end()) return kError;
+  value = it->second;
+  return 0;
+}
+
+int FakeMixer::setValue(std::uint32_t controlId, std::uint32_t value) {
+  writes.push_back({runtime_.now(), controlId, value});
+  auto it = values.find(controlId);
+  if (!isOpen || it == values.end()) return kError;
+  it->second = value;
+  return 0;
+}
+
+int FakeMixer::close() {
+  ++closeCalls;
+  isOpen = false;
+  return 0;
+}
+
+}  // namespace tavo

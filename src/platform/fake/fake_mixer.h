@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/fake/virtual_runtime.h"
+#include "platform/mixer.h"
+
+namespace tavo {
+
+// A mixer with scripted lines and controls that records every write with its virtual time.
+class FakeMixer : public Mixer {
+ public:
+  struct Write {
+    double time;
+    std::uint32_t controlId;
+    std::uint32_t value;
+  };
+
+  explicit FakeMixer(VirtualRuntime& runtime) : runtime_(runtime) {}
+
+  // One device whose speakers line has a volume control with the given range and raw value.
+  static constexpr std::uint32_t kMasterVolumeId = 1;
+  void addMasterVolume(std::int32_t minimum, std::int32_t maximum, std::uint32_t raw);
+  void addLine(std::uint32_t componentType, std::uint32_t lineId);
+  void addControl(std::uint32_t lineId, std::uint32_t controlType, MixerControlInfo info,
+                  std::uint32_t raw);
+
+  int devices = 0;
+  bool openFails = false;
+  bool isOpen = false;
+  std::map<std::uint32_t, std::uint32_t> values;  // by control id
+  std::vector<Write> writes;
+  std::vector<std::uint32_t> lineLookups;  // component types asked for, found or not
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> lookups;  // (component type, control type)
+  int closeCalls = 0;
+
+  int deviceCount() override { return devices; }
+  int open(int device) override;
+  int lineByComponentType(std::uint32_t componentType, std::uint32_t& lineId) override;
+  int controlByType(std::uint32_t lineId, std::uint32_t controlType,
+                    MixerControlInfo& info) override;
+  int getValue(std::uint32_t controlId, std::uint32_t& value) override;
+  int setValue(std::uint32_t controlId, std::uint32_t value) override;
+  int close() override;
+
+ private:
+  VirtualRuntime& runtime_;
+  std::map<std::uint32_t, std::uint32_t> lines_;  // component type -> line id
+  std::map<std::pair<std::uint32_t, std::uint32_t>, MixerControlInfo> controls_;
+  std::uint32_t pendingComponent_ = 0;
+};
+
+}  // namespace tavo

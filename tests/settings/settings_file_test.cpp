@@ -1,0 +1,545 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "platform/fake/fake_desktop.h"
+
+namespace tavo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// What the window holds before any file is read.
+SettingsValues designValues() {
+  SettingsValues v;
+  v.Text1_0 = "1";
+  v.Text1_3 = "5";
+  v.Text1_4 = "1";
+  v.Text1_5 = "1";
+  v.scanHoldLabel = "scan hold :xx";
+  v.Text1_1 = "5";
+  return v;
+}
+
+const std::string kEmptyRow = "\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+const std::string kDesignFile =
+    "\"1\",\"5\"\r\n"
+    "\"1\",\"1\"\r\n" +
+    kEmptyRow + kEmptyRow + kEmptyRow + kEmptyRow +
+    "0,0,0,0,0,0\r\n"
+    "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
+    "\"## for combo1  2 row of default val\"\r\n"
+    "\"\"\r\n\"\"\r\n\"\"\r\n"
+    "\"\"\r\n\"\"\r\n"
+    "\"## for counter mode mod number\"\r\n"
+    "0\r\n"
+    "\"scan hold:xx\",\"5\"\r\n";
+
+// Something different from the design values in every item; no commas or quotes.
+SettingsValues plainSample() {
+  SettingsValues v;
+  v.Text1_0 = "2";
+  v.Text1_3 = "30";
+  v.Text1_4 = "4";
+  v.Text1_5 = "6";
+  for (std::size_t r = 0; r < 4; ++r)
+    for (std::size_t c = 0; c < 7; ++c)
+      v.stations[r][c] = std::to_string(r + 1) + "." + std::to_string(c);
+  v.ticks = {1, 0, 2, 0, 1, 1};
+  v.stationflags = {"1", "0", "2", "0", "1", "1"};
+  v.wamppath = "/usr/bin/audacious";
+  v.tvpath = "tvtime --device /dev/video0";
+  v.radiopath = "radio -q";
+  v.playerpath = "mpv --fs";
+  v.presets = {"2:3", "4:8", "10:20"};
+  v.skey1 = "{F5}";
+  v.skey2 = "^p";
+  v.countermod = -1234;
+  v.scanHoldLabel = "scan hold:xx";
+  v.Text1_1 = "7";
+  return v;
+}
+
+// Texts that are hard to keep, spread over the items.
+SettingsValues trickySample() {
+  SettingsValues v = plainSample();
+  v.Text1_0 = "";
+  v.Text1_3 = " 5 ";
+  v.stations[0][0] = "a,b";
+  v.stations[1][6] = "\"";
+  v.stations[3][3] = "";
+  v.wamppath = "\"/opt/my player/wamp\" --enqueue";
+  v.tvpath = "  tv,with,commas  ";
+  v.presets = {"", "1:2", "say \"\"hi\"\""};
+  v.skey1 = "{ENTER},\"";
+  return v;
+}
+
+// What reading a written file gives back: the writer writes ticks as numbers, its own fixed label
+// and always three presets.
+SettingsValues asWritten(SettingsValues v) {
+  for (std::size_t i = 0; i < v.ticks.size(); ++i) v.stationflags[i] = std::to_string(v.ticks[i]);
+  v.scanHoldLabel = "scan hold:xx";
+  v.presets.resize(3);
+  return v;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// `bytes` with its line `number` (from 1) replaced by `line`.
+std::string withLine(const std::string& bytes, int number, const std::string& line) {
+  std::size_t start = 0;
+  for (int i = 1; i < number; ++i) start = bytes.find("\r\n", start) + 2;
+  const std::size_t end = bytes.find("\r\n", start);
+  return bytes.substr(0, start) + line + bytes.substr(end);
+}
+
+// The first `count` lines of `bytes`.
+std::string firstLines(const std::string& bytes, int count) {
+  std::size_t end = 0;
+  for (int i = 0; i < count; ++i) end = bytes.find("\r\n", end) + 2;
+  return bytes.substr(0, end);
+}
+
+TEST(SettingsFormatTest, DesignValuesGiveTheFileByteForByte) {
+  EXPECT_EQ(formatSettings(designValues()), kDesignFile);
+
+  SettingsValues ticked = designValues();
+  ticked.ticks = {0, 1, 0, 0, 1, 0};
+  EXPECT_EQ(formatSettings(ticked), withLine(kDesignFile, 7, "0,1,0,0,1,0"));
+}
+
+TEST(SettingsFormatTest, QuoteInsideTextIsWrittenDoubled) {
+  SettingsValues v = designValues();
+  v.skey1 = "say \"hi\"";
+  EXPECT_EQ(formatSettings(v), withLine(kDesignFile, 16, "\"say \"\"hi\"\"\""));
+}
+
+class SettingsRoundTripTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SettingsRoundTripTest, TextInEveryItemSurvivesWritingAndReading) {
+  SettingsValues v = plainSample();
+  const std::string& text = GetParam();
+  for (std::string* item : {&v.Text1_0, &v.Text1_3, &v.Text1_4, &v.Text1_5, &v.wamppath, &v.tvpath,
+                            &v.radiopath, &v.playerpath, &v.skey1, &v.skey2, &v.Text1_1})
+    *item = text;
+  for (auto& row : v.stations) row.fill(text);
+  v.presets = {text, text, text};
+
+  EXPECT_EQ(parseSettings(formatSettings(v), designValues()), asWritten(v));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SettingsRoundTripTest,
+                         ::testing::Values("a,b,c"s, "  blanks at both ends  "s, ""s, "\""s,
+                                           "\"\""s, "say \"hi\", twice \"\""s, "\",\""s,
+                                           "one\r\ntwo"s, "\t,"s, "nul\0inside"s, "\xff\xfe"s));
+
+TEST(SettingsParseTest, MixedTextsSurviveWritingAndReading) {
+  const SettingsValues v = trickySample();
+  EXPECT_EQ(parseSettings(formatSettings(v), designValues()), asWritten(v));
+}
+
+TEST(SettingsParseTest, ItemOrderMattersNotLineBreaks) {
+  const std::string file = formatSettings(plainSample());
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"all on one line", [](std::string& s) { replaceAll(s, "\r\n", ","); }},
+      {"every item on its own line", [](std::string& s) { replaceAll(s, ",", "\r\n"); }},
+      {"break after each comma", [](std::string& s) { replaceAll(s, ",", ",\r\n"); }},
+      {"LF line ends", [](std::string& s) { replaceAll(s, "\r\n", "\n"); }},
+      {"CR line ends", [](std::string& s) { replaceAll(s, "\r\n", "\r"); }},
+      {"blank lines and blanks before items",
+       [](std::string& s) {
+         replaceAll(s, "\r\n", "\r\n\r\n  \t");
+         replaceAll(s, ",", ", \t");
+       }},
+      {"no final line end", [](std::string& s) { s.resize(s.size() - 2); }},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = file;
+    c.edit(bytes);
+    EXPECT_EQ(parseSettings(bytes, designValues()), plainSample()) << c.name;
+  }
+}
+
+TEST(SettingsParseTest, OneItemMoreOrLessShiftsEveryLaterValue) {
+  const std::string file = formatSettings(plainSample());
+
+  const SettingsValues extra = parseSettings("\"x\"," + file, designValues());
+  EXPECT_EQ(extra.Text1_0, "x");
+  EXPECT_EQ(extra.Text1_3, "2");
+  EXPECT_EQ(extra.stations[0][0], "6");
+  EXPECT_EQ(extra.Text1_1, "scan hold:xx");
+
+  const SettingsValues fewer = parseSettings(file.substr(4), designValues());
+  EXPECT_EQ(fewer.Text1_0, "30");
+  EXPECT_EQ(fewer.scanHoldLabel, "7");
+  EXPECT_EQ(fewer.Text1_1, "5");
+}
+
+TEST(SettingsParseTest, FixedTextsAreNeverCompared) {
+  const std::string file = formatSettings(plainSample());
+  SettingsValues expected = plainSample();
+  for (const std::string& other : {"\"other\""s, "\"\""s, "12345"s, "\"a,b\""s, "  \"x\"junk"s}) {
+    expected.scanHoldLabel = "scan hold:xx";
+    EXPECT_EQ(parseSettings(withLine(file, 12, other), designValues()), expected) << other;
+    EXPECT_EQ(parseSettings(withLine(file, 18, other), designValues()), expected) << other;
+    const SettingsValues label =
+        parseSettings(withLine(file, 20, other + ",\"7\""), designValues());
+    expected.scanHoldLabel = label.scanHoldLabel;
+    EXPECT_EQ(label, expected) << other;
+  }
+}
+
+TEST(SettingsParseTest, ShortFileKeepsDefaultsForMissingItems) {
+  const SettingsValues s = plainSample();
+  const std::string file = formatSettings(s);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void(SettingsValues&)> itemsRead;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", [](SettingsValues&) {}},
+      {"blanks and line ends only", " \r\n\t\n\r\n", [](SettingsValues&) {}},
+      {"lines 1 to 2", firstLines(file, 2),
+       [&](SettingsValues& v) {
+         v.Text1_0 = s.Text1_0;
+         v.Text1_3 = s.Text1_3;
+         v.Text1_4 = s.Text1_4;
+         v.Text1_5 = s.Text1_5;
+       }},
+      {"inside a quoted item", "\"2\",\"3",
+       [](SettingsValues& v) {
+         v.Text1_0 = "2";
+         v.Text1_3 = "3";
+       }},
+      {"three ticks", firstLines(file, 6) + "1,0,2",
+       [&](SettingsValues& v) {
+         v.Text1_0 = s.Text1_0;
+         v.Text1_3 = s.Text1_3;
+         v.Text1_4 = s.Text1_4;
+         v.Text1_5 = s.Text1_5;
+         v.stations = s.stations;
+         v.ticks = {1, 0, 2, 0, 0, 0};
+         v.stationflags = {"1", "0", "2", "", "", ""};
+       }},
+      {"one preset", firstLines(file, 13),
+       [&](SettingsValues& v) {
+         v = s;
+         v.presets = {"2:3"};
+         v.skey1 = v.skey2 = "";
+         v.countermod = 0;
+         v.scanHoldLabel = "scan hold :xx";
+         v.Text1_1 = "5";
+       }},
+      {"no last line", firstLines(file, 19),
+       [&](SettingsValues& v) {
+         v = s;
+         v.scanHoldLabel = "scan hold :xx";
+         v.Text1_1 = "5";
+       }},
+  };
+  for (const Case& c : cases) {
+    SettingsValues expected = designValues();
+    c.itemsRead(expected);
+    EXPECT_EQ(parseSettings(c.bytes, designValues()), expected) << c.name;
+  }
+}
+
+TEST(SettingsParseTest, TicksAndCounterModGetTheNearestValidValue) {
+  const std::string file = formatSettings(plainSample());
+
+  const SettingsValues ticks = parseSettings(withLine(file, 7, "3,-1,1.5,2.5,abc,\"1x\""), {});
+  EXPECT_EQ(ticks.ticks, (std::array<int, 6>{2, 0, 2, 2, 0, 1}));
+  EXPECT_EQ(ticks.stationflags, (std::array<std::string, 6>{"3", "-1", "1.5", "2.5", "abc", "1x"}));
+
+  const struct {
+    std::string item;
+    std::int16_t countermod;
+  } counters[] = {{"32767", 32767}, {"32768", 32767}, {"1e9", 32767}, {"-40000", -32768},
+                  {"12abc", 12},    {"2.5", 2},       {"3.5", 4},     {"x", 0},
+                  {"\"\"", 0},      {"\"-7\"", -7}};
+  for (const auto& c : counters)
+    EXPECT_EQ(parseSettings(withLine(file, 19, c.item), {}).countermod, c.countermod) << c.item;
+}
+
+TEST(SettingsParseTest, BinaryBytesAreReadAsText) {
+  const SettingsValues v = parseSettings("\"a\0b\",\xff\xfe\0,\x01"s, designValues());
+  EXPECT_EQ(v.Text1_0, "a\0b"s);
+  EXPECT_EQ(v.Text1_3, "\xff\xfe\0"s);
+  EXPECT_EQ(v.Text1_4, "\x01");
+  EXPECT_EQ(v.Text1_5, "1");
+}
+
+TEST(SettingsParseTest, MegabytesWithoutLineEndsReadQuickly) {
+  const std::string big(8 * 1024 * 1024, 'x');
+
+  const SettingsValues unquoted = parseSettings(big + ",y", designValues());
+  EXPECT_EQ(unquoted.Text1_0, big);
+  EXPECT_EQ(unquoted.Text1_3, "y");
+
+  const SettingsValues openQuote = parseSettings("\"" + big, designValues());
+  EXPECT_EQ(openQuote.Text1_0, big);
+  EXPECT_EQ(openQuote.Text1_3, "5");
+
+  const SettingsValues commas = parseSettings(std::string(big.size(), ','), designValues());
+  EXPECT_EQ(commas.Text1_0, "");
+  EXPECT_EQ(commas.Text1_1, "");
+}
+
+// Whatever the bytes, what was read is written and read back unchanged.
+TEST(SettingsParseTest, AnyBytesReadBackUnchangedAfterWriting) {
+  std::mt19937 random(20240601);
+  const std::string alphabet = "\",\r\n \t\0x1-.9\xff"s;
+  for (int n = 0; n < 3000 && !HasFailure(); ++n) {
+    std::string bytes(random() % 400, ' ');
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    const SettingsValues read = parseSettings(bytes, plainSample());
+    EXPECT_EQ(parseSettings(formatSettings(read), designValues()), asWritten(read)) << bytes;
+  }
+}
+
+// A test's own program folder.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string name = (fs::temp_directory_path() / "tavo-settings-XXXXXX").string();
+    path = ::mkdtemp(name.data());
+  }
+  ~TempFolder() { fs::remove_all(path); }
+  std::string path;
+};
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SettingsWriteTest, ReplacesTheFileAndKeepsItsPermissions) {
+  TempFolder folder;
+  const std::string path = folder.path + "/tavo.ini";
+  writeFile(path, "old contents, longer than the new");
+  ::chmod(path.c_str(), 0640);
+
+  std::string error;
+  ASSERT_TRUE(writeFileReplacing(path, "new", error)) << error;
+  EXPECT_EQ(readFile(path), "new");
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+  EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"tavo.ini"});
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  SettingsFileTest() { fake.system.folder = folder.path; }
+
+  std::string iniPath() const { return folder.path + "/tavo.ini"; }
+  std::unique_ptr<Form1> start() {
+    auto form = std::make_unique<Form1>(fake.desktop, BuildInfo{});
+    form->Form_Load();
+    return form;
+  }
+
+  TempFolder folder;
+  FakeDesktop fake;
+};
+
+TEST_F(SettingsFileTest, NoUsableFileKeepsTheDesignValuesAndCloseWritesThem) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [] {}},
+      {"empty", [&] { writeFile(iniPath(), ""); }},
+      {"a folder", [&] { fs::create_directory(iniPath()); }},
+      {"a FIFO nobody writes to", [&] { ::mkfifo(iniPath().c_str(), 0600); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(iniPath());
+    c.prepare();
+    const auto form = start();
+    EXPECT_EQ(form->Text1_0.text, "1") << c.name;
+    EXPECT_EQ(form->Text1_1.text, "5") << c.name;
+    EXPECT_EQ(form->Combo1.items, (std::vector<std::string>{"3:1", "5:10"})) << c.name;
+    EXPECT_TRUE(fake.dialogs.boxes.empty()) << c.name;
+  }
+
+  fs::remove_all(iniPath());
+  start()->Form_Unload();
+  EXPECT_EQ(readFile(iniPath()), kDesignFile);
+}
+
+TEST_F(SettingsFileTest, StartUpPutsEveryItemInItsPlaceAndCloseWritesItBack) {
+  const SettingsValues s = trickySample();
+  const std::string file = formatSettings(s);
+  writeFile(iniPath(), file);
+  const auto form = start();
+
+  EXPECT_EQ(form->Text1_0.text, s.Text1_0);
+  EXPECT_EQ(form->Text1_3.text, s.Text1_3);
+  EXPECT_EQ(form->Text1_4.text, s.Text1_4);
+  EXPECT_EQ(form->Text1_5.text, s.Text1_5);
+  for (std::size_t r = 0; r < 4; ++r) EXPECT_EQ(form->MSFlexGrid1[r + 1], s.stations[r]) << r;
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(form->state.stationflags[i + 1], std::to_string(s.ticks[i])) << i;
+    EXPECT_EQ(form->Check6[i + 1], s.ticks[i]) << i;
+  }
+  EXPECT_EQ(form->state.wamppath, s.wamppath);
+  EXPECT_EQ(form->state.tvpath, s.tvpath);
+  EXPECT_EQ(form->state.radiopath, s.radiopath);
+  EXPECT_EQ(form->state.playerpath, s.playerpath);
+  EXPECT_EQ(form->Combo1.items,
+            (std::vector<std::string>{"3:1", "5:10", s.presets[0], s.presets[1], s.presets[2]}));
+  EXPECT_EQ(form->state.skey1, s.skey1);
+  EXPECT_EQ(form->state.skey2, s.skey2);
+  EXPECT_EQ(form->state.countermod, s.countermod);
+  EXPECT_EQ(form->Text1_1.text, s.Text1_1);
+
+  form->Form_Unload();
+  EXPECT_EQ(readFile(iniPath()), file);
+  EXPECT_TRUE(fake.dialogs.boxes.empty());
+}
+
+TEST_F(SettingsFileTest, CloseSavesPresetEntriesTwoToFourAsTheyStandThen) {
+  struct Case {
+    const char* name;
+    std::function<void(ComboBox&)> dimCycle;
+    std::vector<std::string> nextStart;
+  };
+  const std::vector<Case> cases = {
+      {"filled, first entries dropped",
+       [](ComboBox& list) {
+         list.addItem("7:7");
+         list.removeItem(0);
+         list.addItem("8:8");
+         list.removeItem(0);
+       },
+       {"3:1", "5:10", "10:20", "7:7", "8:8"}},
+      {"shorter than five",
+       [](ComboBox& list) {
+         list.removeItem(0);
+         list.removeItem(0);
+       },
+       {"3:1", "5:10", "10:20", "", ""}},
+  };
+  for (const Case& c : cases) {
+    writeFile(iniPath(), formatSettings(plainSample()));
+    {
+      const auto form = start();
+      c.dimCycle(form->Combo1);
+      form->Form_Unload();
+    }
+    EXPECT_EQ(start()->Combo1.items, c.nextStart) << c.name;
+  }
+}
+
+TEST_F(SettingsFileTest, OversizedFileIsReadUpToTheLimit) {
+  writeFile(iniPath(), "\"1\",\"" + std::string(6 * 1024 * 1024, 'a'));
+  const auto form = start();
+  EXPECT_EQ(form->Text1_3.text.size(), kMaxSettingsBytes - 5);
+  EXPECT_EQ(form->Text1_4.text, "1");
+}
+
+TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> prepare;  // the program folder
+    int error;
+  };
+  const std::string oldFile = formatSettings(plainSample());
+  const std::vector<Case> cases = {
+      {"folder missing", [&] { return folder.path + "/gone"; }, ENOENT},
+      {"folder is a file",
+       [&] {
+         writeFile(folder.path + "/plain", "x");
+         return folder.path + "/plain";
+       },
+       ENOTDIR},
+      {"tavo.ini is a folder",
+       [&] {
+         fs::create_directories(folder.path + "/ini/tavo.ini/inside");
+         return folder.path + "/ini";
+       },
+       EISDIR},
+      {"disk full",
+       [&] {
+         fs::create_directory(folder.path + "/full");
+         writeFile(folder.path + "/full/tavo.ini", oldFile);
+         return folder.path + "/full";
+       },
+       EFBIG},
+  };
+  for (const Case& c : cases) {
+    fake.system.folder = c.prepare();
+    const std::string path = fake.system.folder + "/tavo.ini";
+    fake.dialogs.boxes.clear();
+    const auto form = start();
+    form->Text1_0.text = "9";
+    const auto before = fs::is_directory(fake.system.folder) ? namesIn(fake.system.folder)
+                                                             : std::vector<std::string>{};
+
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    if (c.error == EFBIG) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit small = saved;
+      small.rlim_cur = 16;
+      ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    form->Form_Unload();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    ASSERT_EQ(fake.dialogs.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(fake.dialogs.boxes[0].request.text,
+              "The settings could not be saved to " + path + ": " + std::strerror(c.error))
+        << c.name;
+    EXPECT_EQ(fake.dialogs.boxes[0].request.title, "") << c.name;
+    if (fs::is_directory(fake.system.folder)) {
+      EXPECT_EQ(namesIn(fake.system.folder), before) << c.name;
+    }
+    if (c.error == EFBIG) {
+      EXPECT_EQ(readFile(path), oldFile) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavo

@@ -1,0 +1,144 @@
+// The real main window on the test display, driven through the X server.
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/fake/fake_desktop.h"
+#include "platform/linux/absent_services.h"
+#include "platform/linux/qt_runtime.h"
+#include "platform/linux/x11_shell.h"
+#include "test_folder.h"
+#include "ui/form_view.h"
+#include "ui/qt_dialogs.h"
+#include "ui/x11_input.h"
+
+namespace tavo {
+namespace {
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "tavo_ui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// The window on the real Qt runtime and dialogs; the services it does not exercise are fakes.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    system.folder = folder.path();
+    runtime.setBeforeYield([] { FormView::refreshAll(); });
+    form.Form_Load();
+    window.show();
+    dialogs.setMainWindow(&window);
+    shell.setMainWindow(&window);
+    test::waitUntil([&] { return window.isActiveWindow(); });
+  }
+
+  QWidget* widget(const char* name) { return window.view().findChild<QWidget*>(name); }
+
+  QApplication& app = application();
+  TestFolder folder;
+  QtRuntime runtime;
+  QtDialogs dialogs;
+  FakeLauncher launcher;
+  NoWindows windows;
+  X11Shell shell;
+  NoPlayer player;
+  FakeSound sound;
+  NoMixer mixer;
+  FakeSystem system;
+  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
+  Form1 form{desktop, {"help@tavo.example", "help.html"}};
+  MainWindow window{form};
+};
+
+TEST_F(MainWindowTest, OpensTitledWithEveryControlAtItsPlaceAndNoCaptionClipped) {
+  EXPECT_EQ(window.windowTitle(), "Tavo 1.0");
+  EXPECT_EQ(window.view().size(), QSize(354, 541)) << "client area 5310 x 8115 twips";
+  EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "fixed size";
+
+  for (Control* control : form.controls()) {
+    QWidget* w = widget(control->name.c_str());
+    ASSERT_NE(w, nullptr) << control->name;
+    if (control->kind == Control::Kind::Line) continue;
+    const QRect expected(FormView::px(control->place.left), FormView::px(control->place.top),
+                         FormView::px(control->place.width), FormView::px(control->place.height));
+    EXPECT_EQ(w->geometry(), expected) << control->name;
+    EXPECT_EQ(w->isEnabled(), control->enabled) << control->name;
+
+    const QFontMetrics metrics(w->font());
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+      EXPECT_LE(metrics.horizontalAdvance(button->text()) + 4, w->width()) << control->name;
+      EXPECT_LE(metrics.height(), w->height()) << control->name;
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      QStyleOptionButton option;
+      option.initFrom(box);
+      option.text = box->text();
+      const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+      EXPECT_LE(text.left() + metrics.horizontalAdvance(box->text()), w->width()) << control->name;
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      const QRect needed = metrics.boundingRect(QRect(0, 0, w->width(), 1000), Qt::TextWordWrap,
+                                                label->text());
+      EXPECT_LE(needed.height(), w->height()) << control->name << " is cut off";
+      EXPECT_LE(needed.width(), w->width()) << control->name;
+    }
+  }
+  auto* scanLabel = qobject_cast<QLabel*>(widget("Label1(1)"));
+  const QFontMetrics metrics(scanLabel->font());
+  const int height = metrics.boundingRect(QRect(0, 0, scanLabel->width(), 1000), Qt::TextWordWrap,
+                                          scanLabel->text()).height();
+  EXPECT_GT(height, metrics.height()) << "\"scan        duration [sec]\" wraps";
+  EXPECT_LT(height, 3 * metrics.height()) << "to two lines, not three";
+}
+
+TEST_F(MainWindowTest, ClicksAndShortcutsReachTheirHandlers) {
+  QWidget* spinner = widget("UpDown1");
+  test::clickWidget(spinner->findChild<QToolButton*>("up"));
+  EXPECT_TRUE(test::waitUntil([&] { return form.Text1_4.text == "2"; }));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(widget("Text1(4)"))->text(), "2") << "the view follows";
+
+  test::pressCtrl('t');
+  EXPECT_TRUE(test::waitUntil([&] { return form.state.stopflag == -1; })) << "Ctrl+T is STOP";
+
+  int toggles = 0;
+  form.Check2.onClick = [&] { ++toggles; };
+  test::pressCtrl('d');
+  EXPECT_TRUE(test::waitUntil([&] { return toggles == 1; }));
+  EXPECT_EQ(form.Check2.value, 1);
+  EXPECT_TRUE(qobject_cast<QCheckBox*>(widget("Check2"))->isChecked());
+
+  const int designWidth = window.frameGeometry().width();
+  test::clickWidget(widget("Command8"));
+  EXPECT_TRUE(test::waitUntil([&] { return window.frameGeometry().width() == 3915 / 15; }))
+      << "docked from " << designWidth << " to " << window.frameGeometry().width();
+  EXPECT_EQ(form.Command8.caption, "<");
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowRunsTheShutdownAndWritesTheSettings) {
+  const std::string ini = folder.path() + "/tavo.ini";
+  form.Text1_0.text = "2.5";
+  test::closeViaWindowManager(&window);
+  ASSERT_TRUE(test::waitUntil([&] { return form.unloaded(); }));
+  std::ifstream file(ini, std::ios::binary);
+  ASSERT_TRUE(file.good());
+  std::stringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str().substr(0, 11), "\"2.5\",\"5\"\r\n");
+}
+
+}  // namespace
+}  // namespace tavo

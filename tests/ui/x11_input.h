@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace tavo::test {
+
+// Real input through the X server (XTest), so the window manager and Qt's own event handling are
+// part of every test that uses it.
+void clickWidget(QWidget* widget, QPoint offset = QPoint(-1, -1));
+// Presses Ctrl plus a letter, e.g. 'd'.
+void pressCtrl(char letter);
+void pressKey(const char* keysymName);
+// Asks the window manager to close a top-level window, as its close box does.
+void closeViaWindowManager(QWidget* window);
+// Handles events until `done` holds or `seconds` have passed; returns `done()`.
+bool waitUntil(const std::function<bool()>& done, double seconds = 5.0);
+
+}  // namespace tavo::test
