@@ -129,12 +129,24 @@ void Form1::Form_Load() {
 void Form1::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  if (restoreOnClose_) {
-    auto restore = std::move(restoreOnClose_);
-    restore();
-  }
+  auto restores = std::move(restoreOnClose_);
+  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->second();
   module2_->mixclose();
   settings_->write1();
+}
+
+void Form1::setRestoreOnClose(const std::string& feature, std::function<void()> restore) {
+  for (auto& [name, existing] : restoreOnClose_) {
+    if (name == feature) {
+      existing = std::move(restore);
+      return;
+    }
+  }
+  restoreOnClose_.emplace_back(feature, std::move(restore));
+}
+
+void Form1::clearRestoreOnClose(const std::string& feature) {
+  std::erase_if(restoreOnClose_, [&](const auto& entry) { return entry.first == feature; });
 }
 
 void Form1::Command1_Click() {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/form.h"
 #include "app/shared_state.h"
@@ -118,8 +120,10 @@ class Form1 : public Form {
   void Form_Unload();
   bool unloaded() const { return unloaded_; }
   // A feature that has changed something it must put back before the program goes (a dimmed
-  // volume) registers how; the shutdown runs it first.
-  void setRestoreOnClose(std::function<void()> restore) { restoreOnClose_ = std::move(restore); }
+  // volume) registers how under its own name; the shutdown runs these first, the latest first, so
+  // the level from before the first feature dimmed is the one that stays.
+  void setRestoreOnClose(const std::string& feature, std::function<void()> restore);
+  void clearRestoreOnClose(const std::string& feature);
 
   void Command1_Click();  // STOP
   void ena1();
@@ -137,7 +141,7 @@ class Form1 : public Form {
   std::unique_ptr<Module1> module1_;
   std::unique_ptr<Module2> module2_;
   std::unique_ptr<SettingsFile> settings_;
-  std::function<void()> restoreOnClose_;
+  std::vector<std::pair<std::string, std::function<void()>>> restoreOnClose_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
   bool unloaded_ = false;
 };

@@ -140,10 +140,18 @@ TEST_F(Form1Test, ClosingInsideAWaitShutsDownOnceAndEndsTheWait) {
   EXPECT_FALSE(std::filesystem::exists(iniPath())) << "the shutdown runs once";
 }
 
-TEST_F(Form1Test, ClosingRestoresWhatARunningFeatureRegisteredBeforeTheMixerCloses) {
+TEST_F(Form1Test, ClosingRestoresWhatRunningFeaturesRegisteredLatestFirstBeforeTheMixerCloses) {
+  std::vector<std::string> order;
   bool mixerOpenDuringRestore = false;
-  form.setRestoreOnClose([&] { mixerOpenDuringRestore = fd.mixer.isOpen; });
+  form.setRestoreOnClose("cycle", [&] { order.push_back("cycle"); });
+  form.setRestoreOnClose("gone", [&] { order.push_back("gone"); });
+  form.setRestoreOnClose("dim", [&] {
+    order.push_back("dim");
+    mixerOpenDuringRestore = fd.mixer.isOpen;
+  });
+  form.clearRestoreOnClose("gone");
   form.Form_Unload();
+  EXPECT_EQ(order, (std::vector<std::string>{"dim", "cycle"}));
   EXPECT_TRUE(mixerOpenDuringRestore);
 }
 
