@@ -35,7 +35,9 @@ std::size_t numberLength(const char* s) {
 double parse(const char* s, std::size_t length) {
   const std::string part(s, length);
   const double v = std::strtod(part.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0.0;
+  // A number too large for a double is held at the largest one, keeping its sign.
+  if (std::isinf(v)) return std::copysign(std::numeric_limits<double>::max(), v);
+  return v;
 }
 }  // namespace
 

@@ -33,7 +33,10 @@ class FormDialog : public QDialog {
       if (button->isDefault) defaultButton_ = button;
       if (button->isCancel) cancelButton_ = button;
     }
-    if (cancelButton_) setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // A fixed dialog: no minimize or maximize button, and no close box when the form closes itself.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (!cancelButton_) flags |= Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
     connect(view_, &FormView::formClosed, this, [this] { done(QDialog::Accepted); });
   }
 
