@@ -41,7 +41,8 @@ struct QtHarness : Harness {
     QElapsedTimer clock;
     clock.start();
     const auto ms = static_cast<qint64>(seconds * 1000);
-    while (clock.elapsed() < ms) rt.waitForEvents(static_cast<double>(ms - clock.elapsed()) / 1000.0);
+    while (clock.elapsed() < ms)
+      rt.waitForEvents(static_cast<double>(ms - clock.elapsed()) / 1000.0);
   }
 };
 
@@ -102,14 +103,12 @@ TEST_P(RuntimeContract, ATimerNeverFiresInsideItsOwnTickButOthersDo) {
   EXPECT_GE(fastTicksInside, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runtimes, RuntimeContract,
-                         ::testing::Values(+[]() -> std::unique_ptr<Harness> {
-                           return std::make_unique<VirtualHarness>();
-                         },
-                                           +[]() -> std::unique_ptr<Harness> {
-                                             return std::make_unique<QtHarness>();
-                                           }),
-                         [](const auto& info) { return info.index == 0 ? "Virtual" : "Qt"; });
+INSTANTIATE_TEST_SUITE_P(
+    Runtimes, RuntimeContract,
+    ::testing::Values(
+        +[]() -> std::unique_ptr<Harness> { return std::make_unique<VirtualHarness>(); },
+        +[]() -> std::unique_ptr<Harness> { return std::make_unique<QtHarness>(); }),
+    [](const auto& info) { return info.index == 0 ? "Virtual" : "Qt"; });
 
 }  // namespace
 }  // namespace tavo

@@ -24,7 +24,7 @@ class FakeDialogs : public Dialogs {
     MessageBoxRequest request;
   };
   std::vector<Shown> boxes;
-  std::deque<BoxAnswer> answers;  // next answers; Ok or Yes when empty
+  std::deque<BoxAnswer> answers;   // next answers; Ok or Yes when empty
   std::deque<std::string> inputs;  // next input-box texts; empty when none
   std::vector<std::string> prompts;
   // What the user does in the next modal form; the form is closed afterwards if the script did

@@ -20,7 +20,8 @@ std::int64_t VirtualRuntime::nextDue() const {
   std::int64_t due = -1;
   for (const auto& [id, t] : timers_)
     if (due < 0 || t.dueMs < due) due = t.dueMs;
-  if (!actions_.empty() && (due < 0 || actions_.begin()->first < due)) due = actions_.begin()->first;
+  if (!actions_.empty() && (due < 0 || actions_.begin()->first < due))
+    due = actions_.begin()->first;
   return due;
 }
 
@@ -45,7 +46,8 @@ void VirtualRuntime::runDue() {
       continue;
     }
     auto it = timers_.find(d.timer);
-    if (it == timers_.end() || it->second.dueMs > nowMs_) continue;  // stopped or restarted meanwhile
+    if (it == timers_.end() || it->second.dueMs > nowMs_)
+      continue;  // stopped or restarted meanwhile
     Timer& t = it->second;
     // A late timer fires once and then keeps its rhythm, as timers of a busy event loop do.
     const std::int64_t late = nowMs_ - t.dueMs;

@@ -38,7 +38,7 @@ class AlsaMixer : public Mixer {
   int handlePendingEvents();
   snd_mixer_elem_t* element(std::uint32_t lineId);
 
-  std::string deviceName_;  // empty while closed
+  std::string deviceName_;         // empty while closed
   snd_mixer_t* handle_ = nullptr;  // null also while a lost device could not be reopened yet
 };
 
