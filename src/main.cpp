@@ -17,7 +17,8 @@ namespace {
 std::string resolveDataPath(const std::string& setting) {
   const QString path = QString::fromStdString(setting);
   if (path.contains(QStringLiteral("://")) || QDir::isAbsolutePath(path)) return setting;
-  for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TAVO_DATA_DIR)}) {
+  for (const QString& folder :
+       {QCoreApplication::applicationDirPath(), QStringLiteral(TAVO_DATA_DIR)}) {
     const QFileInfo candidate(QDir(folder).filePath(path));
     if (candidate.exists()) return candidate.absoluteFilePath().toStdString();
   }

@@ -27,7 +27,8 @@ void ComboBox::pick(int index) {
 namespace {
 int spinnerStart(const Spinner& s) {
   const double n = leadingNumber(s.buddy.text);
-  return static_cast<int>(std::clamp(n, static_cast<double>(s.minimum), static_cast<double>(s.maximum)));
+  return static_cast<int>(
+      std::clamp(n, static_cast<double>(s.minimum), static_cast<double>(s.maximum)));
 }
 }  // namespace
 

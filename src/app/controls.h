@@ -16,18 +16,19 @@ struct Place {
 };
 
 struct Font {
-  std::string family;  // empty: the dialog font
+  std::string family;    // empty: the dialog font
   double pointSize = 0;  // 0: the dialog font's size
   bool bold = false;
   bool underline = false;
 };
 
-// The state of one control of a form. The widgets are a projection of it: the view builds one widget
-// per control and refreshes it from here.
+// The state of one control of a form. The widgets are a projection of it: the view builds one
+// widget per control and refreshes it from here.
 struct Control {
   enum class Kind { Button, Label, TextBox, CheckBox, ComboBox, Spinner, Line };
 
-  Control(Kind kind, std::string name, Place place) : kind(kind), name(std::move(name)), place(place) {}
+  Control(Kind kind, std::string name, Place place)
+      : kind(kind), name(std::move(name)), place(place) {}
   virtual ~Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;

@@ -69,7 +69,7 @@ class Form1 : public Form {
                                   {"Command9(1)", "pause", {3420, 7680, 600, 285}},
                                   {"Command9(2)", "stop", {4095, 7680, 510, 285}},
                                   {"Command9(3)", "", {4680, 7680, 510, 285}}}};  // "stop sound"
-  Button Command8{"Command8", ">", {2160, 90, 420, 285}};  // the dock button
+  Button Command8{"Command8", ">", {2160, 90, 420, 285}};                         // the dock button
 
   CheckBox Check2{"Check2", "OFF-ON dim", {90, 6360, 1215, 255}};
   CheckBox Check7{"Check7", "OFF-ON pdvd", {1320, 6360, 1305, 255}};
@@ -77,7 +77,7 @@ class Form1 : public Form {
   CheckBox Check3{"Check3", "OFF-ON play", {1320, 6600, 1215, 255}};
   CheckBox Check8{"Check8", "Modal alert", {4080, 7320, 1305, 255}};
 
-  ComboBox Combo1{"Combo1", {1920, 7185, 765, 315}};  // the preset list
+  ComboBox Combo1{"Combo1", {1920, 7185, 765, 315}};   // the preset list
   ComboBox Combo2{"Combo2", {2880, 7320, 1005, 315}};  // work type for the log
 
   Spinner UpDown1{"UpDown1", Text1_4, {585, 7185, 240, 315}};
@@ -128,7 +128,7 @@ class Form1 : public Form {
   void Command1_Click();  // STOP
   void ena1();
   void disa1();
-  void Command8_Click();  // dock
+  void Command8_Click();   // dock
   void Command5a_Click();  // Setup
   void about1_Click();
   void updatecolor(std::int16_t flg1);

@@ -141,7 +141,8 @@ QWidget* FormView::build(Control& control) {
       if (box.multiLine) {
         auto* w = new QPlainTextEdit(this);
         w->setLineWrapMode(QPlainTextEdit::NoWrap);
-        w->setVerticalScrollBarPolicy(box.scrollBars ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        w->setVerticalScrollBarPolicy(box.scrollBars ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAsNeeded);
         w->setHorizontalScrollBarPolicy(box.scrollBars ? Qt::ScrollBarAlwaysOn
                                                        : Qt::ScrollBarAsNeeded);
         connect(w, &QPlainTextEdit::textChanged, [w, &box] {
@@ -152,7 +153,8 @@ QWidget* FormView::build(Control& control) {
       } else {
         auto* w = new QLineEdit(this);
         w->setFrame(true);
-        connect(w, &QLineEdit::textEdited, [&box](const QString& text) { box.text = text.toStdString(); });
+        connect(w, &QLineEdit::textEdited,
+                [&box](const QString& text) { box.text = text.toStdString(); });
         widget = w;
       }
       break;
@@ -169,9 +171,8 @@ QWidget* FormView::build(Control& control) {
       auto* w = new QComboBox(this);
       w->setEditable(true);
       w->setInsertPolicy(QComboBox::NoInsert);
-      connect(w, &QComboBox::activated, [&combo](int index) {
-        handle([&combo, index] { combo.pick(index); });
-      });
+      connect(w, &QComboBox::activated,
+              [&combo](int index) { handle([&combo, index] { combo.pick(index); }); });
       connect(w, &QComboBox::editTextChanged, [w, &combo](const QString& text) {
         if (!w->signalsBlocked()) combo.text = text.toStdString();
       });

@@ -1,8 +1,8 @@
 #include "ui/qt_dialogs.h"
 
 #include <QDialog>
-#include <QKeyEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -86,7 +86,8 @@ BoxAnswer QtDialogs::messageBox(const MessageBoxRequest& request) {
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   const int answer = box.exec();
-  if (request.style == BoxStyle::YesNo) return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+  if (request.style == BoxStyle::YesNo)
+    return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
   return BoxAnswer::Ok;
 }
 

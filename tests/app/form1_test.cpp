@@ -87,7 +87,7 @@ TEST_F(Form1Test, DockAlternatesBetweenTwoNarrowPlaces) {
 
 TEST_F(Form1Test, MenuHasSixItemsWithShortcutsAndTogglesRunTheBoxHandlers) {
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"mute", "Ctrl+M"}, {"stop", "Ctrl+T"}, {"Toggle dim", "Ctrl+D"},
+      {"mute", "Ctrl+M"},        {"stop", "Ctrl+T"},           {"Toggle dim", "Ctrl+D"},
       {"Toggle play", "Ctrl+P"}, {"clear flashing", "Ctrl+L"}, {"About", ""}};
   ASSERT_EQ(form.menu.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -161,8 +161,8 @@ TEST_F(Form1Test, SpinnersStepByOneBetweenZeroAndThirty) {
     bool up;
     const char* after;
   };
-  const Case cases[] = {{"1", true, "2"},   {"29", true, "30"}, {"30", true, "30"},
-                        {"45", true, "30"}, {"1", false, "0"},  {"0", false, "0"},
+  const Case cases[] = {{"1", true, "2"},   {"29", true, "30"},  {"30", true, "30"},
+                        {"45", true, "30"}, {"1", false, "0"},   {"0", false, "0"},
                         {"abc", true, "1"}, {"7.6", false, "6"}, {"45", false, "29"}};
   for (const Case& c : cases) {
     form.Text1_4.text = c.text;

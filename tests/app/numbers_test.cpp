@@ -12,9 +12,16 @@ TEST(Numbers, LenientTakesTheLeadingNumberAndStrictTheWholeText) {
     std::optional<double> strict;
   };
   const Case cases[] = {
-      {"5", 5, 5},          {" 0.5 ", 0.5, 0.5},    {"-3", -3, -3},        {"12abc", 12, std::nullopt},
-      {"abc", 0, std::nullopt}, {"", 0, std::nullopt}, {".5", 0.5, 0.5},  {"1e3", 1000, 1000},
-      {"+", 0, std::nullopt},   {"1.5.2", 1.5, std::nullopt},
+      {"5", 5, 5},
+      {" 0.5 ", 0.5, 0.5},
+      {"-3", -3, -3},
+      {"12abc", 12, std::nullopt},
+      {"abc", 0, std::nullopt},
+      {"", 0, std::nullopt},
+      {".5", 0.5, 0.5},
+      {"1e3", 1000, 1000},
+      {"+", 0, std::nullopt},
+      {"1.5.2", 1.5, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.lenient) << c.text;

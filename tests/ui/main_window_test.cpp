@@ -91,16 +91,18 @@ TEST_F(MainWindowTest, OpensTitledWithEveryControlAtItsPlaceAndNoCaptionClipped)
       const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
       EXPECT_LE(text.left() + metrics.horizontalAdvance(box->text()), w->width()) << control->name;
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-      const QRect needed = metrics.boundingRect(QRect(0, 0, w->width(), 1000), Qt::TextWordWrap,
-                                                label->text());
+      const QRect needed =
+          metrics.boundingRect(QRect(0, 0, w->width(), 1000), Qt::TextWordWrap, label->text());
       EXPECT_LE(needed.height(), w->height()) << control->name << " is cut off";
       EXPECT_LE(needed.width(), w->width()) << control->name;
     }
   }
   auto* scanLabel = qobject_cast<QLabel*>(widget("Label1(1)"));
   const QFontMetrics metrics(scanLabel->font());
-  const int height = metrics.boundingRect(QRect(0, 0, scanLabel->width(), 1000), Qt::TextWordWrap,
-                                          scanLabel->text()).height();
+  const int height =
+      metrics
+          .boundingRect(QRect(0, 0, scanLabel->width(), 1000), Qt::TextWordWrap, scanLabel->text())
+          .height();
   EXPECT_GT(height, metrics.height()) << "\"scan        duration [sec]\" wraps";
   EXPECT_LT(height, 3 * metrics.height()) << "to two lines, not three";
 }

@@ -1,10 +1,9 @@
 // The shipped program itself: started from a folder of its own, closed by a signal as a session
 // ending closes it.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -37,8 +36,9 @@ bool windowTitled(Display* display, const std::string& title) {
   int format;
   unsigned long count, rest;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 1024, False,
-                         XA_WINDOW, &type, &format, &count, &rest, &data) != Success || !data)
+  if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 1024, False, XA_WINDOW,
+                         &type, &format, &count, &rest, &data) != Success ||
+      !data)
     return false;
   bool found = false;
   const auto* windows = reinterpret_cast<Window*>(data);
@@ -46,7 +46,8 @@ bool windowTitled(Display* display, const std::string& title) {
     unsigned char* name = nullptr;
     unsigned long length;
     if (XGetWindowProperty(display, windows[i], netName, 0, 256, False, utf8, &type, &format,
-                           &length, &rest, &name) == Success && name) {
+                           &length, &rest, &name) == Success &&
+        name) {
       found = title == reinterpret_cast<char*>(name);
       XFree(name);
     }

@@ -47,8 +47,9 @@ bool LinuxSystem::appendLine(const std::string& path, const std::string& text) {
 
 void LinuxSystem::openDocument(const std::string& pathOrAddress) {
   const QString target = QString::fromStdString(pathOrAddress);
-  const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
-                                             : QUrl::fromUserInput(target);
+  const QUrl url = QFileInfo::exists(target)
+                       ? QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
+                       : QUrl::fromUserInput(target);
   QDesktopServices::openUrl(url);
 }
 
