@@ -38,7 +38,8 @@ start_sound_server() {
   export PULSE_RUNTIME_PATH="$dir/pulse"
   export PULSE_STATE_PATH="$dir/pulse"
   export PULSE_SERVER="unix:$dir/pulse/native"
-  HOME="$dir/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  # Kept off any session bus, where only one server may own the sound server's name.
+  HOME="$dir/home" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" DISPLAY= pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     --disable-shm=yes -L "module-native-protocol-unix socket=$dir/pulse/native auth-anonymous=1" \
     -L "module-null-sink sink_name=tavo_test" -L "module-always-sink" \
     >"$dir/pulse.log" 2>&1 &

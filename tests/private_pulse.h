@@ -90,13 +90,16 @@ class PrivatePulseServer {
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
       if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("PULSE_", 0) == 0 ||
-          entry.rfind("HOME=", 0) == 0)
+          entry.rfind("HOME=", 0) == 0 || entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0 ||
+          entry.rfind("DISPLAY=", 0) == 0)
         continue;
       env.push_back(entry);
     }
     env.push_back("XDG_RUNTIME_DIR=" + dir_);
     env.push_back("PULSE_RUNTIME_PATH=" + dir_ + "/pulse");
     env.push_back("HOME=" + dir_ + "/home");
+    // Each server keeps off the session bus, where only one may own the sound server's name.
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir_ + "/no-bus");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

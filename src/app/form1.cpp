@@ -2,6 +2,9 @@
 
 #include "about/about_window.h"
 #include "app/module1.h"
+#include "app/numbers.h"
+#include "audio/ad_break_dim.h"
+#include "audio/dim_cycle.h"
 #include "audio/module2.h"
 #include "settings/settings_file.h"
 #include "settings/setup_dialog.h"
@@ -19,7 +22,9 @@ Form1::Form1(Desktop& desktop, BuildInfo build)
       build(std::move(build)),
       module1_(std::make_unique<Module1>(desktop, state, [this] { return unloaded_; })),
       module2_(std::make_unique<Module2>(desktop.mixer, *module1_)),
-      settings_(std::make_unique<SettingsFile>(*this)) {
+      settings_(std::make_unique<SettingsFile>(*this)),
+      adBreakDim_(std::make_unique<AdBreakDim>(*this)),
+      dimCycle_(std::make_unique<DimCycle>(*this)) {
   clientWidth = 5310;
   clientHeight = 8115;
   geometry = {4230, 795, 0, 0, false};
@@ -29,6 +34,11 @@ Form1::Form1(Desktop& desktop, BuildInfo build)
   Command1.onClick = [this] { Command1_Click(); };
   Command8.onClick = [this] { Command8_Click(); };
   Command5a.onClick = [this] { Command5a_Click(); };
+  Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
+  Check2.onClick = [this] { dimCycle_->Check2_Click(); };
+  Timer2.onTick = [this] { dimCycle_->Timer2_Timer(); };
+  Combo1.onPick = [this](int index) { dimCycle_->Combo1_Click(index); };
+  Label2.onClick = [this] { dimCycle_->Label2_Click(); };
 }
 
 Form1::~Form1() = default;
@@ -203,6 +213,22 @@ void Form1::updatecolor(std::int16_t flg1) {
 void Form1::resetcolor() {
   Text1_5.backColor = kWindowBackground;
   Text1_4.backColor = kWindowBackground;
+}
+
+void Form1::onmute() {
+  state.mutedflag = -1;
+  const int level = module2_->getvol(0);
+  state.mutedlevel = static_cast<float>(level);
+  // The program going away while muted must not leave the user's volume at 0.
+  setRestoreOnClose("mute", [this] { module2_->setvol(0, toInt16Nearest(state.mutedlevel)); });
+  module2_->setvolramp(0, 0, level);
+}
+
+void Form1::unmute() {
+  if (state.mutedflag == 0) return;
+  module2_->setvolramp(0, toInt16Nearest(state.mutedlevel), 0);
+  state.mutedflag = 0;
+  clearRestoreOnClose("mute");
 }
 
 }  // namespace tavo

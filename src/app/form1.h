@@ -14,6 +14,8 @@
 
 namespace tavo {
 
+class AdBreakDim;
+class DimCycle;
 class Module1;
 class Module2;
 class SettingsFile;
@@ -111,6 +113,7 @@ class Form1 : public Form {
   const BuildInfo build;
   Module1& module1() { return *module1_; }
   Module2& module2() { return *module2_; }
+  DimCycle& dimCycle() { return *dimCycle_; }
 
   // --- the controller ---
   // Start-up: read the settings, open the mixer, clear the flags.
@@ -133,6 +136,9 @@ class Form1 : public Form {
   void about1_Click();
   void updatecolor(std::int16_t flg1);
   void resetcolor();
+  // Silence the master volume and bring back the level it had, each through 2 % for a second.
+  void onmute();
+  void unmute();
 
  private:
   void addControls();
@@ -141,6 +147,8 @@ class Form1 : public Form {
   std::unique_ptr<Module1> module1_;
   std::unique_ptr<Module2> module2_;
   std::unique_ptr<SettingsFile> settings_;
+  std::unique_ptr<AdBreakDim> adBreakDim_;
+  std::unique_ptr<DimCycle> dimCycle_;
   std::vector<std::pair<std::string, std::function<void()>>> restoreOnClose_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
   bool unloaded_ = false;

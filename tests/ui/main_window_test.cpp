@@ -15,55 +15,22 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/fake/fake_desktop.h"
-#include "platform/linux/absent_services.h"
-#include "platform/linux/qt_runtime.h"
-#include "platform/linux/x11_shell.h"
-#include "test_folder.h"
 #include "ui/form_view.h"
-#include "ui/qt_dialogs.h"
+#include "ui/real_window.h"
 #include "ui/x11_input.h"
 
 namespace tavo {
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "tavo_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-// The window on the real Qt runtime and dialogs; the services it does not exercise are fakes.
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() {
-    system.folder = folder.path();
-    runtime.setBeforeYield([] { FormView::refreshAll(); });
-    form.Form_Load();
-    window.show();
-    dialogs.setMainWindow(&window);
-    shell.setMainWindow(&window);
-    test::waitUntil([&] { return window.isActiveWindow(); });
-  }
+  QWidget* widget(const char* name) { return real.widget(name); }
 
-  QWidget* widget(const char* name) { return window.view().findChild<QWidget*>(name); }
-
-  QApplication& app = application();
-  TestFolder folder;
-  QtRuntime runtime;
-  QtDialogs dialogs;
-  FakeLauncher launcher;
-  NoWindows windows;
-  X11Shell shell;
-  NoPlayer player;
-  FakeSound sound;
-  NoMixer mixer;
-  FakeSystem system;
-  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
-  Form1 form{desktop, {"help@tavo.example", "help.html"}};
-  MainWindow window{form};
+  NoMixer noMixer;
+  test::RealWindow real{noMixer};
+  Form1& form = real.form;
+  MainWindow& window = real.window;
+  TestFolder& folder = real.folder;
 };
 
 TEST_F(MainWindowTest, OpensTitledWithEveryControlAtItsPlaceAndNoCaptionClipped) {

@@ -27,8 +27,10 @@ std::string readFile(const std::string& path) {
   return content.str();
 }
 
-// Whether a managed top-level window has the given title.
-bool windowTitled(Display* display, const std::string& title) {
+// Whether a managed top-level window of process `pid` has the given title. Other tests show
+// windows with the same title at the same time.
+bool windowTitled(Display* display, const std::string& title, pid_t pid) {
+  const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
   const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
@@ -43,8 +45,15 @@ bool windowTitled(Display* display, const std::string& title) {
   bool found = false;
   const auto* windows = reinterpret_cast<Window*>(data);
   for (unsigned long i = 0; i < count && !found; ++i) {
-    unsigned char* name = nullptr;
+    unsigned char* owner = nullptr;
     unsigned long length;
+    if (XGetWindowProperty(display, windows[i], netPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &length, &rest, &owner) != Success || !owner)
+      continue;
+    const bool ours = *reinterpret_cast<unsigned long*>(owner) == static_cast<unsigned long>(pid);
+    XFree(owner);
+    if (!ours) continue;
+    unsigned char* name = nullptr;
     if (XGetWindowProperty(display, windows[i], netName, 0, 256, False, utf8, &type, &format,
                            &length, &rest, &name) == Success &&
         name) {
@@ -76,7 +85,7 @@ class ProgramTest : public ::testing::Test {
       ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!windowTitled(display, "Tavo 1.0")) {
+    while (!windowTitled(display, "Tavo 1.0", pid)) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled \"Tavo 1.0\"";
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -12,6 +12,7 @@ namespace tavo {
 
 QtRuntime::QtRuntime() : wake_(std::make_unique<QTimer>()) {
   wake_->setSingleShot(true);
+  wake_->setTimerType(Qt::PreciseTimer);
   // The wake-up only has to interrupt the dispatcher's wait; it does nothing itself.
   QObject::connect(wake_.get(), &QTimer::timeout, [] {});
 }

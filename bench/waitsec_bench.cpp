@@ -1,0 +1,78 @@
+// Processor time of the cancellable wait on the real Qt runtime, next to a loop that pumps events
+// for the same time without ever blocking.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <functional>
+
+#include "app/module1.h"
+#include "app/shared_state.h"
+#include "platform/fake/fake_desktop.h"
+#include "platform/linux/absent_services.h"
+#include "platform/linux/qt_runtime.h"
+
+namespace {
+
+constexpr int kWaitSeconds = 3;
+
+double clockSeconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+long voluntarySwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw;
+}
+
+// No box is ever shown during a plain wait.
+class NoDialogs : public tavo::Dialogs {
+ public:
+  tavo::BoxAnswer messageBox(const tavo::MessageBoxRequest&) override {
+    return tavo::BoxAnswer::Ok;
+  }
+  std::string inputBox(const std::string&, const std::string&) override { return {}; }
+  void showModal(tavo::Form&) override {}
+};
+
+void measure(const char* name, const std::function<void()>& run) {
+  const long switchesBefore = voluntarySwitches();
+  const double wallBefore = clockSeconds(CLOCK_MONOTONIC);
+  const double cpuBefore = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  run();
+  const double cpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+  const double wall = clockSeconds(CLOCK_MONOTONIC) - wallBefore;
+  std::printf("  %-28s %9.3f %9.3f %11.1f %% %10ld\n", name, wall, cpu, cpu / wall * 100.0,
+              voluntarySwitches() - switchesBefore);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tavo::QtRuntime runtime;
+  NoDialogs dialogs;
+  tavo::FakeLauncher launcher;
+  tavo::NoWindows windows;
+  tavo::FakeShell shell;
+  tavo::NoPlayer player;
+  tavo::FakeSound sound;
+  tavo::NoMixer mixer;
+  tavo::FakeSystem system;
+  tavo::Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
+  tavo::SharedState state;
+  tavo::Module1 m1(desktop, state, [] { return false; });
+
+  std::printf("Waiting %d s, processor time as a share of one core\n", kWaitSeconds);
+  std::printf("  %-28s %9s %9s %13s %10s\n", "", "wall [s]", "cpu [s]", "share", "sleeps");
+  measure("waitsec", [&] { m1.waitsec(kWaitSeconds); });
+  measure("busy loop of processEvents", [] {
+    const double end = clockSeconds(CLOCK_MONOTONIC) + kWaitSeconds;
+    while (clockSeconds(CLOCK_MONOTONIC) < end) QCoreApplication::processEvents();
+  });
+  return 0;
+}

@@ -1,0 +1,87 @@
+#include "audio/ad_break_dim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/form1.h"
+#include "app/numbers.h"
+#include "audio/module2.h"
+
+namespace tavo {
+
+namespace {
+
+// The pass counter is 16-bit; one short of its top keeps the last pass from overflowing it.
+constexpr double kMaxSeconds = 32766;
+
+constexpr const char* kFeature = "ad-break dim";
+
+void showMessage(Form1& f, const char* text) {
+  MessageBoxRequest box;
+  box.text = text;
+  f.desktop.dialogs.messageBox(box);
+}
+
+int secondsOf(double minutes) {
+  const double seconds = std::floor(minutes * 60);
+  return static_cast<int>(std::clamp(seconds, 0.0, kMaxSeconds));
+}
+
+std::optional<std::int16_t> levelOf(const std::string& text) {
+  const std::optional<double> level = strictNumber(text);
+  if (!level) return std::nullopt;
+  return toInt16Nearest(*level);
+}
+
+}  // namespace
+
+void AdBreakDim::Command2_Click() {
+  Form1& f = form_;
+  const std::optional<double> minutes = strictNumber(f.Text1_0.text);
+  if (!minutes) {
+    showMessage(f, "\"dim ad [min]\" must be a number of minutes.");
+    return;
+  }
+  const std::optional<std::int16_t> level = levelOf(f.Text1_3.text);
+  if (!level) {
+    showMessage(f, "\"to level [%]\" must be a whole-number percent.");
+    return;
+  }
+
+  Module2& mixer = f.module2();
+  f.state.stopflag = 0;
+  f.adsaved = toInt16Nearest(mixer.getvol(0));
+  const bool outermost = !dimming_;
+  if (outermost) {
+    dimming_ = true;
+    // The program closing mid-dim must not leave the speakers dimmed.
+    f.setRestoreOnClose(kFeature, [&f, saved = f.adsaved] { f.module2().setvol(0, saved); });
+  }
+
+  mixer.setvolramp(0, *level, f.adsaved);
+  // From here on a closed window has had its level put back by the shutdown.
+  if (f.unloaded()) return;
+  f.disa1();
+  const int seconds = secondsOf(*minutes);
+  for (int pass = 1; pass <= seconds; ++pass) {
+    f.desktop.runtime.pumpEvents();
+    if (f.unloaded()) return;
+    if (f.state.stopflag != 0) break;
+    f.desktop.runtime.sleep(1000);
+  }
+
+  // An edited level only decides whether the way back passes through 2 %; a text that is no
+  // longer a number counts as the level the dim started with.
+  mixer.setvolramp(0, f.adsaved, levelOf(f.Text1_3.text).value_or(*level));
+  if (f.unloaded()) return;
+  if (outermost) {
+    f.clearRestoreOnClose(kFeature);
+    dimming_ = false;
+  }
+  f.ena1();
+  f.setFocus(f.Command2);
+}
+
+}  // namespace tavo

@@ -1,0 +1,111 @@
+#include "audio/dim_cycle.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/form1.h"
+#include "app/numbers.h"
+#include "audio/module2.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr const char* kFeature = "dim cycle";
+constexpr std::size_t kMaxPresets = 10;
+constexpr std::size_t kMaxNoDimChars = 5;
+
+void showMessage(Form1& f, const char* text) {
+  MessageBoxRequest box;
+  box.text = text;
+  f.desktop.dialogs.messageBox(box);
+}
+
+std::optional<std::int16_t> dimLevel(const Form1& f) {
+  const std::optional<double> level = strictNumber(f.Text1_3.text);
+  if (!level) return std::nullopt;
+  return toInt16Nearest(*level);
+}
+
+}  // namespace
+
+void DimCycle::Check2_Click() {
+  Form1& f = form_;
+  f.Timer2.setEnabled(false);
+  if (f.Check2.value == 1) {
+    if (!dimLevel(f)) {
+      showMessage(f, "\"to level [%]\" must be a whole-number percent.");
+      // Set directly: the switch-off path would write a level that was never saved.
+      f.Check2.value = 0;
+      return;
+    }
+    startDimPhase();
+    f.state.dimphase = 0;
+    f.Timer2.setEnabled(true);
+    f.updatecolor(f.state.dimphase);
+    f.state.dimlength = f.Text1_4.text;
+    f.state.dimcount = 0;
+    add2combo();
+  } else {
+    f.module2().setvol(0, f.savedvol);
+    f.clearRestoreOnClose(kFeature);
+    f.Timer2.setEnabled(false);
+    f.resetcolor();
+  }
+}
+
+void DimCycle::Timer2_Timer() {
+  Form1& f = form_;
+  SharedState& s = f.state;
+  ++s.dimcount;
+  if (leadingNumber(s.dimlength) != static_cast<double>(s.dimcount)) return;
+  s.dimphase = static_cast<std::int16_t>(~s.dimphase);
+  if (s.dimphase == -1) {
+    s.dimlength = f.Text1_5.text;
+    f.module2().setvol(0, f.savedvol);
+    f.clearRestoreOnClose(kFeature);
+  }
+  if (s.dimphase == 0) {
+    s.dimlength = f.Text1_4.text;
+    startDimPhase();
+  }
+  f.updatecolor(s.dimphase);
+  s.dimcount = 0;
+}
+
+// Remembers the level and dims. A level that is no longer a number leaves the volume as it is: a
+// timer tick has no one to ask, and the cycle keeps its rhythm.
+void DimCycle::startDimPhase() {
+  Form1& f = form_;
+  f.savedvol = f.module2().getvol(0);
+  if (const std::optional<std::int16_t> level = dimLevel(f)) f.module2().setvol(0, *level);
+  f.setRestoreOnClose(kFeature, [&f] { f.module2().setvol(0, f.savedvol); });
+}
+
+void DimCycle::add2combo() {
+  Form1& f = form_;
+  const std::string pair = f.Text1_4.text + ":" + f.Text1_5.text;
+  std::vector<std::string>& items = f.Combo1.items;
+  if (std::find(items.begin(), items.end(), pair) != items.end()) return;
+  while (items.size() >= kMaxPresets) f.Combo1.removeItem(0);
+  f.Combo1.addItem(pair);
+}
+
+void DimCycle::Combo1_Click(int index) {
+  Form1& f = form_;
+  if (index >= 0 && index < static_cast<int>(f.Combo1.items.size())) {
+    const std::string& entry = f.Combo1.items[static_cast<std::size_t>(index)];
+    const std::size_t colon = entry.find(':');
+    if (colon != std::string::npos) {
+      f.Text1_4.text = entry.substr(0, colon);
+      f.Text1_5.text = entry.substr(colon + 1, kMaxNoDimChars);
+    }
+  }
+  f.setFocus(f.Check2);
+}
+
+void DimCycle::Label2_Click() { std::swap(form_.Text1_4.text, form_.Text1_5.text); }
+
+}  // namespace tavo

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/form1.h"
+#include "platform/fake/fake_desktop.h"
+#include "test_folder.h"
+
+namespace tavo {
+namespace {
+
+using Writes = std::vector<std::pair<double, std::uint32_t>>;
+
+struct Rig {
+  // No level: a desktop without a mixer.
+  explicit Rig(std::optional<std::uint32_t> master) {
+    fd.system.folder = folder.path();
+    if (master) fd.mixer.addMasterVolume(0, 100, *master);
+    form.Form_Load();
+  }
+  Writes writes() const {
+    Writes result;
+    for (const auto& w : fd.mixer.writes) result.emplace_back(w.time, w.value);
+    return result;
+  }
+
+  TestFolder folder;
+  FakeDesktop fd;
+  Form1 form{fd.desktop, {"help@tavo.example", "help.html"}};
+};
+
+TEST(Mute, GoesDownAndComesBackThroughTwoPercentAndUnmutesOnce) {
+  Rig r(30);
+  r.form.onmute();
+  EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, 0}}));
+  EXPECT_EQ(r.form.state.mutedflag, -1);
+  EXPECT_EQ(r.form.state.mutedlevel, 30.0f);
+
+  r.form.unmute();
+  EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, 0}, {1, 2}, {2, 30}}));
+  EXPECT_EQ(r.form.state.mutedflag, 0);
+
+  r.form.unmute();
+  EXPECT_EQ(r.writes().size(), 4u);
+  EXPECT_EQ(r.fd.runtime.now(), 2) << "a second unmute does not wait either";
+}
+
+TEST(Mute, UnmuteRoundsTheRememberedLevelHalvesToEven) {
+  const std::pair<float, std::uint32_t> cases[] = {{30.5f, 30}, {31.5f, 32}, {30.4f, 30}};
+  for (const auto& [remembered, written] : cases) {
+    Rig r(0);
+    r.form.state.mutedflag = -1;
+    r.form.state.mutedlevel = remembered;
+    r.form.unmute();
+    EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, written}})) << remembered;
+  }
+}
+
+TEST(Mute, ClosingWhileMutedPutsTheLevelBackAndAfterUnmuteLeavesItAlone) {
+  Rig muted(30);
+  muted.form.onmute();
+  muted.form.Form_Unload();
+  EXPECT_EQ(muted.writes().back(), (std::pair<double, std::uint32_t>{1, 30}));
+
+  Rig unmuted(30);
+  unmuted.form.onmute();
+  unmuted.form.unmute();
+  const auto before = unmuted.writes().size();
+  unmuted.form.Form_Unload();
+  EXPECT_EQ(unmuted.writes().size(), before);
+}
+
+TEST(Mute, WithoutAMixerMutingStillTakesASecond) {
+  Rig r(std::nullopt);
+  r.form.onmute();
+  EXPECT_TRUE(r.writes().empty());
+  EXPECT_EQ(r.fd.runtime.now(), 1);
+  EXPECT_EQ(r.form.state.mutedlevel, 0.0f);
+}
+
+}  // namespace
+}  // namespace tavo
