@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/numbers.h"
 #include "audio/module2.h"
+#include "audio/volume_fields.h"
 
 namespace tavo {
 
@@ -18,21 +19,9 @@ constexpr double kMaxSeconds = 32766;
 
 constexpr const char* kFeature = "ad-break dim";
 
-void showMessage(Form1& f, const char* text) {
-  MessageBoxRequest box;
-  box.text = text;
-  f.desktop.dialogs.messageBox(box);
-}
-
 int secondsOf(double minutes) {
   const double seconds = std::floor(minutes * 60);
   return static_cast<int>(std::clamp(seconds, 0.0, kMaxSeconds));
-}
-
-std::optional<std::int16_t> levelOf(const std::string& text) {
-  const std::optional<double> level = strictNumber(text);
-  if (!level) return std::nullopt;
-  return toInt16Nearest(*level);
 }
 
 }  // namespace
@@ -41,12 +30,12 @@ void AdBreakDim::Command2_Click() {
   Form1& f = form_;
   const std::optional<double> minutes = strictNumber(f.Text1_0.text);
   if (!minutes) {
-    showMessage(f, "\"dim ad [min]\" must be a number of minutes.");
+    showFieldMessage(f, kDimMinutesNotANumber);
     return;
   }
-  const std::optional<std::int16_t> level = levelOf(f.Text1_3.text);
+  const std::optional<std::int16_t> level = dimLevel(f.Text1_3.text);
   if (!level) {
-    showMessage(f, "\"to level [%]\" must be a whole-number percent.");
+    showFieldMessage(f, kDimLevelNotANumber);
     return;
   }
 
@@ -74,7 +63,7 @@ void AdBreakDim::Command2_Click() {
 
   // An edited level only decides whether the way back passes through 2 %; a text that is no
   // longer a number counts as the level the dim started with.
-  mixer.setvolramp(0, f.adsaved, levelOf(f.Text1_3.text).value_or(*level));
+  mixer.setvolramp(0, f.adsaved, dimLevel(f.Text1_3.text).value_or(*level));
   if (f.unloaded()) return;
   if (outermost) {
     f.clearRestoreOnClose(kFeature);

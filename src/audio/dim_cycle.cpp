@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/numbers.h"
 #include "audio/module2.h"
+#include "audio/volume_fields.h"
 
 namespace tavo {
 
@@ -17,26 +18,14 @@ constexpr const char* kFeature = "dim cycle";
 constexpr std::size_t kMaxPresets = 10;
 constexpr std::size_t kMaxNoDimChars = 5;
 
-void showMessage(Form1& f, const char* text) {
-  MessageBoxRequest box;
-  box.text = text;
-  f.desktop.dialogs.messageBox(box);
-}
-
-std::optional<std::int16_t> dimLevel(const Form1& f) {
-  const std::optional<double> level = strictNumber(f.Text1_3.text);
-  if (!level) return std::nullopt;
-  return toInt16Nearest(*level);
-}
-
 }  // namespace
 
 void DimCycle::Check2_Click() {
   Form1& f = form_;
   f.Timer2.setEnabled(false);
   if (f.Check2.value == 1) {
-    if (!dimLevel(f)) {
-      showMessage(f, "\"to level [%]\" must be a whole-number percent.");
+    if (!dimLevel(f.Text1_3.text)) {
+      showFieldMessage(f, kDimLevelNotANumber);
       // Set directly: the switch-off path would write a level that was never saved.
       f.Check2.value = 0;
       return;
@@ -80,7 +69,8 @@ void DimCycle::Timer2_Timer() {
 void DimCycle::startDimPhase() {
   Form1& f = form_;
   f.savedvol = f.module2().getvol(0);
-  if (const std::optional<std::int16_t> level = dimLevel(f)) f.module2().setvol(0, *level);
+  if (const std::optional<std::int16_t> level = dimLevel(f.Text1_3.text))
+    f.module2().setvol(0, *level);
   f.setRestoreOnClose(kFeature, [&f] { f.module2().setvol(0, f.savedvol); });
 }
 

@@ -1,0 +1,20 @@
+#include "audio/volume_fields.h"
+
+#include "app/form1.h"
+#include "app/numbers.h"
+
+namespace tavo {
+
+std::optional<std::int16_t> dimLevel(const std::string& text) {
+  const std::optional<double> level = strictNumber(text);
+  if (!level) return std::nullopt;
+  return toInt16Nearest(*level);
+}
+
+void showFieldMessage(Form1& form, const char* text) {
+  MessageBoxRequest box;
+  box.text = text;
+  form.desktop.dialogs.messageBox(box);
+}
+
+}  // namespace tavo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tavo {
+
+class Form1;
+
+// The answers a user gets for a volume field that does not hold a number.
+inline constexpr const char* kDimMinutesNotANumber =
+    "\"dim ad [min]\" must be a number of minutes.";
+inline constexpr const char* kDimLevelNotANumber =
+    "\"to level [%]\" must be a whole-number percent.";
+
+// "to level [%]" as a whole percent, halves to even; nothing when the text is not a number.
+std::optional<std::int16_t> dimLevel(const std::string& text);
+
+// Tells the user why a volume feature did not start.
+void showFieldMessage(Form1& form, const char* text);
+
+}  // namespace tavo
