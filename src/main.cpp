@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "app/form1.h"
+#include "platform/linux/alsa_mixer.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
 
@@ -32,7 +33,7 @@ void onTerminate(int) {
   [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT close the window like its close box, so the shutdown runs.
+// SIGTERM, SIGINT and SIGHUP close the window like its close box, so the shutdown runs.
 void closeOnSignals(QWidget& window) {
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
@@ -48,23 +49,32 @@ void closeOnSignals(QWidget& window) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The master volume of the desktop; connecting to the sound server goes on while Qt starts.
+  tavo::AlsaMixer mixer;
+  mixer.beginOpeningDefault();
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavo"));
   QApplication::setDesktopFileName(QStringLiteral("tavo"));
 
-  tavo::LinuxDesktop services;
+  tavo::LinuxDesktop services(mixer);
   tavo::Form1 form(services.desktop(), {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL)});
   form.Form_Load();
 
   tavo::MainWindow window(form);
   services.attachMainWindow(&window);
   closeOnSignals(window);
-  // However the program is told to quit (the session ending too), the shutdown runs once.
+  // The session ending closes the window like its close box: a dim waiting inside a handler
+  // learns of it at once and the volume is put back.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                   [&window] { window.close(); });
+  // However else the program is told to quit, the shutdown runs once.
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&form] { form.Form_Unload(); });
   window.show();
   return QApplication::exec();

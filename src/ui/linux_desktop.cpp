@@ -1,14 +1,13 @@
 #include "ui/linux_desktop.h"
 
-#include "platform/linux/alsa_mixer.h"
 #include "ui/form_view.h"
 
 namespace tavo {
 
-LinuxDesktop::LinuxDesktop() : mixer_(std::make_unique<AlsaMixer>()) {
+LinuxDesktop::LinuxDesktop(Mixer& mixer) {
   runtime_.setBeforeYield([] { FormView::refreshAll(); });
   desktop_ = std::make_unique<Desktop>(
-      Desktop{runtime_, dialogs_, launcher_, windows_, shell_, player_, sound_, *mixer_, system_});
+      Desktop{runtime_, dialogs_, launcher_, windows_, shell_, player_, sound_, mixer, system_});
 }
 
 LinuxDesktop::~LinuxDesktop() = default;

@@ -18,7 +18,7 @@ namespace tavo {
 // The real desktop services of a Linux session, chosen in one place.
 class LinuxDesktop {
  public:
-  LinuxDesktop();
+  explicit LinuxDesktop(Mixer& mixer);
   ~LinuxDesktop();
   // The services that act on the main window learn it once it exists.
   void attachMainWindow(QWidget* window);
@@ -33,7 +33,6 @@ class LinuxDesktop {
   X11Shell shell_;
   NoPlayer player_;
   QtSound sound_;
-  std::unique_ptr<Mixer> mixer_;
   LinuxSystem system_;
   std::unique_ptr<Desktop> desktop_;
 };

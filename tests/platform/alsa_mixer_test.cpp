@@ -93,6 +93,17 @@ TEST_F(AlsaMixerTest, PercentWrittenIsTheSinkVolume) {
   }
 }
 
+TEST_F(AlsaMixerTest, DefaultOpenedAheadOnAHelperThreadIsTheSameDevice) {
+  AlsaMixer ahead;
+  ahead.beginOpeningDefault();
+  Module2 early{ahead, m1};
+  ASSERT_TRUE(early.mixopen(0));
+  ASSERT_TRUE(pactl("set-sink-volume @DEFAULT_SINK@ 19650"));
+  EXPECT_EQ(readUntil(early, kMasterVolume, 30), 30);
+  EXPECT_TRUE(early.setvol(kMasterVolume, 60));
+  EXPECT_EQ(sinkVolume(), 39300);
+}
+
 TEST_F(AlsaMixerTest, ReadsWhatAnotherProgramSet) {
   struct Case {
     const char* level;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,35 @@ TEST_F(MainWindowTest, ClosingTheWindowRunsTheShutdownAndWritesTheSettings) {
   std::stringstream content;
   content << file.rdbuf();
   EXPECT_EQ(content.str().substr(0, 11), "\"2.5\",\"5\"\r\n");
+}
+
+TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
+  for (const char* key : {"Escape", "Return"}) {
+    form.state.tvpath.clear();
+    // The dialog runs inside the click's handler: the user's typing has to come from the event
+    // loop.
+    QTimer::singleShot(500, [key] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr) << "the Setup dialog is modal";
+      EXPECT_EQ(dialog->windowTitle(), "Setup");
+      auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
+      test::clickWidget(tvPath);
+      for (const char* letter : {"t", "v"}) test::pressKey(letter);
+      test::pressKey(key);
+    });
+    test::clickWidget(widget("Command5a"));
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(form.state.tvpath, "tv") << key << " pressed OK";
+  }
+}
+
+TEST_F(MainWindowTest, FlashWindowFlipsTheUrgencyHintAtEachCall) {
+  real.shell.flashWindow();
+  test::waitUntil([] { return false; }, 0.2);
+  EXPECT_TRUE(test::hasUrgencyHint(&window));
+  real.shell.flashWindow();
+  test::waitUntil([] { return false; }, 0.2);
+  EXPECT_FALSE(test::hasUrgencyHint(&window));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ bool windowTitled(Display* display, const std::string& title, pid_t pid) {
     unsigned char* owner = nullptr;
     unsigned long length;
     if (XGetWindowProperty(display, windows[i], netPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &length, &rest, &owner) != Success || !owner)
+                           &length, &rest, &owner) != Success ||
+        !owner)
       continue;
     const bool ours = *reinterpret_cast<unsigned long*>(owner) == static_cast<unsigned long>(pid);
     XFree(owner);
@@ -111,7 +112,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, OpensItsWindowAndTerminationRunsTheShutdownIntoItsOwnFolder) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     std::filesystem::remove(folder.path() + "/tavo.ini");
     start();
     const int status = stopWith(signal);

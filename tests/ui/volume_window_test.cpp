@@ -50,7 +50,8 @@ class VolumeWindowTest : public ::testing::Test {
     if (std::getenv("TAVO_TEST_PULSE") == nullptr)
       GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
     ASSERT_TRUE(server.start()) << server.log();
-    ASSERT_TRUE(test::pactl("set-sink-volume @DEFAULT_SINK@ " + std::to_string(40 * kRawPerPercent)));
+    ASSERT_TRUE(
+        test::pactl("set-sink-volume @DEFAULT_SINK@ " + std::to_string(40 * kRawPerPercent)));
     real = std::make_unique<test::RealWindow>(mixer);
   }
 

@@ -6,6 +6,7 @@
 
 // Xlib's macros clash with Qt's names: included after Qt.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -67,6 +68,14 @@ void closeViaWindowManager(QWidget* window) {
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XFlush(d);
+}
+
+bool hasUrgencyHint(QWidget* window) {
+  XWMHints* hints = XGetWMHints(display(), static_cast<Window>(window->winId()));
+  if (!hints) return false;
+  const bool urgent = (hints->flags & XUrgencyHint) != 0;
+  XFree(hints);
+  return urgent;
 }
 
 bool waitUntil(const std::function<bool()>& done, double seconds) {

@@ -13,6 +13,8 @@ void pressCtrl(char letter);
 void pressKey(const char* keysymName);
 // Asks the window manager to close a top-level window, as its close box does.
 void closeViaWindowManager(QWidget* window);
+// Whether the window asks for the user's attention (the urgency hint of its WM hints).
+bool hasUrgencyHint(QWidget* window);
 // Handles events until `done` holds or `seconds` have passed; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, double seconds = 5.0);
 

@@ -125,7 +125,18 @@ int writeControl(snd_mixer_elem_t* elem, Kind kind, std::uint32_t value) {
 
 }  // namespace
 
-AlsaMixer::~AlsaMixer() { detach(); }
+AlsaMixer::~AlsaMixer() {
+  if (openingDefault_.valid()) {
+    const Opened opened = openingDefault_.get();
+    if (opened.handle != nullptr) snd_mixer_close(opened.handle);
+  }
+  detach();
+}
+
+void AlsaMixer::beginOpeningDefault() {
+  if (!openingDefault_.valid())
+    openingDefault_ = std::async(std::launch::async, [] { return openHandle("default"); });
+}
 
 int AlsaMixer::deviceCount() { return 1 + static_cast<int>(cardNumbers().size()); }
 
@@ -139,7 +150,14 @@ int AlsaMixer::open(int device) {
     name = "hw:" + std::to_string(cards[device - 1]);
   }
   deviceName_ = name;
-  const int err = attach();
+  int err = 0;
+  if (device == 0 && openingDefault_.valid()) {
+    const Opened opened = openingDefault_.get();
+    err = opened.error;
+    handle_ = opened.handle;
+  } else {
+    err = attach();
+  }
   if (err != 0) deviceName_.clear();
   return err;
 }
@@ -211,18 +229,23 @@ int AlsaMixer::close() {
   return 0;
 }
 
-int AlsaMixer::attach() {
+AlsaMixer::Opened AlsaMixer::openHandle(const std::string& deviceName) {
   snd_mixer_t* handle = nullptr;
   int err = snd_mixer_open(&handle, 0);
-  if (err < 0) return err;
-  if ((err = snd_mixer_attach(handle, deviceName_.c_str())) < 0 ||
+  if (err < 0) return {err, nullptr};
+  if ((err = snd_mixer_attach(handle, deviceName.c_str())) < 0 ||
       (err = snd_mixer_selem_register(handle, nullptr, nullptr)) < 0 ||
       (err = snd_mixer_load(handle)) < 0) {
     snd_mixer_close(handle);
-    return err;
+    return {err, nullptr};
   }
-  handle_ = handle;
-  return 0;
+  return {0, handle};
+}
+
+int AlsaMixer::attach() {
+  const Opened opened = openHandle(deviceName_);
+  handle_ = opened.handle;
+  return opened.error;
 }
 
 void AlsaMixer::detach() {

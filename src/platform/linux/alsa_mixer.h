@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "platform/mixer.h"
@@ -22,6 +23,10 @@ class AlsaMixer : public Mixer {
   AlsaMixer(const AlsaMixer&) = delete;
   AlsaMixer& operator=(const AlsaMixer&) = delete;
 
+  // Starts opening the default device on a helper thread, so that connecting to the sound server
+  // overlaps the rest of start-up; the next open(0) takes the result over.
+  void beginOpeningDefault();
+
   int deviceCount() override;
   int open(int device) override;
   int lineByComponentType(std::uint32_t componentType, std::uint32_t& lineId) override;
@@ -32,6 +37,11 @@ class AlsaMixer : public Mixer {
   int close() override;
 
  private:
+  struct Opened {
+    int error;
+    snd_mixer_t* handle;
+  };
+  static Opened openHandle(const std::string& deviceName);
   int attach();
   void detach();
   // Handles what other programs changed meanwhile; reopens a device that has gone away.
@@ -40,6 +50,7 @@ class AlsaMixer : public Mixer {
 
   std::string deviceName_;         // empty while closed
   snd_mixer_t* handle_ = nullptr;  // null also while a lost device could not be reopened yet
+  std::future<Opened> openingDefault_;
 };
 
 }  // namespace tavo
