@@ -130,6 +130,17 @@ TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
   }
 }
 
+TEST_F(MainWindowTest, WindowTimersTickWhileAMessageBoxIsOpen) {
+  int ticks = 0;
+  form.Timer4.onTick = [&] { ++ticks; };
+  form.Timer4.setEnabled(true);  // 500 ms
+  QTimer::singleShot(1800, [] { test::pressKey("Return"); });
+  MessageBoxRequest box;
+  box.text = "waiting";
+  EXPECT_EQ(real.dialogs.messageBox(box), BoxAnswer::Ok);
+  EXPECT_GE(ticks, 3);
+}
+
 TEST_F(MainWindowTest, FlashWindowFlipsTheUrgencyHintAtEachCall) {
   real.shell.flashWindow();
   test::waitUntil([] { return false; }, 0.2);
