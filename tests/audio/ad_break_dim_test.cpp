@@ -8,27 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/form1.h"
-#include "platform/fake/fake_desktop.h"
-#include "test_folder.h"
+#include "audio/volume_rig.h"
 
 namespace tavo {
 namespace {
 
-using Writes = std::vector<std::pair<double, std::uint32_t>>;
-
-// A started main window whose master volume runs 0..100, so percent and raw value agree.
-struct Rig {
-  explicit Rig(std::uint32_t master = 40) {
-    fd.system.folder = folder.path();
-    fd.mixer.addMasterVolume(0, 100, master);
-    form.Form_Load();
-  }
-  Writes writes() const {
-    Writes result;
-    for (const auto& w : fd.mixer.writes) result.emplace_back(w.time, w.value);
-    return result;
-  }
+struct Rig : VolumeRig {
+  explicit Rig(std::uint32_t master = 40) : VolumeRig(master) {}
   std::vector<bool> busyLock() const {
     return {form.Command2.enabled, form.Command3.enabled, form.Command4.enabled,
             form.Command6.enabled};
@@ -38,10 +24,6 @@ struct Rig {
     form.Text1_3.text = level;
     form.Command2.click();
   }
-
-  TestFolder folder;
-  FakeDesktop fd;
-  Form1 form{fd.desktop, {"help@tavo.example", "help.html"}};
 };
 
 const std::vector<bool> kLocked{false, false, false, false};

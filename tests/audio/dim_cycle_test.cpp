@@ -7,29 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/form1.h"
-#include "platform/fake/fake_desktop.h"
-#include "test_folder.h"
+#include "audio/volume_rig.h"
 
 namespace tavo {
 namespace {
 
-using Writes = std::vector<std::pair<double, std::uint32_t>>;
-
 constexpr std::uint32_t kHighlight = 0xFF8080;
 
-// A started main window whose master volume runs 0..100, so percent and raw value agree.
-struct Rig {
-  Rig() {
-    fd.system.folder = folder.path();
-    fd.mixer.addMasterVolume(0, 100, 40);
-    form.Form_Load();
-  }
-  Writes writes() const {
-    Writes result;
-    for (const auto& w : fd.mixer.writes) result.emplace_back(w.time, w.value);
-    return result;
-  }
+struct Rig : VolumeRig {
   // A change made outside the program, such as the desktop's own volume control.
   void setByHand(std::uint32_t level) { fd.mixer.values[FakeMixer::kMasterVolumeId] = level; }
   void switchOn(const std::string& dim, const std::string& noDim, const std::string& level = "5") {
@@ -41,10 +26,6 @@ struct Rig {
   std::pair<std::uint32_t, std::uint32_t> colours() const {
     return {form.Text1_4.backColor, form.Text1_5.backColor};
   }
-
-  TestFolder folder;
-  FakeDesktop fd;
-  Form1 form{fd.desktop, {"help@tavo.example", "help.html"}};
 };
 
 TEST(DimCycle, AlternatesOnTheMinuteScheduleOfTheTwoLengths) {

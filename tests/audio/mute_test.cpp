@@ -5,32 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/form1.h"
-#include "platform/fake/fake_desktop.h"
-#include "test_folder.h"
+#include "audio/volume_rig.h"
 
 namespace tavo {
 namespace {
 
-using Writes = std::vector<std::pair<double, std::uint32_t>>;
-
-struct Rig {
-  // No level: a desktop without a mixer.
-  explicit Rig(std::optional<std::uint32_t> master) {
-    fd.system.folder = folder.path();
-    if (master) fd.mixer.addMasterVolume(0, 100, *master);
-    form.Form_Load();
-  }
-  Writes writes() const {
-    Writes result;
-    for (const auto& w : fd.mixer.writes) result.emplace_back(w.time, w.value);
-    return result;
-  }
-
-  TestFolder folder;
-  FakeDesktop fd;
-  Form1 form{fd.desktop, {"help@tavo.example", "help.html"}};
-};
+using Rig = VolumeRig;
 
 TEST(Mute, GoesDownAndComesBackThroughTwoPercentAndUnmutesOnce) {
   Rig r(30);

@@ -21,6 +21,7 @@
 
 #include "app/form1.h"
 #include "platform/fake/fake_desktop.h"
+#include "test_folder.h"
 
 namespace tavo {
 namespace {
@@ -327,15 +328,6 @@ TEST(SettingsParseTest, AnyBytesReadBackUnchangedAfterWriting) {
 }
 
 // A test's own program folder.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string name = (fs::temp_directory_path() / "tavo-settings-XXXXXX").string();
-    path = ::mkdtemp(name.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  std::string path;
-};
 
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -354,8 +346,8 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }
 
 TEST(SettingsWriteTest, ReplacesTheFileAndKeepsItsPermissions) {
-  TempFolder folder;
-  const std::string path = folder.path + "/tavo.ini";
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.ini";
   writeFile(path, "old contents, longer than the new");
   ::chmod(path.c_str(), 0640);
 
@@ -363,21 +355,21 @@ TEST(SettingsWriteTest, ReplacesTheFileAndKeepsItsPermissions) {
   ASSERT_TRUE(writeFileReplacing(path, "new", error)) << error;
   EXPECT_EQ(readFile(path), "new");
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
-  EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"tavo.ini"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tavo.ini"});
 }
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  SettingsFileTest() { fake.system.folder = folder.path; }
+  SettingsFileTest() { fake.system.folder = folder.path(); }
 
-  std::string iniPath() const { return folder.path + "/tavo.ini"; }
+  std::string iniPath() const { return folder.path() + "/tavo.ini"; }
   std::unique_ptr<Form1> start() {
     auto form = std::make_unique<Form1>(fake.desktop, BuildInfo{});
     form->Form_Load();
     return form;
   }
 
-  TempFolder folder;
+  TestFolder folder;
   FakeDesktop fake;
 };
 
@@ -486,24 +478,24 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
   };
   const std::string oldFile = formatSettings(plainSample());
   const std::vector<Case> cases = {
-      {"folder missing", [&] { return folder.path + "/gone"; }, ENOENT},
+      {"folder missing", [&] { return folder.path() + "/gone"; }, ENOENT},
       {"folder is a file",
        [&] {
-         writeFile(folder.path + "/plain", "x");
-         return folder.path + "/plain";
+         writeFile(folder.path() + "/plain", "x");
+         return folder.path() + "/plain";
        },
        ENOTDIR},
       {"tavo.ini is a folder",
        [&] {
-         fs::create_directories(folder.path + "/ini/tavo.ini/inside");
-         return folder.path + "/ini";
+         fs::create_directories(folder.path() + "/ini/tavo.ini/inside");
+         return folder.path() + "/ini";
        },
        EISDIR},
       {"disk full",
        [&] {
-         fs::create_directory(folder.path + "/full");
-         writeFile(folder.path + "/full/tavo.ini", oldFile);
-         return folder.path + "/full";
+         fs::create_directory(folder.path() + "/full");
+         writeFile(folder.path() + "/full/tavo.ini", oldFile);
+         return folder.path() + "/full";
        },
        EFBIG},
   };
