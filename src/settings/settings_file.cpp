@@ -109,15 +109,14 @@ std::string readFilePrefix(const std::string& path, std::size_t limit) {
   std::string bytes;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    bytes.resize(limit);
-    std::size_t got = 0;
-    while (got < limit) {
-      const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+    // Sized by the file, not by the limit: a settings file is a few hundred bytes.
+    char chunk[4096];
+    while (bytes.size() < limit) {
+      const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
+      bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    bytes.resize(got);
   }
   ::close(fd);
   return bytes;
