@@ -12,14 +12,6 @@
 namespace tavo {
 namespace {
 
-QCoreApplication& application() {
-  static int argc = 1;
-  static char name[] = "tavo_backend_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 // Runs the top-level event loop of one runtime for a while.
 struct Harness {
   virtual ~Harness() = default;
@@ -34,7 +26,6 @@ struct VirtualHarness : Harness {
 };
 
 struct QtHarness : Harness {
-  QtHarness() { application(); }
   QtRuntime rt;
   Runtime& runtime() override { return rt; }
   void runFor(double seconds) override {

@@ -15,14 +15,6 @@
 
 namespace tavo::test {
 
-inline QApplication& application() {
-  static int argc = 1;
-  static char name[] = "tavo_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 // The main window shown on the test display, on the real Qt runtime and dialogs and the given
 // mixer; the services a test does not exercise are fakes.
 struct RealWindow {
@@ -38,7 +30,6 @@ struct RealWindow {
 
   QWidget* widget(const char* name) { return window.view().findChild<QWidget*>(name); }
 
-  QApplication& app = application();
   TestFolder folder;
   QtRuntime runtime;
   QtDialogs dialogs;
