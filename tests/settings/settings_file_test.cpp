@@ -67,10 +67,10 @@ SettingsValues plainSample() {
       v.stations[r][c] = std::to_string(r + 1) + "." + std::to_string(c);
   v.ticks = {1, 0, 2, 0, 1, 1};
   v.stationflags = {"1", "0", "2", "0", "1", "1"};
-  v.wamppath = "/usr/bin/audacious";
-  v.tvpath = "tvtime --device /dev/video0";
+  v.wamppath = "/usr/bin/music-player";
+  v.tvpath = "tv-program --device /dev/video0";
   v.radiopath = "radio -q";
-  v.playerpath = "mpv --fs";
+  v.playerpath = "video-player --fs";
   v.presets = {"2:3", "4:8", "10:20"};
   v.skey1 = "{F5}";
   v.skey2 = "^p";

@@ -14,10 +14,10 @@ namespace {
 
 SharedState sharedValues() {
   SharedState state;
-  state.wamppath = "/usr/bin/audacious";
-  state.tvpath = "tvtime";
+  state.wamppath = "/usr/bin/music-player";
+  state.tvpath = "tv-program";
   state.radiopath = "radio -q";
-  state.playerpath = "mpv --fs";
+  state.playerpath = "video-player --fs";
   state.skey1 = "{F5}";
   state.skey2 = "^p";
   return state;
@@ -84,9 +84,9 @@ TEST(SetupDialogTest, LoadShowsTheSharedValues) {
   SharedState state = sharedValues();
   setup dlg(state);
   dlg.Form_Load();
-  EXPECT_EQ(dlg.Text1.text, "/usr/bin/audacious");
-  EXPECT_EQ(dlg.Text2.text, "tvtime");
-  EXPECT_EQ(dlg.Text4_0.text, "mpv --fs");
+  EXPECT_EQ(dlg.Text1.text, "/usr/bin/music-player");
+  EXPECT_EQ(dlg.Text2.text, "tv-program");
+  EXPECT_EQ(dlg.Text4_0.text, "video-player --fs");
   EXPECT_EQ(dlg.Text4_1.text, "{F5}");
   EXPECT_EQ(dlg.Text4_2.text, "^p");
 }
@@ -96,14 +96,14 @@ TEST(SetupDialogTest, ButtonsCopyWhatTheySay) {
   SharedState edited = before;
   edited.wamppath = " wamp, edited ";
   edited.tvpath = "";
-  edited.playerpath = "vlc";
+  edited.playerpath = "other-player";
   edited.skey1 = "";
   edited.skey2 = "%{F4}";
 
   auto type = [](setup& dlg) {
     dlg.Text1.text = " wamp, edited ";
     dlg.Text2.text = "";
-    dlg.Text4_0.text = "vlc";
+    dlg.Text4_0.text = "other-player";
     dlg.Text4_1.text = "";
     dlg.Text4_2.text = "%{F4}";
   };
@@ -174,7 +174,7 @@ TEST(SetupDialogTest, SaveKeepsTheDialogOpen) {
 TEST(SetupDialogTest, SetupButtonOpensAFreshDialogEachTime) {
   FakeDesktop fake;
   Form1 form(fake.desktop, {});
-  form.state.tvpath = "tvtime";
+  form.state.tvpath = "tv-program";
 
   std::string shownFirst, shownSecond;
   fake.dialogs.formScripts.push_back([&](Form& f) {
@@ -192,7 +192,7 @@ TEST(SetupDialogTest, SetupButtonOpensAFreshDialogEachTime) {
   form.Command5a.click();
 
   EXPECT_EQ(fake.dialogs.formsShown, (std::vector<std::string>{"Setup", "Setup"}));
-  EXPECT_EQ(shownFirst, "tvtime");
+  EXPECT_EQ(shownFirst, "tv-program");
   EXPECT_EQ(shownSecond, "kdetv");
   EXPECT_EQ(form.state.tvpath, "kdetv");
 }
