@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/module1.h"
-#include "app/shared_state.h"
+#include "window/module1.h"
+#include "window/shared_state.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/linux/absent_services.h"
 #include "platform/linux/qt_runtime.h"

@@ -7,7 +7,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "app/form1.h"
+#include "app/main_controller.h"
 #include "platform/linux/alsa_mixer.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
@@ -64,10 +64,11 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("tavo"));
 
   tavo::LinuxDesktop services(mixer);
-  tavo::Form1 form(services.desktop(), {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL)});
-  form.Form_Load();
+  tavo::MainController controller(services.desktop(),
+                                  {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL)});
+  controller.Form_Load();
 
-  tavo::MainWindow window(form);
+  tavo::MainWindow window(controller);
   services.attachMainWindow(&window);
   closeOnSignals(window);
   // The session ending closes the window like its close box: a dim waiting inside a handler
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                    [&window] { window.close(); });
   // However else the program is told to quit, the shutdown runs once.
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, [&form] { form.Form_Unload(); });
+  QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                   [&controller] { controller.Form_Unload(); });
   window.show();
   return QApplication::exec();
 }

@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "app/form.h"
-#include "app/form1.h"
-#include "app/module1.h"
+#include "window/form.h"
+#include "window/module1.h"
 #include "platform/desktop.h"
 
 namespace tavo {
+
+// Build settings shown by the About window.
+struct BuildInfo {
+  std::string supportmail;
+  std::string helpurl;
+};
 
 // The identifier the support request shows for this installation: a fixed, invertible mix of the
 // volume serial, so that the raw serial is not handed out.

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/form1.h"
-#include "app/numbers.h"
+#include "window/form1.h"
+#include "window/numbers.h"
 #include "audio/module2.h"
 #include "audio/volume_fields.h"
 
@@ -39,14 +39,14 @@ void AdBreakDim::Command2_Click() {
     return;
   }
 
-  Module2& mixer = f.module2();
+  Module2& mixer = module2_;
   f.state.stopflag = 0;
   f.adsaved = toInt16Nearest(mixer.getvol(0));
   const bool outermost = !dimming_;
   if (outermost) {
     dimming_ = true;
     // The program closing mid-dim must not leave the speakers dimmed.
-    f.setRestoreOnClose(kFeature, [&f, saved = f.adsaved] { f.module2().setvol(0, saved); });
+    f.setRestoreOnClose(kFeature, [this, saved = f.adsaved] { module2_.setvol(0, saved); });
   }
 
   mixer.setvolramp(0, *level, f.adsaved);

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "app/form1.h"
-#include "app/numbers.h"
+#include "window/form1.h"
+#include "window/numbers.h"
 #include "audio/module2.h"
 #include "audio/volume_fields.h"
 
@@ -38,7 +38,7 @@ void DimCycle::Check2_Click() {
     f.state.dimcount = 0;
     add2combo();
   } else {
-    f.module2().setvol(0, f.savedvol);
+    module2_.setvol(0, f.savedvol);
     f.clearRestoreOnClose(kFeature);
     f.Timer2.setEnabled(false);
     f.resetcolor();
@@ -53,7 +53,7 @@ void DimCycle::Timer2_Timer() {
   s.dimphase = static_cast<std::int16_t>(~s.dimphase);
   if (s.dimphase == -1) {
     s.dimlength = f.Text1_5.text;
-    f.module2().setvol(0, f.savedvol);
+    module2_.setvol(0, f.savedvol);
     f.clearRestoreOnClose(kFeature);
   }
   if (s.dimphase == 0) {
@@ -68,10 +68,10 @@ void DimCycle::Timer2_Timer() {
 // timer tick has no one to ask, and the cycle keeps its rhythm.
 void DimCycle::startDimPhase() {
   Form1& f = form_;
-  f.savedvol = f.module2().getvol(0);
+  f.savedvol = module2_.getvol(0);
   if (const std::optional<std::int16_t> level = dimLevel(f.Text1_3.text))
-    f.module2().setvol(0, *level);
-  f.setRestoreOnClose(kFeature, [&f] { f.module2().setvol(0, f.savedvol); });
+    module2_.setvol(0, *level);
+  f.setRestoreOnClose(kFeature, [this, &f] { module2_.setvol(0, f.savedvol); });
 }
 
 void DimCycle::add2combo() {

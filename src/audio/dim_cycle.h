@@ -3,13 +3,14 @@
 namespace tavo {
 
 class Form1;
+class Module2;
 
 // "OFF-ON dim": alternates the master volume between "to level [%]" for "dim [min]" minutes and
 // the level it had before for "no dim [min]" minutes, counted by the one-minute `Timer2`. Also the
 // preset list of length pairs and the swap label.
 class DimCycle {
  public:
-  explicit DimCycle(Form1& form) : form_(form) {}
+  DimCycle(Form1& form, Module2& module2) : form_(form), module2_(module2) {}
 
   void Check2_Click();
   void Timer2_Timer();
@@ -22,6 +23,7 @@ class DimCycle {
   void startDimPhase();
 
   Form1& form_;
+  Module2& module2_;
 };
 
 }  // namespace tavo

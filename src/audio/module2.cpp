@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/module1.h"
-#include "app/numbers.h"
+#include "window/module1.h"
+#include "window/numbers.h"
 
 namespace tavo {
 

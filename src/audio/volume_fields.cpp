@@ -1,7 +1,7 @@
 #include "audio/volume_fields.h"
 
-#include "app/form1.h"
-#include "app/numbers.h"
+#include "window/form1.h"
+#include "window/numbers.h"
 
 namespace tavo {
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/form1.h"
-#include "app/numbers.h"
+#include "window/form1.h"
+#include "window/numbers.h"
 
 namespace tavo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/controls.h"
-#include "app/form.h"
-#include "app/shared_state.h"
+#include "window/controls.h"
+#include "window/form.h"
+#include "window/shared_state.h"
 
 namespace tavo {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <map>
 
-#include "app/form.h"
+#include "window/form.h"
 
 namespace tavo {
 

@@ -9,7 +9,9 @@
 
 namespace tavo {
 
-MainWindow::MainWindow(Form1& form) : form_(form) {
+MainWindow::MainWindow(MainController& controller)
+    : controller_(controller), form_(controller.form) {
+  Form1& form = form_;
   setWindowTitle(QString::fromStdString(form.caption));
   // The form's widgets keep their size inside a plain area, so a narrower window cuts them off.
   auto* area = new QWidget(this);
@@ -46,7 +48,7 @@ void MainWindow::applyGeometry() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  form_.Form_Unload();
+  controller_.Form_Unload();
   event->accept();
   // Also ends the event loops of any wait or dialog still open inside a handler.
   QApplication::quit();

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include "app/form1.h"
+#include "app/main_controller.h"
 
 namespace tavo {
 
@@ -13,7 +13,7 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(Form1& form);
+  explicit MainWindow(MainController& controller);
 
   FormView& view() const { return *view_; }
   // Follows a place and size the program set (the dock button).
@@ -23,6 +23,7 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  MainController& controller_;
   Form1& form_;
   FormView* view_;
 };

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/form.h"
+#include "window/form.h"
 #include "ui/form_view.h"
 
 namespace tavo {

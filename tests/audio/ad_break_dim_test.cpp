@@ -41,7 +41,7 @@ TEST(AdBreakDim, HoldsTheLevelWithTheButtonsLockedThenRestoresAndReleasesThem) {
   EXPECT_EQ(r.form.takeFocusRequest(), &r.form.Command2);
   EXPECT_EQ(r.form.adsaved, 40);
 
-  r.form.Form_Unload();
+  r.app.Form_Unload();
   EXPECT_EQ(r.writes().size(), 2u) << "a finished dim has nothing to restore at close";
 }
 
@@ -169,7 +169,7 @@ TEST(AdBreakDim, ClosingTheWindowDuringTheDimRestoresOnceAndEndsIt) {
   };
   for (const Case& c : cases) {
     Rig r;
-    r.fd.runtime.at(c.closeAt, [&] { r.form.Form_Unload(); });
+    r.fd.runtime.at(c.closeAt, [&] { r.app.Form_Unload(); });
     r.dim("1", c.level);
     EXPECT_EQ(r.fd.runtime.now(), c.endsAt) << "the loop ends with the window";
     r.fd.runtime.runFor(120);
@@ -188,7 +188,7 @@ TEST(AdBreakDim, ADimStartedInsideARunningOneLeavesTheFirstLevelToRestoreAtClose
     r.form.Command1.click();
     r.form.Command2.click();
   });
-  r.fd.runtime.at(30.5, [&] { r.form.Form_Unload(); });
+  r.fd.runtime.at(30.5, [&] { r.app.Form_Unload(); });
   r.dim("1", "5");
   EXPECT_EQ(r.writes(), (Writes{{0, 5}, {11, 5}, {31, 40}}));
 }

@@ -194,7 +194,7 @@ TEST(DimCycle, ClosingTheWindowRestoresTheSavedLevelOnlyDuringADimPhase) {
   };
   for (const Case& c : cases) {
     Rig r;
-    r.fd.runtime.at(c.closeAt, [&] { r.form.Form_Unload(); });
+    r.fd.runtime.at(c.closeAt, [&] { r.app.Form_Unload(); });
     r.switchOn(c.dim, "1");
     r.fd.runtime.runFor(600);
     EXPECT_EQ(r.writes(), c.writes) << c.dim;
@@ -202,7 +202,7 @@ TEST(DimCycle, ClosingTheWindowRestoresTheSavedLevelOnlyDuringADimPhase) {
   Rig off;
   off.switchOn("3", "1");
   off.form.Check2.click();
-  off.form.Form_Unload();
+  off.app.Form_Unload();
   EXPECT_EQ(off.writes(), (Writes{{0, 5}, {0, 40}})) << "a switched-off cycle restores nothing";
 }
 
@@ -220,17 +220,17 @@ TEST(DimCycle, SwitchOnRemembersThePairOnceAndKeepsTheTenNewest) {
   // Exactly as the fields stand: a blank makes another pair.
   r.form.Text1_4.text = "3 ";
   r.form.Text1_5.text = "1";
-  r.form.dimCycle().add2combo();
+  r.app.dimCycle().add2combo();
   EXPECT_EQ(r.form.Combo1.items.back(), "3 :1");
 
   for (int i = 1; i <= 6; ++i) {
     r.form.Text1_4.text = std::to_string(10 + i);
-    r.form.dimCycle().add2combo();
+    r.app.dimCycle().add2combo();
   }
   EXPECT_EQ(r.form.Combo1.items.size(), 10u);
   EXPECT_EQ(r.form.Combo1.items.front(), "3:1");
   r.form.Text1_4.text = "17";
-  r.form.dimCycle().add2combo();
+  r.app.dimCycle().add2combo();
   EXPECT_EQ(r.form.Combo1.items.size(), 10u);
   EXPECT_EQ(r.form.Combo1.items.front(), "5:10") << "the oldest went";
   EXPECT_EQ(r.form.Combo1.items.back(), "17:1");

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/module1.h"
-#include "app/shared_state.h"
+#include "window/module1.h"
+#include "window/shared_state.h"
 #include "platform/fake/fake_desktop.h"
 
 namespace tavo {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/mute.h"
 #include "audio/volume_rig.h"
 
 namespace tavo {
@@ -14,16 +15,16 @@ using Rig = VolumeRig;
 
 TEST(Mute, GoesDownAndComesBackThroughTwoPercentAndUnmutesOnce) {
   Rig r(30);
-  r.form.onmute();
+  r.app.mute().onmute();
   EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, 0}}));
   EXPECT_EQ(r.form.state.mutedflag, -1);
   EXPECT_EQ(r.form.state.mutedlevel, 30.0f);
 
-  r.form.unmute();
+  r.app.mute().unmute();
   EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, 0}, {1, 2}, {2, 30}}));
   EXPECT_EQ(r.form.state.mutedflag, 0);
 
-  r.form.unmute();
+  r.app.mute().unmute();
   EXPECT_EQ(r.writes().size(), 4u);
   EXPECT_EQ(r.fd.runtime.now(), 2) << "a second unmute does not wait either";
 }
@@ -34,28 +35,28 @@ TEST(Mute, UnmuteRoundsTheRememberedLevelHalvesToEven) {
     Rig r(0);
     r.form.state.mutedflag = -1;
     r.form.state.mutedlevel = remembered;
-    r.form.unmute();
+    r.app.mute().unmute();
     EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, written}})) << remembered;
   }
 }
 
 TEST(Mute, ClosingWhileMutedPutsTheLevelBackAndAfterUnmuteLeavesItAlone) {
   Rig muted(30);
-  muted.form.onmute();
-  muted.form.Form_Unload();
+  muted.app.mute().onmute();
+  muted.app.Form_Unload();
   EXPECT_EQ(muted.writes().back(), (std::pair<double, std::uint32_t>{1, 30}));
 
   Rig unmuted(30);
-  unmuted.form.onmute();
-  unmuted.form.unmute();
+  unmuted.app.mute().onmute();
+  unmuted.app.mute().unmute();
   const auto before = unmuted.writes().size();
-  unmuted.form.Form_Unload();
+  unmuted.app.Form_Unload();
   EXPECT_EQ(unmuted.writes().size(), before);
 }
 
 TEST(Mute, WithoutAMixerMutingStillTakesASecond) {
   Rig r(std::nullopt);
-  r.form.onmute();
+  r.app.mute().onmute();
   EXPECT_TRUE(r.writes().empty());
   EXPECT_EQ(r.fd.runtime.now(), 1);
   EXPECT_EQ(r.form.state.mutedlevel, 0.0f);

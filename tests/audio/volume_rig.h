@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/main_controller.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
 
@@ -20,7 +20,7 @@ struct VolumeRig {
   explicit VolumeRig(std::optional<std::uint32_t> master = 40) {
     fd.system.folder = folder.path();
     if (master) fd.mixer.addMasterVolume(0, 100, *master);
-    form.Form_Load();
+    app.Form_Load();
   }
   Writes writes() const {
     Writes result;
@@ -30,7 +30,8 @@ struct VolumeRig {
 
   TestFolder folder;
   FakeDesktop fd;
-  Form1 form{fd.desktop, {"help@tavo.example", "help.html"}};
+  MainController app{fd.desktop, {"help@tavo.example", "help.html"}};
+  Form1& form = app.form;
 };
 
 }  // namespace tavo

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/module1.h"
-#include "app/shared_state.h"
+#include "window/module1.h"
+#include "window/shared_state.h"
 #include "audio/module2.h"
 #include "platform/fake/fake_desktop.h"
 #include "private_pulse.h"

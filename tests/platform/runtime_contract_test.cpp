@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
-#include "app/window_timer.h"
+#include "window/window_timer.h"
 #include "platform/fake/virtual_runtime.h"
 #include "platform/linux/qt_runtime.h"
 

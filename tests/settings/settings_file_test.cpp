@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/main_controller.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
 
@@ -363,10 +363,10 @@ class SettingsFileTest : public ::testing::Test {
   SettingsFileTest() { fake.system.folder = folder.path(); }
 
   std::string iniPath() const { return folder.path() + "/tavo.ini"; }
-  std::unique_ptr<Form1> start() {
-    auto form = std::make_unique<Form1>(fake.desktop, BuildInfo{});
-    form->Form_Load();
-    return form;
+  std::unique_ptr<MainController> start() {
+    auto app = std::make_unique<MainController>(fake.desktop, BuildInfo{});
+    app->Form_Load();
+    return app;
   }
 
   TestFolder folder;
@@ -387,10 +387,10 @@ TEST_F(SettingsFileTest, NoUsableFileKeepsTheDesignValuesAndCloseWritesThem) {
   for (const Case& c : cases) {
     fs::remove_all(iniPath());
     c.prepare();
-    const auto form = start();
-    EXPECT_EQ(form->Text1_0.text, "1") << c.name;
-    EXPECT_EQ(form->Text1_1.text, "5") << c.name;
-    EXPECT_EQ(form->Combo1.items, (std::vector<std::string>{"3:1", "5:10"})) << c.name;
+    const auto app = start();
+    EXPECT_EQ(app->form.Text1_0.text, "1") << c.name;
+    EXPECT_EQ(app->form.Text1_1.text, "5") << c.name;
+    EXPECT_EQ(app->form.Combo1.items, (std::vector<std::string>{"3:1", "5:10"})) << c.name;
     EXPECT_TRUE(fake.dialogs.boxes.empty()) << c.name;
   }
 
@@ -403,29 +403,29 @@ TEST_F(SettingsFileTest, StartUpPutsEveryItemInItsPlaceAndCloseWritesItBack) {
   const SettingsValues s = trickySample();
   const std::string file = formatSettings(s);
   writeFile(iniPath(), file);
-  const auto form = start();
+  const auto app = start();
 
-  EXPECT_EQ(form->Text1_0.text, s.Text1_0);
-  EXPECT_EQ(form->Text1_3.text, s.Text1_3);
-  EXPECT_EQ(form->Text1_4.text, s.Text1_4);
-  EXPECT_EQ(form->Text1_5.text, s.Text1_5);
-  for (std::size_t r = 0; r < 4; ++r) EXPECT_EQ(form->MSFlexGrid1[r + 1], s.stations[r]) << r;
+  EXPECT_EQ(app->form.Text1_0.text, s.Text1_0);
+  EXPECT_EQ(app->form.Text1_3.text, s.Text1_3);
+  EXPECT_EQ(app->form.Text1_4.text, s.Text1_4);
+  EXPECT_EQ(app->form.Text1_5.text, s.Text1_5);
+  for (std::size_t r = 0; r < 4; ++r) EXPECT_EQ(app->form.MSFlexGrid1[r + 1], s.stations[r]) << r;
   for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(form->state.stationflags[i + 1], std::to_string(s.ticks[i])) << i;
-    EXPECT_EQ(form->Check6[i + 1], s.ticks[i]) << i;
+    EXPECT_EQ(app->form.state.stationflags[i + 1], std::to_string(s.ticks[i])) << i;
+    EXPECT_EQ(app->form.Check6[i + 1], s.ticks[i]) << i;
   }
-  EXPECT_EQ(form->state.wamppath, s.wamppath);
-  EXPECT_EQ(form->state.tvpath, s.tvpath);
-  EXPECT_EQ(form->state.radiopath, s.radiopath);
-  EXPECT_EQ(form->state.playerpath, s.playerpath);
-  EXPECT_EQ(form->Combo1.items,
+  EXPECT_EQ(app->form.state.wamppath, s.wamppath);
+  EXPECT_EQ(app->form.state.tvpath, s.tvpath);
+  EXPECT_EQ(app->form.state.radiopath, s.radiopath);
+  EXPECT_EQ(app->form.state.playerpath, s.playerpath);
+  EXPECT_EQ(app->form.Combo1.items,
             (std::vector<std::string>{"3:1", "5:10", s.presets[0], s.presets[1], s.presets[2]}));
-  EXPECT_EQ(form->state.skey1, s.skey1);
-  EXPECT_EQ(form->state.skey2, s.skey2);
-  EXPECT_EQ(form->state.countermod, s.countermod);
-  EXPECT_EQ(form->Text1_1.text, s.Text1_1);
+  EXPECT_EQ(app->form.state.skey1, s.skey1);
+  EXPECT_EQ(app->form.state.skey2, s.skey2);
+  EXPECT_EQ(app->form.state.countermod, s.countermod);
+  EXPECT_EQ(app->form.Text1_1.text, s.Text1_1);
 
-  form->Form_Unload();
+  app->Form_Unload();
   EXPECT_EQ(readFile(iniPath()), file);
   EXPECT_TRUE(fake.dialogs.boxes.empty());
 }
@@ -455,19 +455,19 @@ TEST_F(SettingsFileTest, CloseSavesPresetEntriesTwoToFourAsTheyStandThen) {
   for (const Case& c : cases) {
     writeFile(iniPath(), formatSettings(plainSample()));
     {
-      const auto form = start();
-      c.dimCycle(form->Combo1);
-      form->Form_Unload();
+      const auto app = start();
+      c.dimCycle(app->form.Combo1);
+      app->Form_Unload();
     }
-    EXPECT_EQ(start()->Combo1.items, c.nextStart) << c.name;
+    EXPECT_EQ(start()->form.Combo1.items, c.nextStart) << c.name;
   }
 }
 
 TEST_F(SettingsFileTest, OversizedFileIsReadUpToTheLimit) {
   writeFile(iniPath(), "\"1\",\"" + std::string(6 * 1024 * 1024, 'a'));
-  const auto form = start();
-  EXPECT_EQ(form->Text1_3.text.size(), kMaxSettingsBytes - 5);
-  EXPECT_EQ(form->Text1_4.text, "1");
+  const auto app = start();
+  EXPECT_EQ(app->form.Text1_3.text.size(), kMaxSettingsBytes - 5);
+  EXPECT_EQ(app->form.Text1_4.text, "1");
 }
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
@@ -503,8 +503,8 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
     fake.system.folder = c.prepare();
     const std::string path = fake.system.folder + "/tavo.ini";
     fake.dialogs.boxes.clear();
-    const auto form = start();
-    form->Text1_0.text = "9";
+    const auto app = start();
+    app->form.Text1_0.text = "9";
     const auto before = fs::is_directory(fake.system.folder) ? namesIn(fake.system.folder)
                                                              : std::vector<std::string>{};
 
@@ -516,7 +516,7 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
       small.rlim_cur = 16;
       ::setrlimit(RLIMIT_FSIZE, &small);
     }
-    form->Form_Unload();
+    app->Form_Unload();
     ::setrlimit(RLIMIT_FSIZE, &saved);
 
     ASSERT_EQ(fake.dialogs.boxes.size(), 1u) << c.name;

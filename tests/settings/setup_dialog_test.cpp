@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/main_controller.h"
 #include "platform/fake/fake_desktop.h"
 
 namespace tavo {
@@ -173,7 +173,8 @@ TEST(SetupDialogTest, SaveKeepsTheDialogOpen) {
 
 TEST(SetupDialogTest, SetupButtonOpensAFreshDialogEachTime) {
   FakeDesktop fake;
-  Form1 form(fake.desktop, {});
+  MainController app(fake.desktop, {});
+  Form1& form = app.form;
   form.state.tvpath = "tv-program";
 
   std::string shownFirst, shownSecond;

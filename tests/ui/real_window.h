@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/form1.h"
+#include "app/main_controller.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/linux/absent_services.h"
 #include "platform/linux/qt_runtime.h"
@@ -21,7 +21,7 @@ struct RealWindow {
   explicit RealWindow(Mixer& mixer) : mixer(mixer) {
     system.folder = folder.path();
     runtime.setBeforeYield([] { FormView::refreshAll(); });
-    form.Form_Load();
+    app.Form_Load();
     window.show();
     dialogs.setMainWindow(&window);
     shell.setMainWindow(&window);
@@ -41,8 +41,9 @@ struct RealWindow {
   Mixer& mixer;
   FakeSystem system;
   Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
-  Form1 form{desktop, {"help@tavo.example", "help.html"}};
-  MainWindow window{form};
+  MainController app{desktop, {"help@tavo.example", "help.html"}};
+  Form1& form = app.form;
+  MainWindow window{app};
 };
 
 }  // namespace tavo::test

@@ -1,6 +1,6 @@
 #include "platform/fake/fake_desktop.h"
 
-#include "app/form.h"
+#include "window/form.h"
 
 namespace tavo {
 

@@ -1,4 +1,4 @@
-#include "app/window_timer.h"
+#include "window/window_timer.h"
 
 namespace tavo {
 

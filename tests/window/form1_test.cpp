@@ -1,13 +1,12 @@
-#include "app/form1.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/module1.h"
+#include "app/main_controller.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
+#include "window/module1.h"
 
 namespace tavo {
 namespace {
@@ -17,13 +16,14 @@ class Form1Test : public ::testing::Test {
   Form1Test() {
     fd.system.folder = folder.path();
     fd.mixer.addMasterVolume(0, 65535, 26200);
-    form.Form_Load();
+    app.Form_Load();
   }
   std::string iniPath() const { return folder.path() + "/tavo.ini"; }
 
   TestFolder folder;
   FakeDesktop fd;
-  Form1 form{fd.desktop, {"help@tavo.example", "help.html"}};
+  MainController app{fd.desktop, {"help@tavo.example", "help.html"}};
+  Form1& form = app.form;
 };
 
 TEST_F(Form1Test, StartsWithOnlyDimEnabledOfTheBusyLockAndNoTimer) {
@@ -129,14 +129,14 @@ TEST_F(Form1Test, SetupAndAboutOpenModally) {
 }
 
 TEST_F(Form1Test, ClosingInsideAWaitShutsDownOnceAndEndsTheWait) {
-  fd.runtime.at(2, [&] { form.Form_Unload(); });
+  fd.runtime.at(2, [&] { app.Form_Unload(); });
   form.module1().waitsec(100);
   EXPECT_NEAR(fd.runtime.now(), 2.0, 0.01) << "the wait ends when the window closes";
   EXPECT_FALSE(fd.mixer.isOpen);
   ASSERT_TRUE(std::filesystem::exists(iniPath()));
 
   std::filesystem::remove(iniPath());
-  form.Form_Unload();
+  app.Form_Unload();
   EXPECT_FALSE(std::filesystem::exists(iniPath())) << "the shutdown runs once";
 }
 
@@ -150,7 +150,7 @@ TEST_F(Form1Test, ClosingRestoresWhatRunningFeaturesRegisteredLatestFirstBeforeT
     mixerOpenDuringRestore = fd.mixer.isOpen;
   });
   form.clearRestoreOnClose("gone");
-  form.Form_Unload();
+  app.Form_Unload();
   EXPECT_EQ(order, (std::vector<std::string>{"dim", "cycle"}));
   EXPECT_TRUE(mixerOpenDuringRestore);
 }
@@ -195,12 +195,15 @@ TEST_F(Form1Test, ControlsStandAtTheirDesignPlaces) {
     EXPECT_EQ(c->place.top, e.place.top) << e.name;
     EXPECT_EQ(c->place.width, e.place.width) << e.name;
     EXPECT_EQ(c->place.height, e.place.height) << e.name;
-    if (e.caption && c->kind == Control::Kind::Button)
+    if (e.caption && c->kind == Control::Kind::Button) {
       EXPECT_EQ(static_cast<Button*>(c)->caption, e.caption);
-    if (e.caption && c->kind == Control::Kind::Label)
+    }
+    if (e.caption && c->kind == Control::Kind::Label) {
       EXPECT_EQ(static_cast<Label*>(c)->caption, e.caption);
-    if (e.caption && c->kind == Control::Kind::CheckBox)
+    }
+    if (e.caption && c->kind == Control::Kind::CheckBox) {
       EXPECT_EQ(static_cast<CheckBox*>(c)->caption, e.caption);
+    }
   }
   EXPECT_EQ(form.Combo2.items, (std::vector<std::string>{"elec", "relax", "stock", "vb", "xl"}));
   EXPECT_EQ(form.Text2.text, "2424");

@@ -1,4 +1,4 @@
-#include "app/module1.h"
+#include "window/module1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/controls.h"
+#include "window/controls.h"
 
 #include <algorithm>
 
-#include "app/numbers.h"
+#include "window/numbers.h"
 
 namespace tavo {
 

@@ -1,4 +1,4 @@
-#include "app/numbers.h"
+#include "window/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,30 +7,21 @@
 #include <utility>
 #include <vector>
 
-#include "app/form.h"
-#include "app/shared_state.h"
-#include "app/window_timer.h"
 #include "platform/desktop.h"
+#include "window/form.h"
+#include "window/shared_state.h"
+#include "window/window_timer.h"
 
 namespace tavo {
 
-class AdBreakDim;
-class DimCycle;
 class Module1;
-class Module2;
-class SettingsFile;
 
-// Build settings shown by the About window.
-struct BuildInfo {
-  std::string supportmail;
-  std::string helpurl;
-};
-
-// The main window: its controls, the shared state, start-up and shutdown, STOP, the busy lock and
-// the dock button. The features own the handlers of their controls.
+// The main window's state: its controls, timers, the shared state record, and the few procedures
+// every feature shares (STOP, the busy lock, the dock button, the phase highlight). The features
+// own the handlers of their controls; the controller wires them up.
 class Form1 : public Form {
  public:
-  Form1(Desktop& desktop, BuildInfo build);
+  explicit Form1(Desktop& desktop);
   ~Form1() override;
 
   // --- controls, by their form names ---
@@ -110,47 +101,31 @@ class Form1 : public Form {
   std::int16_t adsaved = 0;
 
   Desktop& desktop;
-  const BuildInfo build;
   Module1& module1() { return *module1_; }
-  Module2& module2() { return *module2_; }
-  DimCycle& dimCycle() { return *dimCycle_; }
 
-  // --- the controller ---
-  // Start-up: read the settings, open the mixer, clear the flags.
-  void Form_Load();
-  // Shutdown, run once however often the window is closed; loops waiting inside a handler see
-  // `unloaded()` and end.
-  void Form_Unload();
+  // Set once by the shutdown; loops waiting inside a handler see it and end.
   bool unloaded() const { return unloaded_; }
+  void markUnloaded() { unloaded_ = true; }
   // A feature that has changed something it must put back before the program goes (a dimmed
   // volume) registers how under its own name; the shutdown runs these first, the latest first, so
   // the level from before the first feature dimmed is the one that stays.
   void setRestoreOnClose(const std::string& feature, std::function<void()> restore);
   void clearRestoreOnClose(const std::string& feature);
+  // Runs the registered restores, the latest first, and forgets them.
+  void runRestoresOnClose();
 
   void Command1_Click();  // STOP
   void ena1();
   void disa1();
-  void Command8_Click();   // dock
-  void Command5a_Click();  // Setup
-  void about1_Click();
+  void Command8_Click();  // dock
   void updatecolor(std::int16_t flg1);
   void resetcolor();
-  // Silence the master volume and bring back the level it had, each through 2 % for a second.
-  void onmute();
-  void unmute();
 
  private:
   void addControls();
-  void buildMenu();
 
   std::unique_ptr<Module1> module1_;
-  std::unique_ptr<Module2> module2_;
-  std::unique_ptr<SettingsFile> settings_;
-  std::unique_ptr<AdBreakDim> adBreakDim_;
-  std::unique_ptr<DimCycle> dimCycle_;
   std::vector<std::pair<std::string, std::function<void()>>> restoreOnClose_;
-  std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
   bool unloaded_ = false;
 };
 

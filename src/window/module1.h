@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/shared_state.h"
+#include "window/shared_state.h"
 #include "platform/desktop.h"
 
 namespace tavo {

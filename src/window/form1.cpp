@@ -1,17 +1,10 @@
-#include "app/form1.h"
+#include "window/form1.h"
 
-#include "about/about_window.h"
-#include "app/module1.h"
-#include "app/numbers.h"
-#include "audio/ad_break_dim.h"
-#include "audio/dim_cycle.h"
-#include "audio/module2.h"
-#include "settings/settings_file.h"
-#include "settings/setup_dialog.h"
+#include "window/module1.h"
 
 namespace tavo {
 
-Form1::Form1(Desktop& desktop, BuildInfo build)
+Form1::Form1(Desktop& desktop)
     : Form("Tavo 1.0"),
       Timer1(desktop.runtime, 60000),
       Timer2(desktop.runtime, 60000),
@@ -19,26 +12,13 @@ Form1::Form1(Desktop& desktop, BuildInfo build)
       Timer3(desktop.runtime, 600),
       Timer4(desktop.runtime, 500),
       desktop(desktop),
-      build(std::move(build)),
-      module1_(std::make_unique<Module1>(desktop, state, [this] { return unloaded_; })),
-      module2_(std::make_unique<Module2>(desktop.mixer, *module1_)),
-      settings_(std::make_unique<SettingsFile>(*this)),
-      adBreakDim_(std::make_unique<AdBreakDim>(*this)),
-      dimCycle_(std::make_unique<DimCycle>(*this)) {
+      module1_(std::make_unique<Module1>(desktop, state, [this] { return unloaded_; })) {
   clientWidth = 5310;
   clientHeight = 8115;
   geometry = {4230, 795, 0, 0, false};
   addControls();
-  buildMenu();
-
   Command1.onClick = [this] { Command1_Click(); };
   Command8.onClick = [this] { Command8_Click(); };
-  Command5a.onClick = [this] { Command5a_Click(); };
-  Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
-  Check2.onClick = [this] { dimCycle_->Check2_Click(); };
-  Timer2.onTick = [this] { dimCycle_->Timer2_Timer(); };
-  Combo1.onPick = [this](int index) { dimCycle_->Combo1_Click(index); };
-  Label2.onClick = [this] { dimCycle_->Label2_Click(); };
 }
 
 Form1::~Form1() = default;
@@ -113,38 +93,6 @@ void Form1::addControls() {
   for (Button& b : Command9) add(b);
 }
 
-void Form1::buildMenu() {
-  menuCaption = "key";
-  menu = {
-      {"mute", "mute", "Ctrl+M", [] {}},
-      {"stop1", "stop", "Ctrl+T", [this] { Command1_Click(); }},
-      {"tog1", "Toggle dim", "Ctrl+D", [this] { Check2.setValue(Check2.value == 0 ? 1 : 0); }},
-      {"Tog2", "Toggle play", "Ctrl+P", [this] { Check3.setValue(Check3.value == 0 ? 1 : 0); }},
-      // The "stop sound" action, also while its button is disabled.
-      {"clearflash", "clear flashing", "Ctrl+L",
-       [this] {
-         if (Command9[3].onClick) Command9[3].onClick();
-       }},
-      {"about1", "About", "", [this] { about1_Click(); }},
-  };
-}
-
-void Form1::Form_Load() {
-  settings_->read1();
-  module2_->mixopen(0);
-  state.declined = 0;
-  state.mutedflag = 0;
-}
-
-void Form1::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  auto restores = std::move(restoreOnClose_);
-  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->second();
-  module2_->mixclose();
-  settings_->write1();
-}
-
 void Form1::setRestoreOnClose(const std::string& feature, std::function<void()> restore) {
   for (auto& [name, existing] : restoreOnClose_) {
     if (name == feature) {
@@ -153,6 +101,12 @@ void Form1::setRestoreOnClose(const std::string& feature, std::function<void()> 
     }
   }
   restoreOnClose_.emplace_back(feature, std::move(restore));
+}
+
+void Form1::runRestoresOnClose() {
+  auto restores = std::move(restoreOnClose_);
+  restoreOnClose_.clear();
+  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->second();
 }
 
 void Form1::clearRestoreOnClose(const std::string& feature) {
@@ -191,17 +145,6 @@ void Form1::Command8_Click() {
   }
 }
 
-void Form1::Command5a_Click() {
-  setup dialog(state);
-  dialog.Form_Load();
-  desktop.dialogs.showModal(dialog);
-}
-
-void Form1::about1_Click() {
-  UserForm2 about(desktop, *module1_, build, volumeSerial_);
-  desktop.dialogs.showModal(about);
-}
-
 void Form1::updatecolor(std::int16_t flg1) {
   constexpr std::uint32_t kHighlight = 0xFF8080;
   TextBox& highlighted = flg1 == 0 ? Text1_4 : Text1_5;
@@ -213,22 +156,6 @@ void Form1::updatecolor(std::int16_t flg1) {
 void Form1::resetcolor() {
   Text1_5.backColor = kWindowBackground;
   Text1_4.backColor = kWindowBackground;
-}
-
-void Form1::onmute() {
-  state.mutedflag = -1;
-  const int level = module2_->getvol(0);
-  state.mutedlevel = static_cast<float>(level);
-  // The program going away while muted must not leave the user's volume at 0.
-  setRestoreOnClose("mute", [this] { module2_->setvol(0, toInt16Nearest(state.mutedlevel)); });
-  module2_->setvolramp(0, 0, level);
-}
-
-void Form1::unmute() {
-  if (state.mutedflag == 0) return;
-  module2_->setvolramp(0, toInt16Nearest(state.mutedlevel), 0);
-  state.mutedflag = 0;
-  clearRestoreOnClose("mute");
 }
 
 }  // namespace tavo

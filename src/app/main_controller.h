@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "about/about_window.h"
+#include "window/form1.h"
+
+namespace tavo {
+
+class AdBreakDim;
+class DimCycle;
+class Module2;
+class Mute;
+class SettingsFile;
+
+// Builds the main window's state and the features, wires the controls to their handlers, and runs
+// start-up and shutdown.
+class MainController {
+ public:
+  MainController(Desktop& desktop, BuildInfo build);
+  ~MainController();
+  MainController(const MainController&) = delete;
+  MainController& operator=(const MainController&) = delete;
+
+  // Start-up: read the settings, open the mixer, clear the flags.
+  void Form_Load();
+  // Shutdown, run once however often the window is closed: put back what the features changed,
+  // close the mixer, write the settings.
+  void Form_Unload();
+
+  void Command5a_Click();  // Setup
+  void about1_Click();
+
+  Form1 form;
+  Module2& module2() { return *module2_; }
+  Mute& mute() { return *mute_; }
+  DimCycle& dimCycle() { return *dimCycle_; }
+  SettingsFile& settings() { return *settings_; }
+
+ private:
+  void buildMenu();
+
+  const BuildInfo build_;
+  std::unique_ptr<Module2> module2_;
+  std::unique_ptr<Mute> mute_;
+  std::unique_ptr<SettingsFile> settings_;
+  std::unique_ptr<AdBreakDim> adBreakDim_;
+  std::unique_ptr<DimCycle> dimCycle_;
+  std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
+};
+
+}  // namespace tavo
