@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "window/form.h"
 #include "ui/form_view.h"
+#include "window/form.h"
 
 namespace tavo {
 

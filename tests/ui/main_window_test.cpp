@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,42 @@ TEST_F(MainWindowTest, WindowTimersTickWhileAMessageBoxIsOpen) {
   box.text = "waiting";
   EXPECT_EQ(real.dialogs.messageBox(box), BoxAnswer::Ok);
   EXPECT_GE(ticks, 3);
+}
+
+TEST_F(MainWindowTest, ATimerTickIsDrawnAtOnce) {
+  // "OFF-ON dim" on one-minute phases, its minute shortened: the first tick ends the dim phase.
+  form.Timer2.setInterval(300);
+  test::clickWidget(widget("Check2"));
+  auto base = [&](const char* name) {
+    return qobject_cast<QLineEdit*>(widget(name))->palette().color(QPalette::Base);
+  };
+  const QColor highlight(0x80, 0x80, 0xFF);
+  ASSERT_TRUE(test::waitUntil([&] { return base("Text1(4)") == highlight; }));
+  EXPECT_TRUE(test::waitUntil([&] { return base("Text1(5)") == highlight; }, 3))
+      << "the phase change reaches the screen with no user event after it";
+  EXPECT_NE(base("Text1(4)"), highlight);
+}
+
+TEST_F(MainWindowTest, ThePresetListSetsTheFieldsOnlyWhenAnEntryIsPicked) {
+  FormView::handle([&] {
+    form.Combo1.pick(1);  // "5:10"
+    form.Text1_4.text = "11";
+    form.Text1_5.text = "2";
+    form.Combo1.addItem("8:3");  // the list changes while it shows "5:10"
+  });
+  auto* combo = qobject_cast<QComboBox*>(widget("Combo1"));
+  auto fields = [&] { return form.Text1_4.text + ":" + form.Text1_5.text; };
+
+  test::clickWidget(combo->lineEdit());
+  test::clickWidget(widget("Text1(4)"));
+  test::waitUntil([&] { return false; }, 0.3);
+  EXPECT_EQ(fields(), "11:2") << "entering and leaving the list is no pick";
+
+  test::clickWidget(combo->lineEdit());
+  test::pressKey("Down");
+  EXPECT_TRUE(test::waitUntil([&] { return fields() == "8:3"; }))
+      << "Down goes on from the entry shown; got " << fields();
+  EXPECT_EQ(combo->currentText(), "8:3");
 }
 
 TEST_F(MainWindowTest, FlashWindowFlipsTheUrgencyHintAtEachCall) {
