@@ -131,6 +131,29 @@ TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
   }
 }
 
+TEST_F(MainWindowTest, EnterOnAFocusedSetupButtonPressesThatButton) {
+  bool stayedOpenAfterSave = false;
+  QTimer::singleShot(500, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
+    test::clickWidget(tvPath);
+    for (const char* letter : {"t", "v"}) test::pressKey(letter);
+    dialog->findChild<QPushButton*>("Command3")->setFocus();  // "save"
+    test::pressKey("Return");
+    test::waitUntil([&] { return form.state.tvpath == "tv"; }, 2);
+    stayedOpenAfterSave = QApplication::activeModalWidget() == dialog;
+    test::clickWidget(tvPath);
+    test::pressKey("x");
+    dialog->findChild<QPushButton*>("Command1")->setFocus();  // "Cancel"
+    test::pressKey("Return");
+  });
+  test::clickWidget(widget("Command5a"));
+  EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_TRUE(stayedOpenAfterSave) << "\"save\" keeps the dialog open";
+  EXPECT_EQ(form.state.tvpath, "tv") << "\"save\" copied, \"Cancel\" did not";
+}
+
 TEST_F(MainWindowTest, WindowTimersTickWhileAMessageBoxIsOpen) {
   int ticks = 0;
   form.Timer4.onTick = [&] { ++ticks; };
