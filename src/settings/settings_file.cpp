@@ -106,11 +106,11 @@ int tickValue(const std::string& text) {
   return static_cast<int>(std::clamp(roundHalfEven(leadingNumber(text)), 0.0, 2.0));
 }
 
-// A settings file that is missing, or that holds nothing, loses nothing when it is written.
 std::string tooLarge() {
   return "it is larger than " + std::to_string(kMaxSettingsBytes / (1024 * 1024)) + " MiB";
 }
 
+// No file there: writing one loses nothing.
 bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 std::string reasonFor(int error) { return std::strerror(error); }
