@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <memory>
 #include <vector>
@@ -40,6 +41,11 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
   return true;
 }
 
+QStringList playerNames() {
+  return bus()->registeredServiceNames().value().filter(
+      QRegularExpression(QStringLiteral("^org\\.mpris\\.MediaPlayer2\\.")));
+}
+
 QString playbackStatus(const QString& service) {
   QDBusMessage get = QDBusMessage::createMethodCall(
       service, QStringLiteral("/org/mpris/MediaPlayer2"),
@@ -55,9 +61,8 @@ class MprisPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus()) << "no session bus: run the tests through scripts/test";
-    for (const QString& name : bus()->registeredServiceNames().value())
-      ASSERT_FALSE(name.startsWith(QStringLiteral("org.mpris.MediaPlayer2.")))
-          << "a player of another test or of the desktop runs: " << name.toStdString();
+    ASSERT_TRUE(playerNames().isEmpty()) << "a player of another test or of the desktop runs: "
+                                         << playerNames().join(' ').toStdString();
   }
   void TearDown() override {
     for (auto& p : processes) {
@@ -65,6 +70,8 @@ class MprisPlayerTest : public ::testing::Test {
       p->waitForFinished();
     }
     for (qint64 pid : detached) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    // The bus lets go of a name a moment after its owner has gone.
+    EXPECT_TRUE(waitFor([] { return playerNames().isEmpty(); }));
   }
 
   QString logOf(const QString& name) const {

@@ -35,9 +35,14 @@ std::int32_t parentOf(std::int32_t pid) {
 
 }  // namespace
 
+QDBusConnection& MprisPlayer::bus() {
+  if (!bus_) bus_ = QDBusConnection::sessionBus();
+  return *bus_;
+}
+
 std::vector<MprisPlayer::Player> MprisPlayer::players() {
   std::vector<Player> result;
-  QDBusConnectionInterface* daemon = bus_.interface();
+  QDBusConnectionInterface* daemon = bus().interface();
   if (!daemon) return result;
   const QDBusReply<QStringList> names = daemon->registeredServiceNames();
   if (!names.isValid()) return result;
@@ -59,7 +64,7 @@ QString MprisPlayer::property(const QString& service, const QString& interface,
   QDBusMessage get = QDBusMessage::createMethodCall(
       service, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get << interface << name;
-  const QDBusMessage reply = bus_.call(get, QDBus::Block, kCallTimeoutMs);
+  const QDBusMessage reply = bus().call(get, QDBus::Block, kCallTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
   return qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toString();
 }
@@ -120,7 +125,7 @@ void MprisPlayer::sendCommand(std::int32_t handle, int commandId) {
   if (method.isEmpty() || handle == 0) return;
   // The player found last, if it is still the process of the handle; else any of its names.
   QString service;
-  QDBusConnectionInterface* daemon = bus_.interface();
+  QDBusConnectionInterface* daemon = bus().interface();
   if (!foundService_.isEmpty() && handle == foundHandle_ && daemon) {
     const QDBusReply<uint> pid = daemon->servicePid(foundService_);
     if (pid.isValid() && static_cast<std::int32_t>(pid.value()) == handle) service = foundService_;
@@ -135,7 +140,7 @@ void MprisPlayer::sendCommand(std::int32_t handle, int commandId) {
   if (service.isEmpty()) return;
   const QDBusMessage call =
       QDBusMessage::createMethodCall(service, kPath, kPlayerInterface, method);
-  bus_.call(call, QDBus::Block, kCallTimeoutMs);
+  bus().call(call, QDBus::Block, kCallTimeoutMs);
 }
 
 }  // namespace tavo

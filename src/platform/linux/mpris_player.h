@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace tavo {
 // the player's process id.
 class MprisPlayer : public PlayerRemote {
  public:
-  explicit MprisPlayer(QDBusConnection bus = QDBusConnection::sessionBus()) : bus_(bus) {}
+  // On the session bus, connected at the first lookup so that start-up does not wait for it.
+  MprisPlayer() = default;
+  explicit MprisPlayer(const QDBusConnection& bus) : bus_(bus) {}
 
   // Ignores the class. Picks, in this order: the player that is the expected task or one of its
   // children; one whose bus name or identity is the expected program's name; one that is playing;
@@ -36,7 +39,9 @@ class MprisPlayer : public PlayerRemote {
   bool isTaskOrChild(std::int32_t pid) const;
   bool hasProgramName(const Player& player);
 
-  QDBusConnection bus_;
+  QDBusConnection& bus();
+
+  std::optional<QDBusConnection> bus_;
   std::int32_t expectedTask_ = 0;
   QString expectedProgram_;  // lower case, without folder
   std::int32_t foundHandle_ = 0;
