@@ -183,7 +183,7 @@ class Parser {
     } else if (*cp < 0x20 || *cp == 0x7F) {
       error_ = "a control character";
     } else {
-      emit(NamedKey::None, *cp, 1);
+      emit(NamedKey::Character, *cp, 1);
     }
   }
 
@@ -224,7 +224,7 @@ class Parser {
         error_ = "a control character";
         return;
       }
-      emit(NamedKey::None, *cp, count);
+      emit(NamedKey::Character, *cp, count);
       return;
     }
     const std::optional<NamedKey> key = lookUpName(content);
@@ -254,7 +254,7 @@ class Parser {
 ParsedKeys parseSendKeys(const std::string& text) { return Parser(text).run(); }
 
 std::string namedKeyName(NamedKey key) {
-  if (key == NamedKey::None) return "";
+  if (key == NamedKey::Character) return "";
   if (key >= NamedKey::F1 && key <= NamedKey::F16)
     return "F" + std::to_string(static_cast<int>(key) - static_cast<int>(NamedKey::F1) + 1);
   if (key == NamedKey::PrintScreen) return "PRTSC";

@@ -11,7 +11,7 @@ namespace tavo {
 // "{NAME n}" for named keys and repeats, and braces around a character to type it literally.
 
 enum class NamedKey {
-  None,  // a character
+  Character,  // not a named key: the stroke types `character`
   Enter,
   Tab,
   Escape,
@@ -43,8 +43,8 @@ enum class NamedKey {
 enum Modifier : unsigned { kShift = 1, kCtrl = 2, kAlt = 4 };
 
 struct KeyStroke {
-  NamedKey key = NamedKey::None;
-  char32_t character = 0;  // the character typed when `key` is None
+  NamedKey key = NamedKey::Character;
+  char32_t character = 0;  // typed when `key` is Character
   unsigned modifiers = 0;  // held around this stroke; a character's own Shift is not included
   bool operator==(const KeyStroke&) const = default;
 };
@@ -58,7 +58,7 @@ struct ParsedKeys {
 // Parses text in the notation (UTF-8). On an error no strokes are returned.
 ParsedKeys parseSendKeys(const std::string& text);
 
-// The key's name as written in braces ("ENTER", "F4"); "" for None.
+// The key's name as written in braces ("ENTER", "F4"); "" for Character.
 std::string namedKeyName(NamedKey key);
 
 }  // namespace tavo

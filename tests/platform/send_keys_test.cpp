@@ -15,7 +15,7 @@ std::string show(const KeyStroke& k) {
   if (k.modifiers & kCtrl) mods += 'C';
   if (k.modifiers & kAlt) mods += 'A';
   std::string key;
-  if (k.key == NamedKey::None) {
+  if (k.key == NamedKey::Character) {
     // UTF-8 back out, for readable failures.
     char32_t c = k.character;
     if (c < 0x80) {
