@@ -4,6 +4,9 @@
 #include "audio/dim_cycle.h"
 #include "audio/module2.h"
 #include "audio/mute.h"
+#include "players/play_cycle.h"
+#include "players/winamp_control.h"
+#include "players/winamp_remote.h"
 #include "settings/settings_file.h"
 #include "settings/setup_dialog.h"
 #include "window/module1.h"
@@ -17,7 +20,10 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       mute_(std::make_unique<Mute>(form, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
       adBreakDim_(std::make_unique<AdBreakDim>(form, *module2_)),
-      dimCycle_(std::make_unique<DimCycle>(form, *module2_)) {
+      dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
+      wamp_(std::make_unique<WinAMP_Control>(form)),
+      wampRemote_(std::make_unique<WinampRemote>(form, *wamp_)),
+      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *dimCycle_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -25,6 +31,12 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
   form.Timer2.onTick = [this] { dimCycle_->Timer2_Timer(); };
   form.Combo1.onPick = [this](int index) { dimCycle_->Combo1_Click(index); };
   form.Label2.onClick = [this] { dimCycle_->Label2_Click(); };
+  form.Command7.onClick = [this] { wampRemote_->Command7_Click(); };
+  form.Command11.onClick = [this] { wampRemote_->Command11_Click(); };
+  form.Check5.onClick = [this] { wampRemote_->Check5_Click(); };
+  form.Check3.onClick = [this] { playCycle_->Check3_Click(); };
+  form.Check7.onClick = [this] { playCycle_->Check7_Click(); };
+  form.Timer3.onTick = [this] { playCycle_->Timer3_Timer(); };
 }
 
 MainController::~MainController() = default;

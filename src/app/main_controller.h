@@ -12,7 +12,10 @@ class AdBreakDim;
 class DimCycle;
 class Module2;
 class Mute;
+class PlayCycle;
 class SettingsFile;
+class WinAMP_Control;
+class WinampRemote;
 
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
 // start-up and shutdown.
@@ -37,6 +40,8 @@ class MainController {
   Mute& mute() { return *mute_; }
   DimCycle& dimCycle() { return *dimCycle_; }
   SettingsFile& settings() { return *settings_; }
+  WinAMP_Control& wamp() { return *wamp_; }
+  PlayCycle& playCycle() { return *playCycle_; }
 
  private:
   void buildMenu();
@@ -47,6 +52,9 @@ class MainController {
   std::unique_ptr<SettingsFile> settings_;
   std::unique_ptr<AdBreakDim> adBreakDim_;
   std::unique_ptr<DimCycle> dimCycle_;
+  std::unique_ptr<WinAMP_Control> wamp_;
+  std::unique_ptr<WinampRemote> wampRemote_;
+  std::unique_ptr<PlayCycle> playCycle_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };
 

@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/linux/absent_services.h"
 #include "platform/linux/linux_system.h"
+#include "platform/linux/mpris_player.h"
 #include "platform/linux/process_launcher.h"
 #include "platform/linux/qt_runtime.h"
 #include "platform/linux/qt_sound.h"
@@ -31,7 +32,7 @@ class LinuxDesktop {
   ProcessLauncher launcher_;
   NoWindows windows_;
   X11Shell shell_;
-  NoPlayer player_;
+  MprisPlayer player_;
   QtSound sound_;
   LinuxSystem system_;
   std::unique_ptr<Desktop> desktop_;

@@ -18,6 +18,8 @@ MainWindow::MainWindow(MainController& controller)
   view_ = new FormView(form, area);
   setCentralWidget(area);
   connect(view_, &FormView::refreshed, this, &MainWindow::applyGeometry);
+  // A handler that ends the program closes the window, so the shutdown runs as at the close box.
+  connect(view_, &FormView::formClosed, this, &QWidget::close, Qt::QueuedConnection);
   QMenu* menu = menuBar()->addMenu(QString::fromStdString(form.menuCaption));
   for (MenuItem& item : form.menu) {
     QAction* action = menu->addAction(QString::fromStdString(item.caption));

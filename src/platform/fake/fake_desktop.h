@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -75,11 +76,32 @@ class FakeShell : public WindowShell {
 
 class FakePlayer : public PlayerRemote {
  public:
+  explicit FakePlayer(VirtualRuntime& runtime) : runtime_(runtime) {}
+  struct Command {
+    double time;
+    std::int32_t handle;
+    int id;
+  };
   std::int32_t handle = 0;  // what findWindow answers
   std::vector<std::string> lookedUp;
-  std::vector<std::pair<std::int32_t, int>> commands;
+  std::vector<Command> commands;
+  std::int32_t expectedTaskId = 0;  // the last expectPlayer hint
+  std::string expectedCommandLine;
+  std::vector<std::int32_t> others;  // handles of players that run but are not the expected one
   std::int32_t findWindow(const std::string& windowClass) override;
-  void sendCommand(std::int32_t h, int commandId) override { commands.emplace_back(h, commandId); }
+  void sendCommand(std::int32_t h, int commandId) override {
+    commands.push_back({runtime_.now(), h, commandId});
+  }
+  void expectPlayer(std::int32_t taskId, const std::string& commandLine) override {
+    expectedTaskId = taskId;
+    expectedCommandLine = commandLine;
+  }
+  bool isExpectedPlayer(std::int32_t h) override {
+    return h != 0 && std::find(others.begin(), others.end(), h) == others.end();
+  }
+
+ private:
+  VirtualRuntime& runtime_;
 };
 
 class FakeSound : public Sound {
@@ -126,7 +148,7 @@ struct FakeDesktop {
   FakeLauncher launcher;
   FakeWindows windows{runtime};
   FakeShell shell;
-  FakePlayer player;
+  FakePlayer player{runtime};
   FakeSound sound;
   FakeMixer mixer{runtime};
   FakeSystem system;

@@ -1,0 +1,179 @@
+#include "platform/linux/xtest_keys.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+
+namespace tavo {
+
+namespace {
+
+KeySym keysymOf(const KeyStroke& stroke) {
+  switch (stroke.key) {
+    case NamedKey::Character: {
+      const char32_t c = stroke.character;
+      // Latin-1 keysyms are the characters themselves; the rest of Unicode sits above 0x1000000.
+      if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) return c;
+      return 0x01000000 | c;
+    }
+    case NamedKey::Enter:
+      return XK_Return;
+    case NamedKey::Tab:
+      return XK_Tab;
+    case NamedKey::Escape:
+      return XK_Escape;
+    case NamedKey::Backspace:
+      return XK_BackSpace;
+    case NamedKey::Delete:
+      return XK_Delete;
+    case NamedKey::Insert:
+      return XK_Insert;
+    case NamedKey::Home:
+      return XK_Home;
+    case NamedKey::End:
+      return XK_End;
+    case NamedKey::PageUp:
+      return XK_Prior;
+    case NamedKey::PageDown:
+      return XK_Next;
+    case NamedKey::Up:
+      return XK_Up;
+    case NamedKey::Down:
+      return XK_Down;
+    case NamedKey::Left:
+      return XK_Left;
+    case NamedKey::Right:
+      return XK_Right;
+    case NamedKey::Add:
+      return XK_KP_Add;
+    case NamedKey::Subtract:
+      return XK_KP_Subtract;
+    case NamedKey::Multiply:
+      return XK_KP_Multiply;
+    case NamedKey::Divide:
+      return XK_KP_Divide;
+    case NamedKey::Break:
+      return XK_Break;
+    case NamedKey::CapsLock:
+      return XK_Caps_Lock;
+    case NamedKey::NumLock:
+      return XK_Num_Lock;
+    case NamedKey::ScrollLock:
+      return XK_Scroll_Lock;
+    case NamedKey::PrintScreen:
+      return XK_Print;
+    case NamedKey::Help:
+      return XK_Help;
+    default:
+      break;
+  }
+  return XK_F1 + (static_cast<int>(stroke.key) - static_cast<int>(NamedKey::F1));
+}
+
+// The keyboard's mapping: which keycode gives a keysym, and whether Shift is needed for it.
+class Keymap {
+ public:
+  explicit Keymap(Display* d) {
+    XDisplayKeycodes(d, &min_, &max_);
+    syms_ = XGetKeyboardMapping(d, static_cast<KeyCode>(min_), max_ - min_ + 1, &perCode_);
+  }
+  ~Keymap() {
+    if (syms_) XFree(syms_);
+  }
+  Keymap(const Keymap&) = delete;
+  Keymap& operator=(const Keymap&) = delete;
+
+  struct Key {
+    KeyCode code = 0;
+    bool shift = false;
+  };
+  // The plain level first, so "1" does not come out as a shifted key that also gives "1".
+  Key find(KeySym sym) const {
+    if (!syms_) return {};
+    for (int level = 0; level < 2 && level < perCode_; ++level)
+      for (int code = min_; code <= max_; ++code)
+        if (syms_[(code - min_) * perCode_ + level] == sym)
+          return {static_cast<KeyCode>(code), level == 1};
+    return {};
+  }
+
+ private:
+  int min_ = 0, max_ = 0, perCode_ = 0;
+  KeySym* syms_ = nullptr;
+};
+
+std::string keyName(KeySym sym) {
+  const char* name = XKeysymToString(sym);
+  return name ? name : "U+" + std::to_string(sym & 0xFFFFFF);
+}
+
+}  // namespace
+
+bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) {
+  int event = 0, reply = 0, major = 0, minor = 0;
+  if (!display_ || !XTestQueryExtension(display_, &event, &reply, &major, &minor)) {
+    error = "the X server offers no XTest";
+    return false;
+  }
+  const Keymap keymap(display_);
+  const Keymap::Key shift = keymap.find(XK_Shift_L);
+  const Keymap::Key ctrl = keymap.find(XK_Control_L);
+  const Keymap::Key alt = keymap.find(XK_Alt_L);
+
+  // Everything is looked up first, so that a missing key types nothing at all.
+  struct Press {
+    std::vector<KeyCode> held;  // modifiers, pressed in order and released in reverse
+    KeyCode key;
+  };
+  std::vector<Press> presses;
+  for (const KeyStroke& stroke : strokes) {
+    const KeySym sym = keysymOf(stroke);
+    const Keymap::Key key = keymap.find(sym);
+    if (key.code == 0) {
+      error = "no key for " + keyName(sym) + " on this keyboard";
+      return false;
+    }
+    Press press{{}, key.code};
+    const auto hold = [&](const Keymap::Key& modifier, const char* name) {
+      if (modifier.code == 0) {
+        error = std::string("no ") + name + " key on this keyboard";
+        return false;
+      }
+      press.held.push_back(modifier.code);
+      return true;
+    };
+    if (((stroke.modifiers & kShift) || key.shift) && !hold(shift, "Shift")) return false;
+    if ((stroke.modifiers & kCtrl) && !hold(ctrl, "Ctrl")) return false;
+    if ((stroke.modifiers & kAlt) && !hold(alt, "Alt")) return false;
+    presses.push_back(std::move(press));
+  }
+
+  for (const Press& p : presses) {
+    for (KeyCode m : p.held) XTestFakeKeyEvent(display_, m, True, CurrentTime);
+    XTestFakeKeyEvent(display_, p.key, True, CurrentTime);
+    XTestFakeKeyEvent(display_, p.key, False, CurrentTime);
+    for (auto m = p.held.rbegin(); m != p.held.rend(); ++m)
+      XTestFakeKeyEvent(display_, *m, False, CurrentTime);
+  }
+  XSync(display_, False);
+  return true;
+}
+
+void XTestKeys::send(const std::string& keys) {
+  const ParsedKeys parsed = parseSendKeys(keys);
+  if (!parsed.ok()) {
+    reportOnce(keys, parsed.error);
+    return;
+  }
+  std::string error;
+  if (!type(parsed.strokes, error)) reportOnce(keys, error + " in \"" + keys + "\"");
+}
+
+void XTestKeys::reportOnce(const std::string& keys, const std::string& error) {
+  if (!reported_.insert(keys).second) return;
+  std::fprintf(stderr, "tavo: keys not sent: %s\n", error.c_str());
+}
+
+}  // namespace tavo

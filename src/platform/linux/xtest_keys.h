@@ -1,0 +1,33 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/send_keys.h"
+
+using Display = struct _XDisplay;
+
+namespace tavo {
+
+// Types text in the send-keys notation into the window that has the keyboard focus, through the
+// XTest extension, and returns once the X server has handled every key.
+class XTestKeys {
+ public:
+  explicit XTestKeys(Display* display) : display_(display) {}
+
+  // A text that does not parse, or that holds a key this keyboard lacks, types nothing; it is
+  // reported on standard error the first time only, since the play cycle sends it again and again.
+  void send(const std::string& keys);
+
+  // Types the strokes; false, with nothing typed, when one of them has no key here.
+  bool type(const std::vector<KeyStroke>& strokes, std::string& error);
+
+ private:
+  void reportOnce(const std::string& keys, const std::string& error);
+
+  Display* display_;
+  std::set<std::string> reported_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,67 @@
+#include "players/winamp_control.h"
+
+#include <string>
+
+#include "window/form1.h"
+
+namespace tavo {
+
+namespace {
+constexpr const char* kPlayerWindowClass = "Winamp v1.x";
+constexpr int kLookIntervalMs = 250;
+constexpr int kLooksAfterStart = 40;  // 10 seconds
+}  // namespace
+
+bool WinAMP_Control::findwamp() {
+  PlayerRemote& player = form_.desktop.player;
+  // The command line may have changed in Setup since the start.
+  player.expectPlayer(lastTaskId_, form_.state.wamppath);
+  form_.state.wamphnd = player.findWindow(kPlayerWindowClass);
+  return form_.state.wamphnd != 0;
+}
+
+void WinAMP_Control::wampcmd(std::int32_t id) {
+  if (form_.state.wamphnd != 0) {
+    form_.desktop.player.sendCommand(form_.state.wamphnd, id);
+    return;
+  }
+  MessageBoxRequest box;
+  box.text = "WinAMP window not found yet...";
+  box.title = "WinAMP Not Found";
+  box.errorIcon = true;
+  form_.desktop.dialogs.messageBox(box);
+}
+
+bool WinAMP_Control::startwamp() {
+  const std::int32_t taskId = form_.desktop.launcher.startProgram(form_.state.wamppath);
+  form_.Text2b.text = std::to_string(taskId);
+  lastTaskId_ = taskId;
+  return taskId != 0;
+}
+
+bool WinAMP_Control::findwampAfterStart() {
+  Runtime& runtime = form_.desktop.runtime;
+  PlayerRemote& player = form_.desktop.player;
+  bool found = findwamp();
+  if (found && player.isExpectedPlayer(form_.state.wamphnd)) return true;
+
+  // A second click would start a second player while this one is awaited.
+  const bool wasEnabled = form_.Command7.enabled;
+  form_.Command7.enabled = false;
+  bool lookDue = false;
+  const Runtime::TimerId timer =
+      runtime.startTimer(kLookIntervalMs, [&lookDue] { lookDue = true; });
+  for (int looks = 0; looks < kLooksAfterStart; ++looks) {
+    while (!lookDue && !form_.unloaded()) runtime.waitForEvents(1.0);
+    if (form_.unloaded()) break;
+    lookDue = false;
+    found = findwamp();
+    if (found && player.isExpectedPlayer(form_.state.wamphnd)) break;
+  }
+  runtime.stopTimer(timer);
+  if (form_.unloaded()) return false;
+  form_.Command7.enabled = wasEnabled;
+  return found;
+}
+
+}  // namespace tavo

@@ -1,0 +1,57 @@
+#include "players/winamp_remote.h"
+
+#include <string>
+
+#include "players/winamp_control.h"
+#include "window/form1.h"
+
+namespace tavo {
+
+namespace {
+constexpr const char* kNotFound = "Couldn't find WinAMP's Window";
+
+void tell(Form1& form, const char* text) {
+  MessageBoxRequest box;
+  box.text = text;
+  form.desktop.dialogs.messageBox(box);
+}
+}  // namespace
+
+void WinampRemote::tellAndEnd(const char* text) {
+  tell(form_, text);
+  if (!form_.unloaded()) form_.close();
+}
+
+void WinampRemote::Command7_Click() {
+  if (!wamp_.startwamp()) {
+    tellAndEnd("Couldn't start WinAMP");
+    return;
+  }
+  if (!wamp_.findwampAfterStart()) {
+    if (!form_.unloaded()) tellAndEnd(kNotFound);
+    return;
+  }
+  tell(form_, "when ready load  cont to start play");
+  if (form_.unloaded()) return;
+  wamp_.wampcmd(kWampPlay);
+  form_.Text2.tooltip = "wamp";
+}
+
+void WinampRemote::Command11_Click() {
+  if (wamp_.findwamp()) {
+    form_.Text2b.text = std::to_string(form_.state.wamphnd);
+  } else {
+    tell(form_, kNotFound);
+  }
+  form_.Text2.tooltip = "wamp";
+}
+
+void WinampRemote::Check5_Click() {
+  if (form_.Check3.value == 1) {
+    form_.Timer3.setEnabled(false);
+    form_.Check3.setValue(0);
+  }
+  wamp_.wampcmd(kWampPauseUnpause);
+}
+
+}  // namespace tavo
