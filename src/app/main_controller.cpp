@@ -7,6 +7,9 @@
 #include "settings/settings_file.h"
 #include "settings/setup_dialog.h"
 #include "window/module1.h"
+#include "worktimer/alerts.h"
+#include "worktimer/work_log.h"
+#include "worktimer/work_timer.h"
 
 namespace tavo {
 
@@ -17,7 +20,11 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       mute_(std::make_unique<Mute>(form, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
       adBreakDim_(std::make_unique<AdBreakDim>(form, *module2_)),
-      dimCycle_(std::make_unique<DimCycle>(form, *module2_)) {
+      dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
+      alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
+      alerts_(std::make_unique<Alerts>(form, *alertSound_)),
+      workLog_(std::make_unique<WorkLog>(form)),
+      workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -25,6 +32,11 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
   form.Timer2.onTick = [this] { dimCycle_->Timer2_Timer(); };
   form.Combo1.onPick = [this](int index) { dimCycle_->Combo1_Click(index); };
   form.Label2.onClick = [this] { dimCycle_->Label2_Click(); };
+  for (int i = 0; i < 6; ++i) form.Command5[i].onClick = [this, i] { workTimer_->Command5_Click(i); };
+  for (int i = 0; i < 3; ++i) form.Command9[i].onClick = [this, i] { workTimer_->Command9_Click(i); };
+  form.Command9[3].onClick = [this] { alerts_->Command9_3_Click(); };
+  form.Timer2a.onTick = [this] { workTimer_->Timer2a_Timer(); };
+  form.Timer4.onTick = [this] { alerts_->Timer4_Timer(); };
 }
 
 MainController::~MainController() = default;

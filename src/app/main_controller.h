@@ -9,10 +9,14 @@
 namespace tavo {
 
 class AdBreakDim;
+class AlertSound;
+class Alerts;
 class DimCycle;
 class Module2;
 class Mute;
 class SettingsFile;
+class WorkLog;
+class WorkTimer;
 
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
 // start-up and shutdown.
@@ -47,6 +51,10 @@ class MainController {
   std::unique_ptr<SettingsFile> settings_;
   std::unique_ptr<AdBreakDim> adBreakDim_;
   std::unique_ptr<DimCycle> dimCycle_;
+  std::unique_ptr<AlertSound> alertSound_;
+  std::unique_ptr<Alerts> alerts_;
+  std::unique_ptr<WorkLog> workLog_;
+  std::unique_ptr<WorkTimer> workTimer_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };
 

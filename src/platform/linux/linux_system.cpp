@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,12 +39,23 @@ std::string LinuxSystem::programFolder() {
   return folder_;
 }
 
-bool LinuxSystem::appendLine(const std::string& path, const std::string& text) {
+bool LinuxSystem::appendLine(const std::string& path, const std::string& text,
+                             std::string* reason) {
   std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                       std::fwrite("\r\n", 1, 2, file) == 2;
-  return std::fclose(file) == 0 && written;
+  if (!file) {
+    if (reason) *reason = std::strerror(errno);
+    return false;
+  }
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                 std::fwrite("\r\n", 1, 2, file) == 2;
+  int error = written ? 0 : errno;
+  // A full disk may show only when the buffer is flushed at close.
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written && reason) *reason = std::strerror(error);
+  return written;
 }
 
 void LinuxSystem::openDocument(const std::string& pathOrAddress) {

@@ -7,7 +7,8 @@ namespace tavo {
 class LinuxSystem : public System {
  public:
   std::string programFolder() override;
-  bool appendLine(const std::string& path, const std::string& text) override;
+  bool appendLine(const std::string& path, const std::string& text,
+                  std::string* reason = nullptr) override;
   void openDocument(const std::string& pathOrAddress) override;
   std::optional<std::uint32_t> volumeSerial(const std::string& root) override;
   void endProgram() override;
