@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("tavo"));
 
   tavo::LinuxDesktop services(mixer);
-  tavo::MainController controller(services.desktop(),
-                                  {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL),
-                                   resolveDataPath(TAVO_ALERT_SOUND)});
+  tavo::MainController controller(
+      services.desktop(),
+      {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL), resolveDataPath(TAVO_ALERT_SOUND)});
   controller.Form_Load();
 
   tavo::MainWindow window(controller);

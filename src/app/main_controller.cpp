@@ -32,8 +32,10 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
   form.Timer2.onTick = [this] { dimCycle_->Timer2_Timer(); };
   form.Combo1.onPick = [this](int index) { dimCycle_->Combo1_Click(index); };
   form.Label2.onClick = [this] { dimCycle_->Label2_Click(); };
-  for (int i = 0; i < 6; ++i) form.Command5[i].onClick = [this, i] { workTimer_->Command5_Click(i); };
-  for (int i = 0; i < 3; ++i) form.Command9[i].onClick = [this, i] { workTimer_->Command9_Click(i); };
+  for (int i = 0; i < 6; ++i)
+    form.Command5[i].onClick = [this, i] { workTimer_->Command5_Click(i); };
+  for (int i = 0; i < 3; ++i)
+    form.Command9[i].onClick = [this, i] { workTimer_->Command9_Click(i); };
   form.Command9[3].onClick = [this] { alerts_->Command9_3_Click(); };
   form.Timer2a.onTick = [this] { workTimer_->Timer2a_Timer(); };
   form.Timer4.onTick = [this] { alerts_->Timer4_Timer(); };

@@ -74,8 +74,7 @@ void FakeShell::restoreWindow() {
   restores.push_back(now());
 }
 
-bool FakeSystem::appendLine(const std::string& path, const std::string& text,
-                            std::string* reason) {
+bool FakeSystem::appendLine(const std::string& path, const std::string& text, std::string* reason) {
   appended.emplace_back(path, text);
   std::FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) {

@@ -72,8 +72,8 @@ class FakeShell : public WindowShell {
   explicit FakeShell(const VirtualRuntime* clock = nullptr) : clock_(clock) {}
   std::vector<double> flashes;
   std::vector<double> clears;
-  bool urgent = false;     // the attention state the flips leave
-  bool minimized = false;  // set by a test; a restore clears it
+  bool urgent = false;           // the attention state the flips leave
+  bool minimized = false;        // set by a test; a restore clears it
   std::vector<double> restores;  // times of the restores that found the window minimized
   void flashWindow() override;
   void clearFlash() override;
