@@ -23,8 +23,11 @@ install_missing() {
     "${missing[@]}"
 }
 
+# Builds into build/; the second argument (ON or OFF) says whether the tests are built, so that
+# running the program needs none of the test packages.
 build_tavo() {
-  local root=$1
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="${TAVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  local root=$1 tests=${2:-ON}
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="${TAVO_BUILD_TYPE:-RelWithDebInfo}" \
+    -DTAVO_BUILD_TESTS="$tests" >/dev/null
   cmake --build "$root/build"
 }

@@ -41,9 +41,11 @@ void AdBreakDim::Command2_Click() {
 
   Module2& mixer = module2_;
   f.state.stopflag = 0;
-  f.adsaved = toInt16Nearest(mixer.getvol(0));
+  // A dim pressed inside a running one (during its step through 2 %, or after STOP released the
+  // busy lock) would read the dimmed level: only the outermost dim reads the level to put back.
   const bool outermost = !dimming_;
   if (outermost) {
+    f.adsaved = toInt16Nearest(mixer.getvol(0));
     dimming_ = true;
     // The program closing mid-dim must not leave the speakers dimmed.
     f.setRestoreOnClose(kFeature, [this, saved = f.adsaved] { module2_.setvol(0, saved); });

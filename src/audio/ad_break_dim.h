@@ -16,8 +16,7 @@ class AdBreakDim {
  private:
   Form1& form_;
   Module2& module2_;
-  // A dim started inside a running one (possible once STOP has released the busy lock) leaves the
-  // close-time restore to the outer one, which knows the level from before any dimming.
+  // Whether a dim is running: one started inside it keeps the level from before the first.
   bool dimming_ = false;
 };
 

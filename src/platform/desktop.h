@@ -82,8 +82,14 @@ class Sound {
 class System {
  public:
   virtual ~System() = default;
-  // The folder tavo.ini and tavo.log live in, without a trailing separator.
+  // The folder tavo.ini and tavo.log live in, without a trailing separator; empty when no folder
+  // can be used, and then nothing may be written.
   virtual std::string programFolder() = 0;
+  // Why programFolder() is empty.
+  virtual std::string programFolderProblem() = 0;
+  // The executable's own folder, where an earlier tavo.ini may stand when programFolder() is
+  // elsewhere.
+  virtual std::string executableFolder() = 0;
   // Appends `text` and CR LF; creates the file when missing. False when it could not be written,
   // with the reason in `reason` when given.
   virtual bool appendLine(const std::string& path, const std::string& text,

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 
 #include "window/form1.h"
@@ -18,7 +20,10 @@ namespace tavo {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -77,7 +82,7 @@ class ItemReader {
   std::size_t pos_ = 0;
 };
 
-std::string quoted(std::string_view text) {
+std::string quotedItem(std::string_view text) {
   std::string item = "\"";
   for (char c : text) {
     if (c == '"') item.push_back('"');
@@ -101,58 +106,139 @@ int tickValue(const std::string& text) {
   return static_cast<int>(std::clamp(roundHalfEven(leadingNumber(text)), 0.0, 2.0));
 }
 
-// At most `limit` bytes of the file; nothing when it is not a regular file that can be read. A
-// FIFO or device in its place must not block the start-up.
-std::string readFilePrefix(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string bytes;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    // Sized by the file, not by the limit: a settings file is a few hundred bytes.
-    char chunk[4096];
-    while (bytes.size() < limit) {
-      const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      bytes.append(chunk, static_cast<std::size_t>(n));
+std::string tooLarge() {
+  return "it is larger than " + std::to_string(kMaxSettingsBytes / (1024 * 1024)) + " MiB";
+}
+
+// No file there: writing one loses nothing.
+bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+std::string reasonFor(int error) { return std::strerror(error); }
+
+// The end of the chain of symbolic links starting at `path`, where writing it must land.
+bool resolveLinks(std::string& path, std::string& error) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code failed;
+    const fs::path target = fs::read_symlink(path, failed);
+    if (failed) {
+      error = failed.message();
+      return false;
     }
+    path =
+        target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
   }
-  ::close(fd);
-  return bytes;
+  error = reasonFor(ELOOP);
+  return false;
+}
+
+constexpr std::string_view kTemporaryMark = ".tavo-tmp.";
+constexpr std::size_t kTemporaryUniqueChars = 6;  // the XXXXXX of mkstemp
+
+bool isOwnTemporary(const std::string& name, const std::string& target) {
+  if (name.size() != target.size() + kTemporaryMark.size() + kTemporaryUniqueChars) return false;
+  if (name.compare(0, target.size(), target) != 0) return false;
+  if (name.compare(target.size(), kTemporaryMark.size(), kTemporaryMark) != 0) return false;
+  return std::all_of(name.end() - kTemporaryUniqueChars, name.end(),
+                     [](unsigned char c) { return std::isalnum(c); });
+}
+
+// Temporaries of earlier writes that never reached their rename (the program was killed).
+void removeStaleTemporaries(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string name = target.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!isOwnTemporary(it->path().filename().string(), name)) continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == fs::file_type::regular)
+      fs::remove(it->path(), ignored);
+  }
 }
 
 }  // namespace
 
+SettingsRead readSettingsBytes(const std::string& path) {
+  SettingsRead result;
+  // Non-blocking, so that a FIFO in the file's place cannot hold up the start-up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    result.outcome = isMissing(errno) ? SettingsRead::Missing : SettingsRead::Unreadable;
+    result.reason = reasonFor(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.reason = reasonFor(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    result.reason = "it is not a regular file";
+  } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsBytes) {
+    result.reason = tooLarge();
+  } else {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result.reason = reasonFor(errno);
+        break;
+      }
+      if (n == 0) {
+        result.outcome = SettingsRead::Read;
+        break;
+      }
+      // It grew while being read.
+      if (result.bytes.size() + static_cast<std::size_t>(n) > kMaxSettingsBytes) {
+        result.reason = tooLarge();
+        break;
+      }
+      result.bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (result.outcome != SettingsRead::Read) result.bytes.clear();
+  return result;
+}
+
+bool isWriteProtected(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  // The mode bits too: they are the user's word even where access() lets root through.
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 std::string formatSettings(const SettingsValues& v) {
   std::string out;
-  appendLine(out, {quoted(v.Text1_0), quoted(v.Text1_3)});
-  appendLine(out, {quoted(v.Text1_4), quoted(v.Text1_5)});
+  appendLine(out, {quotedItem(v.Text1_0), quotedItem(v.Text1_3)});
+  appendLine(out, {quotedItem(v.Text1_4), quotedItem(v.Text1_5)});
   for (const auto& row : v.stations) {
-    appendLine(out, {quoted(row[0]), quoted(row[1]), quoted(row[2]), quoted(row[3]), quoted(row[4]),
-                     quoted(row[5]), quoted(row[6])});
+    appendLine(out, {quotedItem(row[0]), quotedItem(row[1]), quotedItem(row[2]), quotedItem(row[3]),
+                     quotedItem(row[4]), quotedItem(row[5]), quotedItem(row[6])});
   }
   const auto& t = v.ticks;
   appendLine(out, {std::to_string(t[0]), std::to_string(t[1]), std::to_string(t[2]),
                    std::to_string(t[3]), std::to_string(t[4]), std::to_string(t[5])});
-  appendLine(out, {quoted(v.wamppath)});
-  appendLine(out, {quoted(v.tvpath)});
-  appendLine(out, {quoted(v.radiopath)});
-  appendLine(out, {quoted(v.playerpath)});
-  appendLine(out, {quoted("## for combo1  2 row of default val")});
+  appendLine(out, {quotedItem(v.wamppath)});
+  appendLine(out, {quotedItem(v.tvpath)});
+  appendLine(out, {quotedItem(v.radiopath)});
+  appendLine(out, {quotedItem(v.playerpath)});
+  appendLine(out, {quotedItem("## for combo1  2 row of default val")});
   for (std::size_t i = 0; i < 3; ++i)
-    appendLine(out, {quoted(i < v.presets.size() ? v.presets[i] : std::string())});
-  appendLine(out, {quoted(v.skey1)});
-  appendLine(out, {quoted(v.skey2)});
-  appendLine(out, {quoted("## for counter mode mod number")});
+    appendLine(out, {quotedItem(i < v.presets.size() ? v.presets[i] : std::string())});
+  appendLine(out, {quotedItem(v.skey1)});
+  appendLine(out, {quotedItem(v.skey2)});
+  appendLine(out, {quotedItem("## for counter mode mod number")});
   appendLine(out, {std::to_string(v.countermod)});
-  appendLine(out, {quoted("scan hold:xx"), quoted(v.Text1_1)});
+  appendLine(out, {quotedItem("scan hold:xx"), quotedItem(v.Text1_1)});
   return out;
 }
 
 SettingsValues parseSettings(std::string_view bytes, const SettingsValues& defaults) {
   SettingsValues v = defaults;
   v.presets.clear();
+  // Some editors put a UTF-8 byte order mark in front.
+  if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
   ItemReader in(bytes);
   std::string dropped;
 
@@ -184,22 +270,30 @@ SettingsValues parseSettings(std::string_view bytes, const SettingsValues& defau
 }
 
 bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
-  std::string temp = path + ".XXXXXX";
+  // Through a symbolic link to the file it names, so that the link stays.
+  std::string target = path;
+  if (!resolveLinks(target, error)) return false;
+  if (isWriteProtected(target)) {
+    error = "it is write-protected";
+    return false;
+  }
+
+  std::string temp = target + std::string(kTemporaryMark) + "XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = reasonFor(errno);
     return false;
   }
   auto fail = [&](int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    error = std::strerror(err);
+    error = reasonFor(err);
     return false;
   };
 
   // Keep the old file's permissions; mkstemp makes the file private.
   struct stat old {};
-  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
 
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -216,7 +310,8 @@ bool writeFileReplacing(const std::string& path, const std::string& bytes, std::
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+  removeStaleTemporaries(target);
   return true;
 }
 
@@ -279,10 +374,52 @@ void SettingsFile::read1() {
   std::string str0 = "scan hold :xx";
   SettingsValues defaults = fromWindow();
   defaults.scanHoldLabel = str0;
-  // A missing or unreadable file reads as empty: the window keeps its design values.
-  read_ = parseSettings(readFilePrefix(path(), kMaxSettingsBytes), defaults);
+  read_ = parseSettings(load(), defaults);
   toWindow(read_);
   input2(str0, form_.Text1_1);
+}
+
+// The bytes to start from: empty keeps the design values. Says once why nothing will be saved
+// when that is so.
+std::string SettingsFile::load() {
+  System& system = form_.desktop.system;
+  const std::string beside = system.executableFolder() + "/tavo.ini";
+  if (system.programFolder().empty()) {
+    saving_ = false;
+    tell("No folder for the settings could be used (" + system.programFolderProblem() +
+             "), so the settings will not be saved this run.",
+         true);
+    const SettingsRead read = readSettingsBytes(beside);
+    return read.bytes;
+  }
+
+  // A system-wide install keeps the settings in the user's folder; until it holds a copy, the one
+  // beside the program is the user's.
+  const std::string own = path();
+  struct stat info {};
+  const bool ownExists = ::lstat(own.c_str(), &info) == 0;
+  const std::string source =
+      !ownExists && beside != own && ::lstat(beside.c_str(), &info) == 0 ? beside : own;
+
+  SettingsRead read = readSettingsBytes(source);
+  if (read.outcome == SettingsRead::Unreadable) {
+    saving_ = false;
+    tell("The settings could not be read from " + source + ": " + read.reason +
+             ". Tavo starts with its design values and will not save the settings this run.",
+         true);
+  } else if (source == own && isWriteProtected(own)) {
+    saving_ = false;
+    tell(own + " is write-protected, so changes to the settings will not be saved this run.",
+         false);
+  }
+  return read.bytes;
+}
+
+void SettingsFile::tell(const std::string& text, bool error) {
+  MessageBoxRequest box;
+  box.text = text;
+  box.errorIcon = error;
+  form_.desktop.dialogs.messageBox(box);
 }
 
 void SettingsFile::input2(std::string& str0, TextBox& obj1) {
@@ -293,13 +430,11 @@ void SettingsFile::input2(std::string& str0, TextBox& obj1) {
 void SettingsFile::write1() {
   const SettingsValues values = fromWindow();
   std::copy(values.stations[3].begin(), values.stations[3].end(), form_.state.rowbuf.begin());
+  if (!saving_) return;
   const std::string file = path();
   std::string error;
   if (writeFileReplacing(file, formatSettings(values), error)) return;
-  MessageBoxRequest box;
-  box.text = "The settings could not be saved to " + file + ": " + error;
-  box.errorIcon = true;
-  form_.desktop.dialogs.messageBox(box);
+  tell("The settings could not be saved to " + file + ": " + error, true);
 }
 
 }  // namespace tavo

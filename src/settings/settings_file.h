@@ -29,7 +29,7 @@ struct SettingsValues {
   bool operator==(const SettingsValues&) const = default;
 };
 
-// Reading stops here; a settings file is a few hundred bytes.
+// A larger file is not read; a settings file is a few hundred bytes.
 constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 
 // The file's 20 lines, CR LF. A double quote inside a text is written doubled so that it survives.
@@ -39,12 +39,27 @@ std::string formatSettings(const SettingsValues& values);
 // values from `defaults`; `presets` lists only the entries found.
 SettingsValues parseSettings(std::string_view bytes, const SettingsValues& defaults);
 
+struct SettingsRead {
+  enum Outcome { Read, Missing, Unreadable };
+  Outcome outcome = Unreadable;
+  std::string bytes;   // the whole file when it was read
+  std::string reason;  // why it was not
+};
+
+// The whole file, when it is a regular file no larger than the limit that can be read to its end.
+SettingsRead readSettingsBytes(const std::string& path);
+
+// True when the file exists and the user may not, or does not want to, write it.
+bool isWriteProtected(const std::string& path);
+
 // Replaces the file at `path` with `bytes` through a synced temporary beside it, so a failed write
-// leaves the old file whole. On failure `error` holds the reason.
+// leaves the old file whole. A symbolic link is written through to the file it names. A success
+// removes the temporaries that interrupted earlier writes left. On failure `error` holds the
+// reason.
 bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
 
 // tavo.ini in the program folder, read into the main window at start-up and written from it at
-// shutdown.
+// shutdown. A file that could not be read, or that the user write-protected, is never replaced.
 class SettingsFile {
  public:
   explicit SettingsFile(Form1& form);
@@ -59,9 +74,12 @@ class SettingsFile {
  private:
   SettingsValues fromWindow() const;
   void toWindow(const SettingsValues& values);
+  std::string load();
+  void tell(const std::string& text, bool error);
 
   Form1& form_;
   SettingsValues read_;
+  bool saving_ = true;
 };
 
 }  // namespace tavo

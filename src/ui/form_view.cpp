@@ -169,8 +169,14 @@ QWidget* FormView::build(Control& control) {
     case Control::Kind::ComboBox: {
       auto& combo = static_cast<ComboBox&>(control);
       auto* w = new QComboBox(this);
-      w->setEditable(true);
+      w->setEditable(combo.editable);
       w->setInsertPolicy(QComboBox::NoInsert);
+      // Only a pick from the list is a click: an editable box would also report one when editing
+      // ends on a text that names an entry, overwriting whatever the pick would set.
+      if (QLineEdit* edit = w->lineEdit()) {
+        disconnect(edit, &QLineEdit::editingFinished, w, nullptr);
+        disconnect(edit, &QLineEdit::returnPressed, w, nullptr);
+      }
       connect(w, &QComboBox::activated,
               [&combo](int index) { handle([&combo, index] { combo.pick(index); }); });
       connect(w, &QComboBox::editTextChanged, [w, &combo](const QString& text) {
@@ -274,7 +280,11 @@ void FormView::refreshControl(Control& control, QWidget* widget) {
         w->clear();
         w->addItems(items);
       }
-      if (w->currentText() != qs(combo.text)) w->setEditText(qs(combo.text));
+      // The current entry is the one shown, so that Down and Up go on from it.
+      const QString text = qs(combo.text);
+      const int current = items.indexOf(text);
+      if (w->currentIndex() != current) w->setCurrentIndex(current);
+      if (combo.editable && w->currentText() != text) w->setEditText(text);
       break;
     }
     case Control::Kind::Spinner:
@@ -285,6 +295,11 @@ void FormView::refreshControl(Control& control, QWidget* widget) {
 
 void FormView::refreshAll() {
   for (FormView* view : openViews()) view->refresh();
+}
+
+void FormView::attachRuntime(QtRuntime& runtime) {
+  runtime.setBeforeYield(&FormView::refreshAll);
+  runtime.setHandlerRunner(&FormView::handle);
 }
 
 void FormView::handle(const std::function<void()>& handler) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <map>
 
+#include "platform/linux/qt_runtime.h"
 #include "window/form.h"
 
 namespace tavo {
@@ -25,6 +26,8 @@ class FormView : public QWidget {
   static void refreshAll();
   // Runs a handler of the program's, then shows what it changed.
   static void handle(const std::function<void()>& handler);
+  // Makes the runtime's timer ticks run as handlers, and has the views drawn before every wait.
+  static void attachRuntime(QtRuntime& runtime);
 
   static constexpr int kTwipsPerPixel = 15;
   static int px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }

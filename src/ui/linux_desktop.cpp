@@ -5,7 +5,7 @@
 namespace tavo {
 
 LinuxDesktop::LinuxDesktop(Mixer& mixer) {
-  runtime_.setBeforeYield([] { FormView::refreshAll(); });
+  FormView::attachRuntime(runtime_);
   desktop_ = std::make_unique<Desktop>(
       Desktop{runtime_, dialogs_, launcher_, windows_, shell_, player_, sound_, mixer, system_});
 }

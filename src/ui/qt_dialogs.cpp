@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "window/form.h"
 #include "ui/form_view.h"
+#include "window/form.h"
 
 namespace tavo {
 
@@ -43,9 +43,14 @@ class FormDialog : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     Button* target = nullptr;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !qobject_cast<QPushButton*>(focusWidget()))
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      // Enter presses the button that has the focus, else the default one.
+      if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        focused->click();
+        return;
+      }
       target = defaultButton_;
+    }
     if (event->key() == Qt::Key_Escape) target = cancelButton_;
     if (target) {
       FormView::handle([target] { target->click(); });

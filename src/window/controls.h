@@ -98,6 +98,7 @@ struct ComboBox : Control {
   std::string text;
   std::vector<std::string> items;
   bool sorted = false;
+  bool editable = true;  // a text the user can type over; otherwise a plain drop-down list
   std::function<void(int index)> onPick;
 
   void addItem(const std::string& item);

@@ -49,6 +49,7 @@ void Form1::addControls() {
   Command9[3].enabled = false;
 
   Combo2.sorted = true;
+  Combo2.editable = false;
   for (const char* item : {"elec", "relax", "stock", "vb", "xl"}) Combo2.addItem(item);
 
   // Tab order follows the order of adding.

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "window/shared_state.h"
 #include "platform/desktop.h"
+#include "window/shared_state.h"
 
 namespace tavo {
 

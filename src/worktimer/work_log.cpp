@@ -36,11 +36,14 @@ void WorkLog::genlog() {
     const std::string usedTime = dialogs.inputBox(
         "time that use [" + clockTime(form_.desktop.runtime, m) + "]", form_.Label1_7.caption);
     const std::string line = logLine(usedTime, workType);
-    const std::string folder = form_.desktop.system.programFolder();
-    if (folder.empty())
-      reportUnsaved("tavo.log", "no folder for it can be written", line);
-    else
+    System& system = form_.desktop.system;
+    const std::string folder = system.programFolder();
+    if (folder.empty()) {
+      const std::string problem = system.programFolderProblem();
+      reportUnsaved("tavo.log", problem.empty() ? "no folder for it" : problem, line);
+    } else {
       appendline(folder + "/tavo.log", line);
+    }
   }
   form_.Label1_7.caption = "0";
 }

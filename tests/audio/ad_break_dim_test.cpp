@@ -45,6 +45,17 @@ TEST(AdBreakDim, HoldsTheLevelWithTheButtonsLockedThenRestoresAndReleasesThem) {
   EXPECT_EQ(r.writes().size(), 2u) << "a finished dim has nothing to restore at close";
 }
 
+TEST(AdBreakDim, ASecondPressDuringTheRampPutsBackTheLevelFromBeforeTheFirst) {
+  Rig r;
+  // The button is still enabled during the second at 2 % on the way down to 0.
+  r.fd.runtime.at(0.5, [&] { r.form.Command2.click(); });
+  r.dim("1", "0");
+  ASSERT_FALSE(r.writes().empty());
+  EXPECT_EQ(r.writes().back().second, 40u);
+  EXPECT_EQ(r.fd.mixer.values.at(FakeMixer::kMasterVolumeId), 40u);
+  EXPECT_EQ(r.busyLock(), kReleased);
+}
+
 struct DimCase {
   const char* minutes;
   const char* level;

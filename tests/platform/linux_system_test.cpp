@@ -13,12 +13,56 @@ namespace {
 
 TEST(LinuxSystem, ProgramFolderIsTheExecutablesFolderWhenWritableElseTheConfigFolder) {
   TestFolder exe, config;
-  EXPECT_EQ(chooseProgramFolder(exe.path(), config.path()), exe.path());
-
   const std::string missing = exe.path() + "/not-there";
-  EXPECT_EQ(chooseProgramFolder(missing, config.path() + "/nested"),
-            config.path() + "/nested/tavo");
-  EXPECT_TRUE(std::filesystem::is_directory(config.path() + "/nested/tavo")) << "created";
+  const struct {
+    const char* name;
+    std::string executable, xdg, home, folder;
+  } cases[] = {
+      {"writable executable folder", exe.path(), config.path(), config.path(), exe.path()},
+      {"XDG_CONFIG_HOME", missing, config.path() + "/xdg/", "", config.path() + "/xdg/tavo"},
+      {"HOME", missing, "", config.path() + "/home", config.path() + "/home/.config/tavo"},
+      {"relative XDG_CONFIG_HOME is ignored", missing, "relative", config.path() + "/h",
+       config.path() + "/h/.config/tavo"},
+  };
+  for (const auto& c : cases) {
+    const ProgramFolderChoice choice = chooseProgramFolder(c.executable, c.xdg, c.home);
+    EXPECT_EQ(choice.folder, c.folder) << c.name;
+    EXPECT_EQ(choice.problem, "") << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << c.name << ": created";
+  }
+}
+
+TEST(LinuxSystem, NoProgramFolderRatherThanTheRootFolder) {
+  TestFolder exe, config;
+  const std::string missing = exe.path() + "/not-there";
+  std::ofstream(config.path() + "/file") << "x";
+  const struct {
+    const char* name;
+    std::string xdg, home, problem;
+  } cases[] = {
+      {"no home at all", "", "",
+       "the program folder " + missing +
+           " is not writable and neither HOME nor XDG_CONFIG_HOME names a home folder"},
+      {"relative names only", "xdg", "home",
+       "the program folder " + missing +
+           " is not writable and neither HOME nor XDG_CONFIG_HOME names a home folder"},
+      {"config folder cannot be created", config.path() + "/file", "",
+       config.path() + "/file/tavo could not be created: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    const ProgramFolderChoice choice = chooseProgramFolder(missing, c.xdg, c.home);
+    EXPECT_EQ(choice.folder, "") << c.name;
+    EXPECT_EQ(choice.problem, c.problem) << c.name;
+  }
+}
+
+TEST(LinuxSystem, ExecutableFolderIsWhereTheProgramStands) {
+  LinuxSystem system;
+  EXPECT_EQ(system.executableFolder(),
+            std::filesystem::canonical("/proc/self/exe").parent_path().string());
+  // The build folder is writable.
+  EXPECT_EQ(system.programFolder(), system.executableFolder());
+  EXPECT_EQ(system.programFolderProblem(), "");
 }
 
 TEST(LinuxSystem, AppendLineAddsCrLfAndCreatesTheFile) {
@@ -32,6 +76,19 @@ TEST(LinuxSystem, AppendLineAddsCrLfAndCreatesTheFile) {
   content << file.rdbuf();
   EXPECT_EQ(content.str(), "a\tb\r\nc\r\n");
   EXPECT_FALSE(system.appendLine(folder.path() + "/no/such/folder/x.log", "d"));
+}
+
+// Where a log beside an unusable, empty program folder would go.
+TEST(LinuxSystem, AppendLineNeverWritesIntoTheRootFolderOrARelativePath) {
+  TestFolder folder;
+  LinuxSystem system;
+  const std::string name = std::filesystem::path(folder.path()).filename().string() + ".log";
+  ASSERT_TRUE(std::filesystem::current_path().string() != "/");
+  for (const std::string& path : {"/" + name, "//" + name, "/./" + name, name}) {
+    EXPECT_FALSE(system.appendLine(path, "x")) << path;
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    std::filesystem::remove(path);
+  }
 }
 
 TEST(LinuxSystem, VolumeSerialOfTheRootFileSystemIsStable) {

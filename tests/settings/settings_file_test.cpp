@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,9 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -335,7 +337,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 std::vector<std::string> namesIn(const std::string& folder) {
@@ -358,6 +362,62 @@ TEST(SettingsWriteTest, ReplacesTheFileAndKeepsItsPermissions) {
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tavo.ini"});
 }
 
+TEST(SettingsWriteTest, WriteProtectedFileIsNotReplaced) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.ini";
+  writeFile(path, "old");
+  ::chmod(path.c_str(), 0444);
+  std::string error;
+  EXPECT_FALSE(writeFileReplacing(path, "new", error));
+  EXPECT_EQ(error, "it is write-protected");
+  EXPECT_EQ(readFile(path), "old");
+}
+
+// Killed in the middle of writing, as by kill -9 during close.
+void interruptedWrite(const std::string& path) {
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit small{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::signal(SIGXFSZ, SIG_DFL);
+    std::string error;
+    writeFileReplacing(path, std::string(1000, 'x'), error);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+}
+
+TEST(SettingsWriteTest, NextWriteRemovesWhatAnInterruptedWriteLeftAndOnlyThat) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.ini";
+  writeFile(path, "old");
+  interruptedWrite(path);
+  interruptedWrite(path);
+  EXPECT_EQ(readFile(path), "old");
+  const std::vector<std::string> debris = namesIn(folder.path());
+  ASSERT_EQ(debris.size(), 3u);
+
+  const std::vector<std::string> others = {
+      "other.ini.tavo-tmp.AbC123", "tavo.ini.AbC123",          "tavo.ini.tavo-tmp.AbC12",
+      "tavo.ini.tavo-tmp.AbC1234", "tavo.ini.tavo-tmp.AbC-23", "xtavo.ini.tavo-tmp.AbC123"};
+  for (const std::string& name : others) writeFile(folder.path() + "/" + name, "keep");
+  fs::create_directory(folder.path() + "/tavo.ini.tavo-tmp.Dir123");
+
+  std::string error;
+  ASSERT_TRUE(writeFileReplacing(path, "new", error)) << error;
+  EXPECT_EQ(readFile(path), "new");
+  std::vector<std::string> expected = others;
+  expected.push_back("tavo.ini");
+  expected.push_back("tavo.ini.tavo-tmp.Dir123");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(folder.path()), expected);
+}
+
 class SettingsFileTest : public ::testing::Test {
  protected:
   SettingsFileTest() { fake.system.folder = folder.path(); }
@@ -373,30 +433,18 @@ class SettingsFileTest : public ::testing::Test {
   FakeDesktop fake;
 };
 
-TEST_F(SettingsFileTest, NoUsableFileKeepsTheDesignValuesAndCloseWritesThem) {
-  struct Case {
-    const char* name;
-    std::function<void()> prepare;
-  };
-  const std::vector<Case> cases = {
-      {"missing", [] {}},
-      {"empty", [&] { writeFile(iniPath(), ""); }},
-      {"a folder", [&] { fs::create_directory(iniPath()); }},
-      {"a FIFO nobody writes to", [&] { ::mkfifo(iniPath().c_str(), 0600); }},
-  };
-  for (const Case& c : cases) {
+TEST_F(SettingsFileTest, MissingOrEmptyFileKeepsTheDesignValuesAndCloseWritesThem) {
+  for (const bool empty : {false, true}) {
     fs::remove_all(iniPath());
-    c.prepare();
+    if (empty) writeFile(iniPath(), "");
     const auto app = start();
-    EXPECT_EQ(app->form.Text1_0.text, "1") << c.name;
-    EXPECT_EQ(app->form.Text1_1.text, "5") << c.name;
-    EXPECT_EQ(app->form.Combo1.items, (std::vector<std::string>{"3:1", "5:10"})) << c.name;
-    EXPECT_TRUE(fake.dialogs.boxes.empty()) << c.name;
+    EXPECT_EQ(app->form.Text1_0.text, "1") << empty;
+    EXPECT_EQ(app->form.Text1_1.text, "5") << empty;
+    EXPECT_EQ(app->form.Combo1.items, (std::vector<std::string>{"3:1", "5:10"})) << empty;
+    app->Form_Unload();
+    EXPECT_TRUE(fake.dialogs.boxes.empty()) << empty;
+    EXPECT_EQ(readFile(iniPath()), kDesignFile) << empty;
   }
-
-  fs::remove_all(iniPath());
-  start()->Form_Unload();
-  EXPECT_EQ(readFile(iniPath()), kDesignFile);
 }
 
 TEST_F(SettingsFileTest, StartUpPutsEveryItemInItsPlaceAndCloseWritesItBack) {
@@ -463,11 +511,213 @@ TEST_F(SettingsFileTest, CloseSavesPresetEntriesTwoToFourAsTheyStandThen) {
   }
 }
 
-TEST_F(SettingsFileTest, OversizedFileIsReadUpToTheLimit) {
-  writeFile(iniPath(), "\"1\",\"" + std::string(6 * 1024 * 1024, 'a'));
+TEST_F(SettingsFileTest, FileOfTheLimitIsRead) {
+  writeFile(iniPath(), "\"1\",\"" + std::string(kMaxSettingsBytes - 5, 'a'));
   const auto app = start();
   EXPECT_EQ(app->form.Text1_3.text.size(), kMaxSettingsBytes - 5);
-  EXPECT_EQ(app->form.Text1_4.text, "1");
+  EXPECT_TRUE(fake.dialogs.boxes.empty());
+}
+
+std::string unreadableText(const std::string& path, const std::string& reason) {
+  return "The settings could not be read from " + path + ": " + reason +
+         ". Tavo starts with its design values and will not save the settings this run.";
+}
+
+// Runs `action` without root's right to read every file, so that permissions count.
+void withoutOverride(const std::function<void()>& action) {
+  if (::geteuid() != 0) return action();
+  ASSERT_EQ(::seteuid(65534), 0);
+  action();
+  ASSERT_EQ(::seteuid(0), 0);
+}
+
+TEST_F(SettingsFileTest, UnreadableFileIsSaidOnceAtStartAndNeverReplaced) {
+  const std::string sample = formatSettings(plainSample());
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::string reason;
+    bool unprivileged = false;
+  };
+  const std::vector<Case> cases = {
+      {"no read permission",
+       [&] {
+         writeFile(iniPath(), sample);
+         ::chmod(iniPath().c_str(), 0200);
+       },
+       std::strerror(EACCES), true},
+      {"a FIFO nobody writes to", [&] { ::mkfifo(iniPath().c_str(), 0600); },
+       "it is not a regular file"},
+      {"a folder", [&] { fs::create_directory(iniPath()); }, "it is not a regular file"},
+      {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", iniPath()); },
+       "it is not a regular file"},
+      {"a read that fails", [&] { fs::create_symlink("/proc/self/mem", iniPath()); },
+       std::strerror(EIO)},
+      {"over the limit",
+       [&] {
+         writeFile(iniPath(), sample + std::string(kMaxSettingsBytes + 1 - sample.size(), ' '));
+       },
+       "it is larger than 4 MiB"},
+  };
+  ::chmod(folder.path().c_str(), 0755);
+  for (const Case& c : cases) {
+    fs::remove_all(iniPath());
+    fake.dialogs.boxes.clear();
+    c.prepare();
+    const fs::file_status before = fs::symlink_status(iniPath());
+    const std::string bytesBefore = fs::is_regular_file(before) ? readFile(iniPath()) : "";
+
+    std::unique_ptr<MainController> app;
+    if (c.unprivileged) {
+      withoutOverride([&] { app = start(); });
+    } else {
+      app = start();
+    }
+    ASSERT_EQ(fake.dialogs.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(fake.dialogs.boxes[0].request.text, unreadableText(iniPath(), c.reason)) << c.name;
+    EXPECT_EQ(fake.dialogs.boxes[0].request.title, "") << c.name;
+    EXPECT_EQ(app->form.Text1_0.text, "1") << c.name;
+    EXPECT_EQ(app->form.Combo1.items, (std::vector<std::string>{"3:1", "5:10"})) << c.name;
+
+    app->form.Text1_0.text = "9";
+    app->Form_Unload();
+    EXPECT_EQ(fake.dialogs.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(fs::symlink_status(iniPath()).type(), before.type()) << c.name;
+    EXPECT_EQ(fs::symlink_status(iniPath()).permissions(), before.permissions()) << c.name;
+    if (fs::is_regular_file(before)) {
+      EXPECT_TRUE(readFile(iniPath()) == bytesBefore) << c.name;
+    }
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tavo.ini"}) << c.name;
+  }
+}
+
+TEST_F(SettingsFileTest, ByteOrderMarkIsSkippedAndNotWrittenBack) {
+  const std::string sample = formatSettings(plainSample());
+  writeFile(iniPath(), "\xEF\xBB\xBF" + sample);
+  const auto app = start();
+  EXPECT_EQ(app->form.Text1_0.text, "2");
+  EXPECT_EQ(app->form.Text1_1.text, "7");
+  app->Form_Unload();
+  EXPECT_EQ(readFile(iniPath()), sample);
+  EXPECT_TRUE(fake.dialogs.boxes.empty());
+
+  // Only in front of the first item.
+  EXPECT_EQ(parseSettings("\"a\",\xEF\xBB\xBF\"b\"", designValues()).Text1_3, "\xEF\xBB\xBF\"b\"");
+}
+
+TEST_F(SettingsFileTest, FileBesideTheProgramIsReadUntilTheConfigFolderHoldsACopy) {
+  TestFolder beside;
+  fake.system.executable = beside.path();
+  const std::string besideIni = beside.path() + "/tavo.ini";
+  SettingsValues other = plainSample();
+  other.Text1_0 = "3";
+  writeFile(besideIni, formatSettings(plainSample()));
+  {
+    const auto app = start();
+    EXPECT_EQ(app->form.Text1_0.text, "2");
+    EXPECT_EQ(app->form.state.radiopath, "radio -q");
+    app->form.Text1_0.text = "3";
+    app->Form_Unload();
+  }
+  EXPECT_EQ(readFile(iniPath()), formatSettings(other));
+  EXPECT_EQ(readFile(besideIni), formatSettings(plainSample()));
+  EXPECT_EQ(start()->form.Text1_0.text, "3") << "the copy is read from then on";
+  EXPECT_TRUE(fake.dialogs.boxes.empty());
+
+  fs::remove(iniPath());
+  fs::remove(besideIni);
+  ::mkfifo(besideIni.c_str(), 0600);
+  start()->Form_Unload();
+  ASSERT_EQ(fake.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(fake.dialogs.boxes[0].request.text,
+            unreadableText(besideIni, "it is not a regular file"));
+  EXPECT_FALSE(fs::exists(iniPath())) << "no design values in front of the user's file";
+}
+
+TEST_F(SettingsFileTest, NoUsableFolderIsSaidOnceAndNothingIsSaved) {
+  TestFolder beside;
+  fake.system.folder = "";
+  fake.system.folderProblem = "HOME is not set";
+  fake.system.executable = beside.path();
+  const std::string text =
+      "No folder for the settings could be used (HOME is not set), so the settings will not be "
+      "saved this run.";
+  ASSERT_FALSE(fs::exists("/tavo.ini"));
+  for (const bool fileBeside : {false, true}) {
+    if (fileBeside) writeFile(beside.path() + "/tavo.ini", formatSettings(plainSample()));
+    fake.dialogs.boxes.clear();
+    const auto app = start();
+    ASSERT_EQ(fake.dialogs.boxes.size(), 1u) << fileBeside;
+    EXPECT_EQ(fake.dialogs.boxes[0].request.text, text) << fileBeside;
+    EXPECT_EQ(app->form.Text1_0.text, fileBeside ? "2" : "1") << fileBeside;
+    app->Form_Unload();
+    EXPECT_EQ(fake.dialogs.boxes.size(), 1u) << fileBeside;
+    EXPECT_FALSE(fs::exists("/tavo.ini")) << fileBeside;
+    fs::remove("/tavo.ini");
+  }
+  EXPECT_EQ(namesIn(beside.path()), std::vector<std::string>{"tavo.ini"});
+  EXPECT_EQ(readFile(beside.path() + "/tavo.ini"), formatSettings(plainSample()));
+}
+
+TEST_F(SettingsFileTest, SymbolicLinkIsWrittenThroughToItsFile) {
+  fs::create_directories(folder.path() + "/real/deeper");
+  const std::string real = folder.path() + "/real/settings.ini";
+  struct Case {
+    const char* name;
+    std::function<void()> link;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"relative", [&] { fs::create_symlink("real/settings.ini", iniPath()); }, real},
+      {"absolute", [&] { fs::create_symlink(real, iniPath()); }, real},
+      {"a chain of two",
+       [&] {
+         fs::create_symlink("../settings.ini", folder.path() + "/real/deeper/link");
+         fs::create_symlink("real/deeper/link", iniPath());
+       },
+       real},
+      {"to a file not yet there", [&] { fs::create_symlink("real/new.ini", iniPath()); },
+       folder.path() + "/real/new.ini"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(iniPath());
+    fs::remove(folder.path() + "/real/deeper/link");
+    writeFile(real, formatSettings(plainSample()));
+    ::chmod(real.c_str(), 0640);
+    c.link();
+    const auto app = start();
+    app->form.Text1_1.text = "8";
+    app->Form_Unload();
+
+    EXPECT_TRUE(fs::is_symlink(iniPath())) << c.name;
+    EXPECT_EQ(readFile(iniPath()), readFile(c.file)) << c.name;
+    EXPECT_EQ(start()->form.Text1_1.text, "8") << c.name;
+    if (c.file == real) {
+      EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640)) << c.name;
+    }
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"real", "tavo.ini"})) << c.name;
+    EXPECT_TRUE(fake.dialogs.boxes.empty()) << c.name;
+    fs::remove(folder.path() + "/real/new.ini");
+  }
+  EXPECT_EQ(namesIn(folder.path() + "/real"), (std::vector<std::string>{"deeper", "settings.ini"}));
+}
+
+TEST_F(SettingsFileTest, WriteProtectedFileIsReadSaidOnceAndKept) {
+  const std::string sample = formatSettings(plainSample());
+  writeFile(iniPath(), sample);
+  ::chmod(iniPath().c_str(), 0444);
+  const auto app = start();
+  EXPECT_EQ(app->form.Text1_0.text, "2");
+  ASSERT_EQ(fake.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(
+      fake.dialogs.boxes[0].request.text,
+      iniPath() + " is write-protected, so changes to the settings will not be saved this run.");
+  app->form.Text1_0.text = "9";
+  app->Form_Unload();
+  EXPECT_EQ(fake.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(readFile(iniPath()), sample);
+  EXPECT_EQ(fs::status(iniPath()).permissions(), fs::perms(0444));
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tavo.ini"});
 }
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
@@ -485,12 +735,6 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
          return folder.path() + "/plain";
        },
        ENOTDIR},
-      {"tavo.ini is a folder",
-       [&] {
-         fs::create_directories(folder.path() + "/ini/tavo.ini/inside");
-         return folder.path() + "/ini";
-       },
-       EISDIR},
       {"disk full",
        [&] {
          fs::create_directory(folder.path() + "/full");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,6 +131,29 @@ TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
   }
 }
 
+TEST_F(MainWindowTest, EnterOnAFocusedSetupButtonPressesThatButton) {
+  bool stayedOpenAfterSave = false;
+  QTimer::singleShot(500, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
+    test::clickWidget(tvPath);
+    for (const char* letter : {"t", "v"}) test::pressKey(letter);
+    dialog->findChild<QPushButton*>("Command3")->setFocus();  // "save"
+    test::pressKey("Return");
+    test::waitUntil([&] { return form.state.tvpath == "tv"; }, 2);
+    stayedOpenAfterSave = QApplication::activeModalWidget() == dialog;
+    test::clickWidget(tvPath);
+    test::pressKey("x");
+    dialog->findChild<QPushButton*>("Command1")->setFocus();  // "Cancel"
+    test::pressKey("Return");
+  });
+  test::clickWidget(widget("Command5a"));
+  EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_TRUE(stayedOpenAfterSave) << "\"save\" keeps the dialog open";
+  EXPECT_EQ(form.state.tvpath, "tv") << "\"save\" copied, \"Cancel\" did not";
+}
+
 TEST_F(MainWindowTest, WindowTimersTickWhileAMessageBoxIsOpen) {
   int ticks = 0;
   form.Timer4.onTick = [&] { ++ticks; };
@@ -139,6 +163,42 @@ TEST_F(MainWindowTest, WindowTimersTickWhileAMessageBoxIsOpen) {
   box.text = "waiting";
   EXPECT_EQ(real.dialogs.messageBox(box), BoxAnswer::Ok);
   EXPECT_GE(ticks, 3);
+}
+
+TEST_F(MainWindowTest, ATimerTickIsDrawnAtOnce) {
+  // "OFF-ON dim" on one-minute phases, its minute shortened: the first tick ends the dim phase.
+  form.Timer2.setInterval(300);
+  test::clickWidget(widget("Check2"));
+  auto base = [&](const char* name) {
+    return qobject_cast<QLineEdit*>(widget(name))->palette().color(QPalette::Base);
+  };
+  const QColor highlight(0x80, 0x80, 0xFF);
+  ASSERT_TRUE(test::waitUntil([&] { return base("Text1(4)") == highlight; }));
+  EXPECT_TRUE(test::waitUntil([&] { return base("Text1(5)") == highlight; }, 3))
+      << "the phase change reaches the screen with no user event after it";
+  EXPECT_NE(base("Text1(4)"), highlight);
+}
+
+TEST_F(MainWindowTest, ThePresetListSetsTheFieldsOnlyWhenAnEntryIsPicked) {
+  FormView::handle([&] {
+    form.Combo1.pick(1);  // "5:10"
+    form.Text1_4.text = "11";
+    form.Text1_5.text = "2";
+    form.Combo1.addItem("8:3");  // the list changes while it shows "5:10"
+  });
+  auto* combo = qobject_cast<QComboBox*>(widget("Combo1"));
+  auto fields = [&] { return form.Text1_4.text + ":" + form.Text1_5.text; };
+
+  test::clickWidget(combo->lineEdit());
+  test::clickWidget(widget("Text1(4)"));
+  test::waitUntil([&] { return false; }, 0.3);
+  EXPECT_EQ(fields(), "11:2") << "entering and leaving the list is no pick";
+
+  test::clickWidget(combo->lineEdit());
+  test::pressKey("Down");
+  EXPECT_TRUE(test::waitUntil([&] { return fields() == "8:3"; }))
+      << "Down goes on from the entry shown; got " << fields();
+  EXPECT_EQ(combo->currentText(), "8:3");
 }
 
 TEST_F(MainWindowTest, FlashWindowFlipsTheUrgencyHintAtEachCall) {

@@ -20,7 +20,7 @@ namespace tavo::test {
 struct RealWindow {
   explicit RealWindow(Mixer& mixer) : mixer(mixer) {
     system.folder = folder.path();
-    runtime.setBeforeYield([] { FormView::refreshAll(); });
+    FormView::attachRuntime(runtime);
     app.Form_Load();
     window.show();
     dialogs.setMainWindow(&window);

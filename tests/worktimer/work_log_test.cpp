@@ -96,12 +96,15 @@ TEST(WorkLog, ALineThatCannotBeWrittenIsShownWithTheReason) {
 TEST(WorkLog, NoProgramFolderIsReportedAndNothingIsWrittenElsewhere) {
   LogRig r;
   r.fd.system.folder.clear();
+  r.fd.system.folderProblem = "/opt/tavo is not writable";
   r.fd.dialogs.inputs = {"xl", "15"};
   r.stop();
   EXPECT_TRUE(r.fd.system.appended.empty());
   ASSERT_EQ(r.fd.dialogs.boxes.size(), 2u);
-  EXPECT_TRUE(r.fd.dialogs.boxes[1].request.errorIcon);
-  EXPECT_NE(r.fd.dialogs.boxes[1].request.text.find("15\t12:15:00 AM"), std::string::npos);
+  const MessageBoxRequest& box = r.fd.dialogs.boxes[1].request;
+  EXPECT_TRUE(box.errorIcon);
+  EXPECT_NE(box.text.find("/opt/tavo is not writable"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("15\t12:15:00 AM"), std::string::npos) << box.text;
 }
 
 struct ClockCase {

@@ -118,6 +118,8 @@ class FakeSound : public Sound {
 class FakeSystem : public System {
  public:
   std::string folder;  // the program folder; a test's own temporary folder
+  std::string folderProblem;
+  std::string executable;  // the executable's folder; empty: the program folder
   std::vector<std::pair<std::string, std::string>> appended;
   std::vector<std::string> opened;
   std::map<std::string, std::optional<std::uint32_t>> serials;  // by root; missing: query fails
@@ -125,6 +127,8 @@ class FakeSystem : public System {
   int endCalls = 0;
 
   std::string programFolder() override { return folder; }
+  std::string programFolderProblem() override { return folderProblem; }
+  std::string executableFolder() override { return executable.empty() ? folder : executable; }
   // Appends to the real file, as the desktop does, and records the line.
   bool appendLine(const std::string& path, const std::string& text,
                   std::string* reason = nullptr) override;

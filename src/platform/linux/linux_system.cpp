@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <cerrno>
@@ -16,31 +15,68 @@
 
 namespace tavo {
 
-std::string chooseProgramFolder(const std::string& executableFolder,
-                                const std::string& configHome) {
+namespace {
+
+bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string withoutTrailingSlashes(std::string path) {
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
+                                        const std::string& xdgConfigHome, const std::string& home) {
   if (!executableFolder.empty() && ::access(executableFolder.c_str(), W_OK) == 0)
-    return executableFolder;
+    return {executableFolder, {}};
+  std::string configHome;
+  if (isAbsolute(xdgConfigHome)) {
+    configHome = withoutTrailingSlashes(xdgConfigHome);
+  } else if (isAbsolute(home)) {
+    configHome = withoutTrailingSlashes(home) + "/.config";
+  } else {
+    return {{},
+            "the program folder " + executableFolder +
+                " is not writable and neither HOME nor XDG_CONFIG_HOME names a home folder"};
+  }
   const std::string folder = configHome + "/tavo";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  return error ? std::string() : folder;
+  if (error) return {{}, folder + " could not be created: " + error.message()};
+  if (::access(folder.c_str(), W_OK) != 0)
+    return {{}, folder + " is not writable: " + std::strerror(errno)};
+  return {folder, {}};
 }
 
-std::string LinuxSystem::programFolder() {
-  if (folder_.empty()) {
-    std::string configHome;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-      configHome = xdg;
-    } else {
-      configHome = QDir::homePath().toStdString() + "/.config";
-    }
-    folder_ = chooseProgramFolder(QCoreApplication::applicationDirPath().toStdString(), configHome);
+const ProgramFolderChoice& LinuxSystem::choice() {
+  if (!choice_) {
+    choice_ = chooseProgramFolder(executableFolder(), environment("XDG_CONFIG_HOME"),
+                                  environment("HOME"));
   }
-  return folder_;
+  return *choice_;
+}
+
+std::string LinuxSystem::programFolder() { return choice().folder; }
+
+std::string LinuxSystem::programFolderProblem() { return choice().problem; }
+
+std::string LinuxSystem::executableFolder() {
+  return QCoreApplication::applicationDirPath().toStdString();
 }
 
 bool LinuxSystem::appendLine(const std::string& path, const std::string& text,
                              std::string* reason) {
+  const std::filesystem::path name(path);
+  if (!name.is_absolute() || name.parent_path().lexically_normal() == "/") {
+    if (reason) *reason = "not a file in a folder of its own";
+    return false;
+  }
   std::FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) {
     if (reason) *reason = std::strerror(errno);

@@ -1,12 +1,22 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/desktop.h"
 
 namespace tavo {
 
+struct ProgramFolderChoice {
+  std::string folder;   // empty when no folder can be used
+  std::string problem;  // why, when `folder` is empty
+};
+
 class LinuxSystem : public System {
  public:
   std::string programFolder() override;
+  std::string programFolderProblem() override;
+  std::string executableFolder() override;
+  // Refuses relative paths and the root folder, where an unusable program folder would lead.
   bool appendLine(const std::string& path, const std::string& text,
                   std::string* reason = nullptr) override;
   void openDocument(const std::string& pathOrAddress) override;
@@ -14,11 +24,15 @@ class LinuxSystem : public System {
   void endProgram() override;
 
  private:
-  std::string folder_;
+  const ProgramFolderChoice& choice();
+
+  std::optional<ProgramFolderChoice> choice_;
 };
 
-// The program folder: `executableFolder` when it is writable, else `configHome`/tavo (created).
-// Empty when neither can be used.
-std::string chooseProgramFolder(const std::string& executableFolder, const std::string& configHome);
+// The program folder: `executableFolder` when it is writable, else `xdgConfigHome`/tavo, or
+// `home`/.config/tavo when `xdgConfigHome` is not an absolute path; created when missing. Never the
+// root folder for want of a home.
+ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
+                                        const std::string& xdgConfigHome, const std::string& home);
 
 }  // namespace tavo

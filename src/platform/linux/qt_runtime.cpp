@@ -24,7 +24,13 @@ Runtime::TimerId QtRuntime::startTimer(int intervalMs, std::function<void()> fir
   auto timer = std::make_unique<QTimer>();
   timer->setInterval(intervalMs);
   timer->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer.get(), &QTimer::timeout, std::move(fire));
+  QObject::connect(timer.get(), &QTimer::timeout, [this, fire = std::move(fire)] {
+    if (runHandler_) {
+      runHandler_(fire);
+    } else {
+      fire();
+    }
+  });
   timer->start();
   const TimerId id = nextId_++;
   timers_[id] = std::move(timer);

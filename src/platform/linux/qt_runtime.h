@@ -20,6 +20,10 @@ class QtRuntime : public Runtime {
 
   // Runs before control passes to the event loop or a sleep, so the widgets show the current state.
   void setBeforeYield(std::function<void()> hook) { beforeYield_ = std::move(hook); }
+  // Every timer tick runs through this, so that what a tick changes is drawn at once, as after a
+  // click. Without one a tick runs bare.
+  using HandlerRunner = std::function<void(const std::function<void()>&)>;
+  void setHandlerRunner(HandlerRunner runner) { runHandler_ = std::move(runner); }
 
   TimerId startTimer(int intervalMs, std::function<void()> fire) override;
   void stopTimer(TimerId id) override;
@@ -37,6 +41,7 @@ class QtRuntime : public Runtime {
   }
 
   std::function<void()> beforeYield_;
+  HandlerRunner runHandler_;
   std::map<TimerId, std::unique_ptr<QTimer>> timers_;
   TimerId nextId_ = 1;
   std::unique_ptr<QTimer> wake_;
