@@ -26,10 +26,10 @@ std::string generalNumber(double value) {
 std::string clockTime(Runtime& runtime, double minutes) {
   using namespace std::chrono;
   constexpr double kSecondsPerDay = 86400;
-  // Days 1 January 100 and 31 December 9999 of the date-time value.
-  constexpr double kFirstDay = -657434, kLastDay = 2958465;
+  // Whole days from the epoch back to 1 January 100 and on to 31 December 9999.
+  constexpr double kDaysBack = 657434, kDaysOn = 2958465;
   const double seconds = std::round(std::fabs(minutes) * 60);
-  if (!(seconds / kSecondsPerDay < (minutes < 0 ? -kFirstDay + 1 : kLastDay + 1))) return {};
+  if (!(seconds / kSecondsPerDay < (minutes < 0 ? kDaysBack : kDaysOn) + 1)) return {};
 
   // The whole days count from the epoch towards the sign; the time of day is the fraction's size.
   const auto wholeDays = static_cast<long>(std::floor(seconds / kSecondsPerDay));

@@ -14,10 +14,9 @@ class WorkLog {
 
   void genlog();
 
+ private:
   // The line of the log: used time, its clock time, today's date, work type, TAB-separated.
   std::string logLine(const std::string& usedTime, const std::string& workType);
-
- private:
   void appendline(const std::string& path, const std::string& text);
   void reportUnsaved(const std::string& path, const std::string& reason, const std::string& line);
 
