@@ -14,12 +14,16 @@
 
 namespace {
 
-// A relative data path is looked up beside the program (a build folder), then in the data folder.
+// A relative data path is looked up beside the program (a build folder), then in the data folder
+// of the installation the program runs from, wherever it was installed, then in the configured one.
 std::string resolveDataPath(const std::string& setting) {
   const QString path = QString::fromStdString(setting);
-  if (path.contains(QStringLiteral("://")) || QDir::isAbsolutePath(path)) return setting;
+  if (path.isEmpty() || path.contains(QStringLiteral("://")) || QDir::isAbsolutePath(path))
+    return setting;
+  const QString programFolder = QCoreApplication::applicationDirPath();
   for (const QString& folder :
-       {QCoreApplication::applicationDirPath(), QStringLiteral(TAVO_DATA_DIR)}) {
+       {programFolder, QDir(programFolder).filePath(QStringLiteral(TAVO_DATA_DIR_FROM_PROGRAM)),
+        QStringLiteral(TAVO_DATA_DIR)}) {
     const QFileInfo candidate(QDir(folder).filePath(path));
     if (candidate.exists()) return candidate.absoluteFilePath().toStdString();
   }
@@ -64,8 +68,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("tavo"));
 
   tavo::LinuxDesktop services(mixer);
-  tavo::MainController controller(services.desktop(),
-                                  {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL)});
+  tavo::MainController controller(
+      services.desktop(),
+      {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL), resolveDataPath(TAVO_ALERT_SOUND)});
   controller.Form_Load();
 
   tavo::MainWindow window(controller);

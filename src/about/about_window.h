@@ -9,10 +9,11 @@
 
 namespace tavo {
 
-// Build settings shown by the About window.
+// Build settings shown by the About window, and the alert sound of the work timer.
 struct BuildInfo {
   std::string supportmail;
   std::string helpurl;
+  std::string alertsound{};  // a file path; empty: no sound
 };
 
 // The identifier the support request shows for this installation: a fixed, invertible mix of the

@@ -10,6 +10,9 @@
 #include "settings/settings_file.h"
 #include "settings/setup_dialog.h"
 #include "window/module1.h"
+#include "worktimer/alerts.h"
+#include "worktimer/work_log.h"
+#include "worktimer/work_timer.h"
 
 namespace tavo {
 
@@ -23,7 +26,11 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
       wamp_(std::make_unique<WinAMP_Control>(form)),
       wampRemote_(std::make_unique<WinampRemote>(form, *wamp_)),
-      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *dimCycle_)) {
+      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *dimCycle_)),
+      alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
+      alerts_(std::make_unique<Alerts>(form, *alertSound_)),
+      workLog_(std::make_unique<WorkLog>(form)),
+      workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -37,6 +44,13 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
   form.Check3.onClick = [this] { playCycle_->Check3_Click(); };
   form.Check7.onClick = [this] { playCycle_->Check7_Click(); };
   form.Timer3.onTick = [this] { playCycle_->Timer3_Timer(); };
+  for (int i = 0; i < 6; ++i)
+    form.Command5[i].onClick = [this, i] { workTimer_->Command5_Click(i); };
+  for (int i = 0; i < 3; ++i)
+    form.Command9[i].onClick = [this, i] { workTimer_->Command9_Click(i); };
+  form.Command9[3].onClick = [this] { alerts_->Command9_3_Click(); };
+  form.Timer2a.onTick = [this] { workTimer_->Timer2a_Timer(); };
+  form.Timer4.onTick = [this] { alerts_->Timer4_Timer(); };
 }
 
 MainController::~MainController() = default;

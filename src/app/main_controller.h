@@ -9,6 +9,8 @@
 namespace tavo {
 
 class AdBreakDim;
+class AlertSound;
+class Alerts;
 class DimCycle;
 class Module2;
 class Mute;
@@ -16,6 +18,8 @@ class PlayCycle;
 class SettingsFile;
 class WinAMP_Control;
 class WinampRemote;
+class WorkLog;
+class WorkTimer;
 
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
 // start-up and shutdown.
@@ -55,6 +59,10 @@ class MainController {
   std::unique_ptr<WinAMP_Control> wamp_;
   std::unique_ptr<WinampRemote> wampRemote_;
   std::unique_ptr<PlayCycle> playCycle_;
+  std::unique_ptr<AlertSound> alertSound_;
+  std::unique_ptr<Alerts> alerts_;
+  std::unique_ptr<WorkLog> workLog_;
+  std::unique_ptr<WorkTimer> workTimer_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };
 

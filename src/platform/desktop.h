@@ -56,6 +56,9 @@ class WindowShell {
   virtual ~WindowShell() = default;
   // One call, one flip of the window's attention state.
   virtual void flashWindow() = 0;
+  // Ends flashing with the window's normal look, whichever way the last flip went.
+  virtual void clearFlash() = 0;
+  // A minimized window returns to normal; any other is left as it is.
   virtual void restoreWindow() = 0;
 };
 
@@ -92,8 +95,10 @@ class System {
   // The executable's own folder, where an earlier tavo.ini may stand when programFolder() is
   // elsewhere.
   virtual std::string executableFolder() = 0;
-  // Appends `text` and CR LF; creates the file when missing. False when it could not be written.
-  virtual bool appendLine(const std::string& path, const std::string& text) = 0;
+  // Appends `text` and CR LF; creates the file when missing. False when it could not be written,
+  // with the reason in `reason` when given.
+  virtual bool appendLine(const std::string& path, const std::string& text,
+                          std::string* reason = nullptr) = 0;
   virtual void openDocument(const std::string& pathOrAddress) = 0;
   // The 32-bit serial of the volume holding `root`; nothing when the query fails.
   virtual std::optional<std::uint32_t> volumeSerial(const std::string& root) = 0;

@@ -5,6 +5,13 @@
 
 namespace tavo {
 
+// A calendar date and a time of day, for the desktop's rendering of a date-time.
+struct CalendarTime {
+  int year = 1899, month = 12, day = 30;
+  int hour = 0, minute = 0, second = 0;
+};
+enum class DateTimeParts { Date, Time, DateAndTime };
+
 // Timers, event pumping, blocking sleep and the clock: one interface so that tests can run the
 // whole program in virtual time.
 class Runtime {
@@ -29,6 +36,9 @@ class Runtime {
   virtual float secondsSinceMidnight() = 0;
   // Today's date as mm-dd-yyyy.
   virtual std::string date() = 0;
+  // `value` as the desktop's locale writes it: its short date with a four-digit year, its time of
+  // day with seconds.
+  virtual std::string localeDateTime(const CalendarTime& value, DateTimeParts parts) = 0;
 };
 
 }  // namespace tavo

@@ -42,12 +42,11 @@ void Form1::addControls() {
   Command4.enabled = false;
   // Features whose controls nothing enables yet.
   Command10.enabled = false;
+  // The work timer starts usable: both groups, the alert choice and the work type. The counter
+  // and the total only show; "stop sound" is reached through "clear flashing".
   Label1_7.enabled = false;
   Text2a.enabled = false;
-  for (Button& b : Command5) b.enabled = false;
-  for (Button& b : Command9) b.enabled = false;
-  Combo2.enabled = false;
-  Check8.enabled = false;
+  Command9[3].enabled = false;
 
   Combo2.sorted = true;
   Combo2.editable = false;

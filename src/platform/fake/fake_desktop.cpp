@@ -1,5 +1,9 @@
 #include "platform/fake/fake_desktop.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "window/form.h"
 
 namespace tavo {
@@ -15,8 +19,9 @@ BoxAnswer FakeDialogs::messageBox(const MessageBoxRequest& request) {
   return answer;
 }
 
-std::string FakeDialogs::inputBox(const std::string& prompt, const std::string&) {
+std::string FakeDialogs::inputBox(const std::string& prompt, const std::string& defaultText) {
   prompts.push_back(prompt);
+  defaults.push_back(defaultText);
   if (inputs.empty()) return {};
   std::string text = inputs.front();
   inputs.pop_front();
@@ -53,9 +58,38 @@ std::int32_t FakePlayer::findWindow(const std::string& windowClass) {
   return handle;
 }
 
-bool FakeSystem::appendLine(const std::string& path, const std::string& text) {
+void FakeShell::flashWindow() {
+  flashes.push_back(now());
+  urgent = !urgent;
+}
+
+void FakeShell::clearFlash() {
+  clears.push_back(now());
+  urgent = false;
+}
+
+void FakeShell::restoreWindow() {
+  if (!minimized) return;
+  minimized = false;
+  restores.push_back(now());
+}
+
+bool FakeSystem::appendLine(const std::string& path, const std::string& text, std::string* reason) {
   appended.emplace_back(path, text);
-  return true;
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) {
+    if (reason) *reason = std::strerror(errno);
+    return false;
+  }
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                 std::fwrite("\r\n", 1, 2, file) == 2;
+  int error = written ? 0 : errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written && reason) *reason = std::strerror(error);
+  return written;
 }
 
 std::optional<std::uint32_t> FakeSystem::volumeSerial(const std::string& root) {

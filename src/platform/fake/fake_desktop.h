@@ -28,6 +28,7 @@ class FakeDialogs : public Dialogs {
   std::deque<BoxAnswer> answers;   // next answers; Ok or Yes when empty
   std::deque<std::string> inputs;  // next input-box texts; empty when none
   std::vector<std::string> prompts;
+  std::vector<std::string> defaults;  // the default text of each input box
   // What the user does in the next modal form; the form is closed afterwards if the script did
   // not close it. Virtual time the script lets pass runs the main window's timers meanwhile.
   std::deque<std::function<void(Form&)>> formScripts;
@@ -66,12 +67,22 @@ class FakeWindows : public Windows {
   VirtualRuntime& runtime_;
 };
 
+// Records the times of its calls when given a clock.
 class FakeShell : public WindowShell {
  public:
-  int flashes = 0;
-  int restores = 0;
-  void flashWindow() override { ++flashes; }
-  void restoreWindow() override { ++restores; }
+  explicit FakeShell(const VirtualRuntime* clock = nullptr) : clock_(clock) {}
+  std::vector<double> flashes;
+  std::vector<double> clears;
+  bool urgent = false;           // the attention state the flips leave
+  bool minimized = false;        // set by a test; a restore clears it
+  std::vector<double> restores;  // times of the restores that found the window minimized
+  void flashWindow() override;
+  void clearFlash() override;
+  void restoreWindow() override;
+
+ private:
+  double now() const { return clock_ ? clock_->now() : 0; }
+  const VirtualRuntime* clock_;
 };
 
 class FakePlayer : public PlayerRemote {
@@ -104,16 +115,26 @@ class FakePlayer : public PlayerRemote {
   VirtualRuntime& runtime_;
 };
 
+// Records the plays, with their times when given a clock.
 class FakeSound : public Sound {
  public:
+  explicit FakeSound(const VirtualRuntime* clock = nullptr) : clock_(clock) {}
   struct Play {
     std::string path;
     bool looping;
+    double time = 0;
   };
   std::vector<Play> plays;
   int stops = 0;
-  void play(const std::string& path, bool looping) override { plays.push_back({path, looping}); }
+  void play(const std::string& path, bool looping) override {
+    plays.push_back({path, looping, clock_ ? clock_->now() : 0});
+  }
   void stop() override { ++stops; }
+  // Whether the last play still sounds: a loop that no later play has replaced.
+  bool looping() const { return !plays.empty() && plays.back().looping; }
+
+ private:
+  const VirtualRuntime* clock_;
 };
 
 class FakeSystem : public System {
@@ -130,7 +151,9 @@ class FakeSystem : public System {
   std::string programFolder() override { return folder; }
   std::string programFolderProblem() override { return folderProblem; }
   std::string executableFolder() override { return executable.empty() ? folder : executable; }
-  bool appendLine(const std::string& path, const std::string& text) override;
+  // Appends to the real file, as the desktop does, and records the line.
+  bool appendLine(const std::string& path, const std::string& text,
+                  std::string* reason = nullptr) override;
   void openDocument(const std::string& pathOrAddress) override { opened.push_back(pathOrAddress); }
   std::optional<std::uint32_t> volumeSerial(const std::string& root) override;
   void endProgram() override { ++endCalls; }
@@ -147,9 +170,9 @@ struct FakeDesktop {
   FakeDialogs dialogs{runtime};
   FakeLauncher launcher;
   FakeWindows windows{runtime};
-  FakeShell shell;
+  FakeShell shell{&runtime};
   FakePlayer player{runtime};
-  FakeSound sound;
+  FakeSound sound{&runtime};
   FakeMixer mixer{runtime};
   FakeSystem system;
   Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};

@@ -93,4 +93,22 @@ void VirtualRuntime::runFor(double seconds) {
   nowMs_ = std::max(nowMs_, end);
 }
 
+std::string VirtualRuntime::localeDateTime(const CalendarTime& v, DateTimeParts parts) {
+  const std::string date =
+      std::to_string(v.month) + "/" + std::to_string(v.day) + "/" + std::to_string(v.year);
+  const int hour12 = v.hour % 12 == 0 ? 12 : v.hour % 12;
+  auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  const std::string time = std::to_string(hour12) + ":" + twoDigits(v.minute) + ":" +
+                           twoDigits(v.second) + (v.hour < 12 ? " AM" : " PM");
+  switch (parts) {
+    case DateTimeParts::Date:
+      return date;
+    case DateTimeParts::Time:
+      return time;
+    case DateTimeParts::DateAndTime:
+      break;
+  }
+  return date + " " + time;
+}
+
 }  // namespace tavo

@@ -24,6 +24,8 @@ class VirtualRuntime : public Runtime {
   void sleep(int milliseconds) override;
   float secondsSinceMidnight() override;
   std::string date() override { return date_; }
+  // Always as a US-English desktop writes it: 12/31/1899 1:30:00 AM.
+  std::string localeDateTime(const CalendarTime& value, DateTimeParts parts) override;
 
   // Schedules a user action `seconds` from now (a click, a key, the window closing).
   void at(double seconds, std::function<void()> action);

@@ -70,14 +70,28 @@ std::string LinuxSystem::executableFolder() {
   return QCoreApplication::applicationDirPath().toStdString();
 }
 
-bool LinuxSystem::appendLine(const std::string& path, const std::string& text) {
-  const std::filesystem::path file(path);
-  if (!file.is_absolute() || file.parent_path().lexically_normal() == "/") return false;
-  std::FILE* out = std::fopen(path.c_str(), "ab");
-  if (!out) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                       std::fwrite("\r\n", 1, 2, out) == 2;
-  return std::fclose(out) == 0 && written;
+bool LinuxSystem::appendLine(const std::string& path, const std::string& text,
+                             std::string* reason) {
+  const std::filesystem::path name(path);
+  if (!name.is_absolute() || name.parent_path().lexically_normal() == "/") {
+    if (reason) *reason = "not a file in a folder of its own";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) {
+    if (reason) *reason = std::strerror(errno);
+    return false;
+  }
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                 std::fwrite("\r\n", 1, 2, file) == 2;
+  int error = written ? 0 : errno;
+  // A full disk may show only when the buffer is flushed at close.
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written && reason) *reason = std::strerror(error);
+  return written;
 }
 
 void LinuxSystem::openDocument(const std::string& pathOrAddress) {

@@ -17,7 +17,8 @@ class LinuxSystem : public System {
   std::string programFolderProblem() override;
   std::string executableFolder() override;
   // Refuses relative paths and the root folder, where an unusable program folder would lead.
-  bool appendLine(const std::string& path, const std::string& text) override;
+  bool appendLine(const std::string& path, const std::string& text,
+                  std::string* reason = nullptr) override;
   void openDocument(const std::string& pathOrAddress) override;
   std::optional<std::uint32_t> volumeSerial(const std::string& root) override;
   void endProgram() override;

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDate>
+#include <QLocale>
 #include <QThread>
 #include <QTime>
 #include <QTimer>
@@ -71,6 +72,57 @@ float QtRuntime::secondsSinceMidnight() {
 
 std::string QtRuntime::date() {
   return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toStdString();
+}
+
+std::string QtRuntime::localeDateTime(const CalendarTime& value, DateTimeParts parts) {
+  return tavo::localeDateTime(QLocale(), value, parts);
+}
+
+namespace {
+
+// The short date format with a four-digit year: a year of 1899 must not read as 99.
+QString dateFormatOf(const QLocale& locale) {
+  QString format = locale.dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QStringLiteral("yyyy")))
+    format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  return format;
+}
+
+// The short time format with the seconds after the minutes, with the separator that stands
+// between the hours and the minutes ("h:mm AP" gives "h:mm:ss AP", "H.mm" gives "H.mm.ss").
+QString timeFormatOf(const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  if (format.contains(QLatin1Char('s'))) return format;
+  const qsizetype minutes = format.indexOf(QStringLiteral("mm"));
+  if (minutes < 0) return locale.timeFormat(QLocale::LongFormat);
+  qsizetype separatorStart = minutes;
+  while (separatorStart > 0 && !QStringLiteral("hHm").contains(format[separatorStart - 1]))
+    --separatorStart;
+  QString separator = format.mid(separatorStart, minutes - separatorStart);
+  if (separator.isEmpty()) separator = QStringLiteral(":");
+  format.insert(minutes + 2, separator + QStringLiteral("ss"));
+  return format;
+}
+
+}  // namespace
+
+std::string localeDateTime(const QLocale& locale, const CalendarTime& value, DateTimeParts parts) {
+  const QDate date(value.year, value.month, value.day);
+  const QTime time(value.hour, value.minute, value.second);
+  QString text;
+  switch (parts) {
+    case DateTimeParts::Date:
+      text = locale.toString(date, dateFormatOf(locale));
+      break;
+    case DateTimeParts::Time:
+      text = locale.toString(time, timeFormatOf(locale));
+      break;
+    case DateTimeParts::DateAndTime:
+      text = locale.toString(date, dateFormatOf(locale)) + QLatin1Char(' ') +
+             locale.toString(time, timeFormatOf(locale));
+      break;
+  }
+  return text.toStdString();
 }
 
 }  // namespace tavo

@@ -7,6 +7,7 @@
 
 #include "platform/runtime.h"
 
+class QLocale;
 class QTimer;
 
 namespace tavo {
@@ -31,6 +32,8 @@ class QtRuntime : public Runtime {
   void sleep(int milliseconds) override;
   float secondsSinceMidnight() override;
   std::string date() override;
+  // In the locale of the desktop (the environment's LC_TIME, LANG).
+  std::string localeDateTime(const CalendarTime& value, DateTimeParts parts) override;
 
  private:
   void yieldHook() {
@@ -43,5 +46,9 @@ class QtRuntime : public Runtime {
   TimerId nextId_ = 1;
   std::unique_ptr<QTimer> wake_;
 };
+
+// `value` as `locale` writes it: its short date with the year in four digits, its short time with
+// the seconds added.
+std::string localeDateTime(const QLocale& locale, const CalendarTime& value, DateTimeParts parts);
 
 }  // namespace tavo

@@ -8,7 +8,8 @@ class QSoundEffect;
 
 namespace tavo {
 
-// Plays 16-bit PCM WAV files through the desktop's sound server.
+// Plays 16-bit PCM WAV files through the desktop's sound server, one at a time: a new play stops
+// the one playing.
 class QtSound : public Sound {
  public:
   QtSound();

@@ -12,6 +12,7 @@ class X11Shell : public WindowShell {
  public:
   void setMainWindow(QWidget* window) { window_ = window; }
   void flashWindow() override;
+  void clearFlash() override;
   void restoreWindow() override;
 
  private:

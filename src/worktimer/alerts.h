@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "window/form1.h"
+
+namespace tavo {
+
+// The alert sound: one file, played looping or once. A new play replaces the one playing, so a
+// single play is what ends a loop.
+class AlertSound {
+ public:
+  AlertSound(Sound& sound, std::string path) : sound_(sound), path_(std::move(path)) {}
+  void loop() { sound_.play(path_, true); }
+  void once() { sound_.play(path_, false); }
+
+ private:
+  Sound& sound_;
+  std::string path_;
+};
+
+// The count-up's alert: a looping sound with either the flasher or a system-modal reminder, and
+// the means to silence it.
+class Alerts {
+ public:
+  Alerts(Form1& form, AlertSound& sound) : form_(form), sound_(sound) {}
+
+  void alert(std::int16_t option1);
+  void Timer4_Timer();      // the flasher
+  void Command9_3_Click();  // "stop sound", and the menu's "clear flashing"
+  // Stops the flasher and gives the window back its normal look; the sound is left as it is.
+  void stopFlasher();
+
+ private:
+  Form1& form_;
+  AlertSound& sound_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "window/form1.h"
+#include "worktimer/alerts.h"
+#include "worktimer/work_log.h"
+
+namespace tavo {
+
+// The work timer in whole minutes: a countdown loaded by presets that asks to extend when it runs
+// out and then counts overtime, or a count-up that alerts at its warning minute and every full
+// hour. `Label1(7)` keeps the minutes total of the work period for the log.
+class WorkTimer {
+ public:
+  WorkTimer(Form1& form, AlertSound& sound, Alerts& alerts, WorkLog& log)
+      : form_(form), sound_(sound), alerts_(alerts), log_(log) {}
+
+  // "1h", "30m", "5m", "1m", "reset", "pause"
+  void Command5_Click(int index);
+  // "start", "pause", "stop" of the count-up
+  void Command9_Click(int index);
+  // The minute tick.
+  void Timer2a_Timer();
+
+ private:
+  std::int16_t counter() const;
+  double total() const;
+  void setCounter(std::int16_t minutes);
+  void setTotal(double minutes);
+  void finishQuestion();
+
+  Form1& form_;
+  AlertSound& sound_;
+  Alerts& alerts_;
+  WorkLog& log_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,141 @@
+// The work timer on the real window: its ticks reach the screen at once, and a count-up alert
+// loops the chime into a sound server of the test's own and flashes the window through X.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdlib>
+
+#include "platform/linux/qt_sound.h"
+#include "private_pulse.h"
+#include "ui/real_window.h"
+
+namespace tavo {
+namespace {
+
+int sinkInputs() {
+  const std::string out = test::run("pactl list short sink-inputs").output;
+  int lines = 0;
+  for (char c : out) lines += c == '\n';
+  return lines;
+}
+
+// The main window on the real runtime, dialogs, window shell and sound; its alert sound the
+// project's chime.
+struct TimerWindow {
+  TimerWindow() {
+    system.folder = folder.path();
+    FormView::attachRuntime(runtime);
+    app.Form_Load();
+    window.show();
+    dialogs.setMainWindow(&window);
+    shell.setMainWindow(&window);
+    test::waitUntil([&] { return window.isActiveWindow(); });
+  }
+  QWidget* widget(const char* name) { return window.view().findChild<QWidget*>(name); }
+  QString text(const char* name) { return qobject_cast<QLineEdit*>(widget(name))->text(); }
+  // Saved where TAVO_SCREENSHOTS names a folder, for a person to look at.
+  void screenshot(const char* name) {
+    if (const char* dir = std::getenv("TAVO_SCREENSHOTS"))
+      window.grab().save(QString("%1/%2.png").arg(dir, name));
+  }
+
+  TestFolder folder;
+  QtRuntime runtime;
+  QtDialogs dialogs;
+  FakeLauncher launcher;
+  NoWindows windows;
+  X11Shell shell;
+  NoPlayer player;
+  QtSound sound;
+  NoMixer mixer;
+  FakeSystem system;
+  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
+  MainController app{desktop, {"help@tavo.example", "help.html", TAVO_CHIME}};
+  Form1& form = app.form;
+  MainWindow window{app};
+};
+
+TEST(WorkTimerWindow, CountdownTicksAreDrawnWithoutAUserEvent) {
+  TimerWindow w;
+  test::clickWidget(w.widget("Command5(1)"));  // "30m"
+  ASSERT_TRUE(test::waitUntil([&] { return w.text("Text2a") == "30"; }));
+  EXPECT_FALSE(w.widget("Command9(0)")->isEnabled()) << "the count-up group is handed over";
+  w.form.Timer2a.setInterval(300);  // the minute shortened
+  EXPECT_TRUE(test::waitUntil([&] { return w.text("Text2a") == "29"; }, 3));
+  w.form.Timer2a.setInterval(60000);
+  w.screenshot("countdown-after-tick");
+}
+
+TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
+  if (std::getenv("TAVO_TEST_PULSE") == nullptr)
+    GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
+  test::PrivatePulseServer server;  // before the first sound, which connects to it
+  ASSERT_TRUE(server.start()) << server.log();
+  TimerWindow w;
+
+  // "start" asks about the 30-minute warning inside its click: the answer comes from the loop.
+  QTimer::singleShot(500, [] { test::pressKey("Return"); });
+  test::clickWidget(w.widget("Command9(0)"));
+  ASSERT_TRUE(test::waitUntil([&] { return w.form.state.timermode == 2; }));
+  EXPECT_EQ(w.form.state.warnat, 30);
+
+  // One shortened minute from 59: the hourly alert.
+  w.form.Text2a.text = "59";
+  w.form.Timer4.setInterval(200);  // the flasher quickened: its 30th tick comes after 6 s
+  w.form.Timer2a.setInterval(300);
+  ASSERT_TRUE(test::waitUntil([&] { return w.form.Timer4.enabled(); }, 3));
+  QElapsedTimer sinceAlert;
+  sinceAlert.start();
+  w.form.Timer2a.setInterval(60000);
+  EXPECT_EQ(w.text("Text2a"), "60") << "the tick is on the screen";
+  EXPECT_EQ(qobject_cast<QLabel*>(w.widget("Label1(7)"))->text(), "60");
+  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 1; }, 3)) << "the chime plays";
+
+  bool sawUrgent = false, sawCalm = false;
+  test::waitUntil(
+      [&] {
+        (test::hasUrgencyHint(&w.window) ? sawUrgent : sawCalm) = true;
+        return sawUrgent && sawCalm;
+      },
+      2);
+  EXPECT_TRUE(sawUrgent && sawCalm) << "the urgency hint flips";
+  w.screenshot("count-up-alert");
+  test::waitUntil([&] { return sinceAlert.elapsed() > 4000; }, 5);
+  EXPECT_EQ(sinkInputs(), 1) << "still looping at 4 s, well past one play of the chime";
+
+  // The 30th flasher tick plays the chime once, which ends the loop.
+  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 0; }, 8));
+  EXPECT_TRUE(w.form.Timer4.enabled()) << "the flashing goes on";
+
+  test::pressCtrl('l');  // "clear flashing"
+  ASSERT_TRUE(test::waitUntil([&] { return !w.form.Timer4.enabled(); }));
+  test::waitUntil([] { return false; }, 0.3);
+  EXPECT_FALSE(test::hasUrgencyHint(&w.window)) << "the window is back to its normal look";
+}
+
+TEST(WorkTimerWindow, ShellClearsTheFlashAndRestoresOnlyAMinimizedWindow) {
+  TimerWindow w;
+  w.shell.flashWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return test::hasUrgencyHint(&w.window); }, 1));
+  w.shell.clearFlash();
+  EXPECT_TRUE(test::waitUntil([&] { return !test::hasUrgencyHint(&w.window); }, 1));
+  w.shell.clearFlash();
+  test::waitUntil([] { return false; }, 0.2);
+  EXPECT_FALSE(test::hasUrgencyHint(&w.window)) << "clearing twice does not flip it back";
+
+  w.window.showMinimized();
+  ASSERT_TRUE(test::waitUntil([&] { return w.window.isMinimized(); }));
+  w.shell.restoreWindow();
+  EXPECT_TRUE(test::waitUntil([&] { return !w.window.isMinimized() && w.window.isVisible(); }));
+  const QRect place = w.window.frameGeometry();
+  w.shell.restoreWindow();
+  test::waitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(w.window.frameGeometry(), place) << "a normal window is left as it is";
+}
+
+}  // namespace
+}  // namespace tavo

@@ -1,0 +1,285 @@
+#include "worktimer/work_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "worktimer/timer_rig.h"
+
+namespace tavo {
+namespace {
+
+using Plays = std::vector<std::pair<double, bool>>;
+
+std::vector<bool> enabled(const std::vector<Button*>& buttons) {
+  std::vector<bool> result;
+  for (Button* b : buttons) result.push_back(b->enabled);
+  return result;
+}
+
+struct Groups {
+  explicit Groups(Form1& f)
+      : countdown{&f.Command5[0], &f.Command5[1], &f.Command5[2],
+                  &f.Command5[3], &f.Command5[4], &f.Command5[5]},
+        countUp{&f.Command9[0], &f.Command9[1], &f.Command9[2]} {}
+  std::vector<Button*> countdown, countUp;
+};
+
+const std::vector<bool> kAll6(6, true), kNone6(6, false), kAll3(3, true), kNone3(3, false);
+
+TEST(WorkTimer, StartsWithBothGroupsAlertChoiceAndWorkTypeUsable) {
+  TimerRig r;
+  Groups g(r.form);
+  EXPECT_EQ(enabled(g.countdown), kAll6);
+  EXPECT_EQ(enabled(g.countUp), kAll3);
+  EXPECT_TRUE(r.form.Check8.enabled);
+  EXPECT_EQ(r.form.Check8.value, 0);
+  EXPECT_TRUE(r.form.Combo2.enabled);
+  EXPECT_EQ(r.form.Combo2.text, "");
+  EXPECT_FALSE(r.form.Command9[3].enabled) << "\"stop sound\" is reached through Ctrl+L";
+  EXPECT_FALSE(r.form.Text2a.enabled) << "the counter is not typed into";
+}
+
+TEST(WorkTimer, ThirtyMinutesTwiceFromIdleLoadsAnHourAndLocksTheCountUp) {
+  TimerRig r;
+  Groups g(r.form);
+  r.form.Command5[1].click();
+  r.fd.runtime.runFor(30);
+  r.form.Command5[1].click();
+  EXPECT_EQ(r.form.Text2a.text, "60");
+  EXPECT_EQ(r.form.Label1_7.caption, "60") << "from the caption \"count\"";
+  EXPECT_EQ(r.form.state.timermode, 1);
+  EXPECT_EQ(enabled(g.countUp), kNone3);
+  EXPECT_EQ(enabled(g.countdown), kAll6);
+
+  r.fd.runtime.runFor(30);
+  EXPECT_EQ(r.form.Text2a.text, "59") << "the second preset did not restart the minute";
+  EXPECT_EQ(r.form.Label1_7.caption, "60") << "planned minutes count once";
+}
+
+TEST(WorkTimer, FinishedCountdownExtendedByThirtyWithYes) {
+  TimerRig r;
+  r.form.Command5[3].click();  // "1m"
+  std::string counterAtQuestion;
+  bool loopingAtQuestion = false;
+  r.fd.dialogs.secondsPerBox = 10;
+  r.fd.runtime.at(65, [&] {
+    counterAtQuestion = r.form.Text2a.text;
+    loopingAtQuestion = r.fd.sound.looping();
+  });
+  r.answer({BoxAnswer::Yes});
+  r.fd.runtime.runFor(kMinute + 15);
+
+  ASSERT_EQ(r.fd.dialogs.boxes.size(), 1u);
+  const MessageBoxRequest& box = r.fd.dialogs.boxes[0].request;
+  EXPECT_EQ(r.fd.dialogs.boxes[0].time, kMinute);
+  EXPECT_EQ(box.text, "timer finish ,yes to extend");
+  EXPECT_EQ(box.style, BoxStyle::YesNo);
+  EXPECT_TRUE(box.systemModal);
+  EXPECT_EQ(box.title, "");
+  EXPECT_EQ(counterAtQuestion, "0");
+  EXPECT_TRUE(loopingAtQuestion) << "the sound loops while the question is open";
+  EXPECT_EQ(r.plays(), (Plays{{60, true}, {70, false}})) << "answering ends the loop";
+  EXPECT_EQ(r.form.Text2a.text, "30");
+  EXPECT_EQ(r.form.Label1_7.caption, "31");
+  EXPECT_EQ(r.form.state.declined, 0);
+
+  r.fd.runtime.runFor(kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "29");
+  EXPECT_EQ(r.form.Label1_7.caption, "31");
+}
+
+TEST(WorkTimer, DeclinedCountdownCountsOvertimeWithAReminderEveryHalfHour) {
+  TimerRig r;
+  r.form.Command5[3].click();
+  r.answer({BoxAnswer::No});
+  r.fd.runtime.runFor(3 * kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "-2");
+  EXPECT_EQ(r.form.Label1_7.caption, "3") << "1 planned, 2 of overtime";
+  EXPECT_EQ(r.form.state.declined, -1);
+  EXPECT_TRUE(r.form.Timer2a.enabled());
+
+  r.fd.runtime.runFor(58 * kMinute);  // to -60
+  ASSERT_EQ(r.fd.dialogs.boxes.size(), 3u);
+  for (int i : {1, 2}) {
+    const auto& shown = r.fd.dialogs.boxes[i];
+    EXPECT_EQ(shown.time, (1 + 30 * i) * kMinute);
+    EXPECT_EQ(shown.request.text, "aaa = " + std::to_string(-30 * i));
+    EXPECT_EQ(shown.request.style, BoxStyle::Ok);
+    EXPECT_TRUE(shown.request.systemModal);
+  }
+  EXPECT_EQ(r.form.Label1_7.caption, "61");
+  EXPECT_EQ(r.plays().size(), 2u) << "the reminders are silent";
+}
+
+TEST(WorkTimer, AfterADeclinedCountdownANewOneAddsEveryTickToTheTotal) {
+  TimerRig r;
+  r.form.Command5[3].click();
+  r.answer({BoxAnswer::No});
+  r.fd.runtime.runFor(2 * kMinute);
+  r.answer({BoxAnswer::No});  // no log
+  r.form.Command5[4].click();
+  EXPECT_EQ(r.form.Label1_7.caption, "0");
+  EXPECT_FALSE(r.form.Timer2a.enabled());
+
+  r.form.Command5[2].click();  // "5m"
+  EXPECT_EQ(r.form.Label1_7.caption, "5");
+  r.fd.runtime.runFor(kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "4");
+  EXPECT_EQ(r.form.Label1_7.caption, "6") << "declined stays set until an extension is accepted";
+}
+
+struct CountUpCase {
+  BoxAnswer warn;
+  std::vector<double> alertMinutes;  // within the first 130 minutes
+};
+
+class CountUpAlerts : public ::testing::TestWithParam<CountUpCase> {};
+
+TEST_P(CountUpAlerts, AlertAtTheWarningMinuteAndEveryFullHour) {
+  TimerRig r;
+  r.form.Label1_7.caption = "17";
+  r.answer({GetParam().warn});
+  r.form.Command9[0].click();
+  ASSERT_EQ(r.fd.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(r.fd.dialogs.boxes[0].request.text, "want to warn at 30 min or not?");
+  EXPECT_EQ(r.fd.dialogs.boxes[0].request.style, BoxStyle::YesNo);
+  EXPECT_FALSE(r.fd.dialogs.boxes[0].request.systemModal);
+
+  r.fd.runtime.runFor(3 * kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "3");
+  EXPECT_EQ(r.form.Label1_7.caption, "3") << "the total follows the elapsed minutes";
+
+  r.fd.runtime.runFor(127 * kMinute);
+  std::vector<double> loops;
+  for (const auto& [time, looping] : r.plays())
+    if (looping) loops.push_back(time / kMinute);
+  EXPECT_EQ(loops, GetParam().alertMinutes);
+  EXPECT_EQ(r.form.Text2a.text, "130");
+  EXPECT_EQ(r.fd.dialogs.boxes.size(), 1u) << "flashing alerts show no box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountUpAlerts,
+                         ::testing::Values(CountUpCase{BoxAnswer::Yes, {30, 60, 120}},
+                                           CountUpCase{BoxAnswer::No, {60, 120}}));
+
+TEST(WorkTimer, GroupsHandOverTheirEnabledStates) {
+  TimerRig r;
+  Groups g(r.form);
+  r.answer({BoxAnswer::No});
+  r.form.Command9[0].click();
+  EXPECT_EQ(enabled(g.countdown), kNone6);
+  EXPECT_EQ(enabled(g.countUp), (std::vector<bool>{false, true, true}));
+
+  r.answer({BoxAnswer::No});
+  r.form.Command9[2].click();
+  EXPECT_EQ(enabled(g.countdown), kAll6);
+  EXPECT_EQ(enabled(g.countUp), kAll3);
+  EXPECT_EQ(r.form.state.timermode, 0);
+  EXPECT_FALSE(r.form.Timer2a.enabled());
+
+  r.form.Command5[0].click();
+  EXPECT_EQ(enabled(g.countUp), kNone3);
+  const auto boxes = r.fd.dialogs.boxes.size();
+  r.form.Command9[0].click();  // disabled, but the handler itself refuses during a countdown
+  EXPECT_EQ(r.form.state.timermode, 1);
+  EXPECT_EQ(r.fd.dialogs.boxes.size(), boxes);
+
+  r.answer({BoxAnswer::No});
+  r.form.Command5[4].click();
+  EXPECT_EQ(enabled(g.countUp), kAll3);
+  EXPECT_EQ(r.form.Text2a.text, "0");
+  EXPECT_EQ(r.form.state.timermode, 0);
+}
+
+TEST(WorkTimer, PauseButtonsHoldTheTickAndShowIt) {
+  TimerRig r;
+  r.form.Command5[2].click();  // 5
+  r.form.Command5[5].click();
+  EXPECT_EQ(r.form.Command5[5].caption, "II");
+  r.fd.runtime.runFor(3 * kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "5");
+  r.form.Command5[3].click();  // a preset restarts the tick, the caption stays
+  EXPECT_TRUE(r.form.Timer2a.enabled());
+  EXPECT_EQ(r.form.Command5[5].caption, "II");
+  r.form.Command5[5].click();
+  r.form.Command5[5].click();
+  EXPECT_EQ(r.form.Command5[5].caption, "pause");
+  r.fd.runtime.runFor(kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "5");
+
+  r.form.Command9[1].click();
+  EXPECT_EQ(r.form.Command9[1].caption, "pause") << "count-up pause outside a count-up";
+  EXPECT_TRUE(r.form.Timer2a.enabled());
+
+  r.answer({BoxAnswer::No});
+  r.form.Command5[4].click();
+  r.answer({BoxAnswer::No});
+  r.form.Command9[0].click();
+  r.fd.runtime.runFor(kMinute);
+  r.form.Command9[1].click();
+  EXPECT_EQ(r.form.Command9[1].caption, "II");
+  r.fd.runtime.runFor(5 * kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "1");
+  r.form.Command9[1].click();
+  EXPECT_EQ(r.form.Command9[1].caption, "pause");
+  r.fd.runtime.runFor(kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "2");
+  r.form.Command9[1].click();
+  r.answer({BoxAnswer::No});
+  r.form.Command9[2].click();
+  EXPECT_EQ(r.form.Command9[1].caption, "pause") << "\"stop\" sets it back";
+}
+
+TEST(WorkTimer, CountdownPauseInIdleModeRunsIntoOvertime) {
+  TimerRig r;
+  r.form.Command5[5].click();
+  EXPECT_EQ(r.form.state.timermode, 1);
+  EXPECT_EQ(r.form.Command5[5].caption, "pause");
+  r.fd.runtime.runFor(30 * kMinute);
+  EXPECT_EQ(r.form.Text2a.text, "-30");
+  ASSERT_EQ(r.boxTexts(), (std::vector<std::string>{"aaa = -30"}));
+}
+
+TEST(WorkTimer, StopInIdleModeRunsTheLogDialogue) {
+  TimerRig r;
+  r.answer({BoxAnswer::No});
+  r.form.Command9[2].click();
+  EXPECT_EQ(r.boxTexts(), (std::vector<std::string>{"want to generate loging?"}));
+  EXPECT_EQ(r.form.Text2a.text, "0");
+  EXPECT_EQ(r.form.Label1_7.caption, "0");
+  EXPECT_TRUE(r.fd.sound.plays.empty()) << "stop plays no sound";
+}
+
+struct RangeCase {
+  const char* counter;
+  int button;  // Command5 preset, or -1 for a count-up tick, -2 for a countdown tick
+  const char* after;
+};
+
+class CounterRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(CounterRange, StaysAtTheEndsOfTheSixteenBitRange) {
+  TimerRig r;
+  const RangeCase& c = GetParam();
+  r.form.state.timermode = c.button == -1 ? 2 : 1;
+  r.form.Text2a.text = c.counter;
+  if (c.button >= 0) {
+    r.form.Command5[c.button].click();
+  } else {
+    r.form.Timer2a.setEnabled(true);
+    r.fd.runtime.runFor(kMinute);
+  }
+  EXPECT_EQ(r.form.Text2a.text, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CounterRange,
+                         ::testing::Values(RangeCase{"32767", -1, "32767"},
+                                           RangeCase{"32766", -1, "32767"},
+                                           RangeCase{"-32768", -2, "-32768"},
+                                           RangeCase{"32740", 0, "32767"},
+                                           RangeCase{"32767", -2, "32766"}));
+
+}  // namespace
+}  // namespace tavo
