@@ -2,6 +2,7 @@
 #include "ui/report_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QAction>
 #include <QBarSet>
@@ -14,8 +15,10 @@
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "report/fixture_log.h"
+#include "report/report_command.h"
 #include "report/report_format.h"
 #include "ui/real_window.h"
 #include "ui/x11_input.h"
@@ -208,6 +211,50 @@ TEST(ReportWindow, AFewWeeksOfWorkHaveReadableDayLabelsAndALegendPerType) {
       window.grab().save(QStringLiteral("%1-%2.png").arg(shot).arg(range));
     }
   }
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// The shipped program prints the report of the log beside it with no display and no sound server
+// to reach: it opens neither.
+TEST(ReportCommandLine, TheProgramPrintsEachFormatWithoutADisplayOrSoundServer) {
+  TestFolder folder;
+  const std::string program = folder.path() + "/tavo";
+  std::filesystem::copy_file(TAVO_BINARY, program);
+  const std::string log = folder.path() + "/tavo.log";
+  std::ofstream(log, std::ios::binary) << test::fixtureLog(localToday());
+  const std::string out = folder.path() + "/out", err = folder.path() + "/err";
+  const auto run = [&](const std::string& args) {
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+        "PULSE_SERVER=unix:/nonexistent '" +
+        program + "' --report " + args + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"--days 7 --format table", {"--days", "7", "--format", "table"}},
+      {"--format csv --days 10", {"--format", "csv", "--days", "10"}},
+      {"--format=json", {"--format=json"}},
+  };
+  for (const auto& [args, list] : cases) {
+    std::ostringstream expectedOut, expectedErr;
+    ASSERT_EQ(runReportCommand(list, log, localToday(), expectedOut, expectedErr), 0);
+    EXPECT_EQ(run(args), 0) << args << ": " << readFile(err);
+    EXPECT_EQ(readFile(out), expectedOut.str()) << args;
+    EXPECT_EQ(readFile(err), expectedErr.str()) << args;
+  }
+  EXPECT_NE(readFile(out).find("\"unreadLines\": [3, 8]"), std::string::npos);
+
+  EXPECT_EQ(run("--days seven"), 2);
+  EXPECT_EQ(readFile(out), "");
+  EXPECT_NE(readFile(err).find("--days needs a whole number"), std::string::npos) << readFile(err);
 }
 
 }  // namespace
