@@ -51,9 +51,10 @@ TEST(WorkLogReader, ReadsEachLineLenientlyAndCountsWhatItCannotRead) {
       {"one-digit month", "90\t1:30:00 AM\t9-11-2026\telec", false},
   };
   for (const LineCase& c : cases) {
-    for (const char* ending : {"\r\n", "\n", ""}) {
+    for (const auto& [ending, endingName] :
+         {std::pair{"\r\n", "CR LF"}, std::pair{"\n", "LF"}, std::pair{"", "none"}}) {
       const WorkLog log = readWorkLog(std::string(c.line) + ending);
-      const std::string context = std::string(c.why) + " / ending " + std::to_string(*ending);
+      const std::string context = std::string(c.why) + " / line end " + endingName;
       if (!c.read) {
         EXPECT_TRUE(log.periods.empty()) << context;
         EXPECT_EQ(log.unreadLines, std::vector<std::size_t>{1}) << context;
