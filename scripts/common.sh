@@ -1,9 +1,10 @@
 # Shared by scripts/run and scripts/test: install what is missing, build into build/.
 
-# Packages a fresh Debian 12 machine needs to build and run Tavo.
+# Packages a fresh Debian 12 machine needs to build and run Tavo. The charts' CMake files need
+# Qt's OpenGL ones, which their package does not pull in.
 TAVO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev
-  libqt6multimedia6 qt6-qpa-plugins libasound2-dev libasound2-plugins libx11-dev libxtst-dev
-  libxres-dev libgl-dev fonts-liberation fonts-thai-tlwg)
+  qt6-charts-dev libqt6opengl6-dev libqt6multimedia6 qt6-qpa-plugins libasound2-dev
+  libasound2-plugins libx11-dev libxtst-dev libxres-dev libgl-dev fonts-liberation fonts-thai-tlwg)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

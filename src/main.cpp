@@ -6,9 +6,14 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <csignal>
+#include <iostream>
+#include <string_view>
 
 #include "app/main_controller.h"
 #include "platform/linux/alsa_mixer.h"
+#include "platform/linux/linux_system.h"
+#include "report/report_command.h"
+#include "report/work_log.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
 
@@ -59,6 +64,15 @@ void closeOnSignals(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The report for scripts: no window, no mixer, no sound server; the core application only
+  // tells the program's folder.
+  if (argc > 1 && std::string_view(argv[1]) == "--report") {
+    QCoreApplication core(argc, argv);
+    tavo::LinuxSystem system;
+    return tavo::runReportCommand({argv + 2, argv + argc}, system.programFolder() + "/tavo.log",
+                                  tavo::localToday(), std::cout, std::cerr);
+  }
+
   // The master volume of the desktop; connecting to the sound server goes on while Qt starts.
   tavo::AlsaMixer mixer;
   mixer.beginOpeningDefault();

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "ui/form_view.h"
+#include "ui/report_window.h"
 
 namespace tavo {
 
@@ -30,6 +31,17 @@ MainWindow::MainWindow(MainController& controller)
     }
     connect(action, &QAction::triggered, [&item] { FormView::handle(item.onClick); });
   }
+  // The work log as a chart, beside the main window; one at a time, brought up when open.
+  QAction* report = menu->addAction(QStringLiteral("report"));
+  report->setObjectName(QStringLiteral("report"));
+  connect(report, &QAction::triggered, this, [this] {
+    auto* window = findChild<ReportWindow*>();
+    if (!window)
+      window = new ReportWindow(form_.desktop.system.programFolder() + "/tavo.log", this);
+    window->show();
+    window->raise();
+    window->activateWindow();
+  });
   // Fixed single border: the user cannot resize or maximize it.
   setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
                   Qt::WindowCloseButtonHint | Qt::WindowTitleHint) &

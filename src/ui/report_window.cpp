@@ -1,0 +1,338 @@
+#include "ui/report_window.h"
+
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QStackedBarSeries>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "report/report_format.h"
+
+namespace tavo {
+
+namespace {
+
+using namespace std::chrono;
+
+// Distinct at a glance and in the legend's small squares; more types than colours repeat them.
+const QColor kPalette[] = {"#3b7dd8", "#e8833a", "#4caf50", "#d64541", "#8e6bbf",
+                           "#8c6d4f", "#e377c2", "#7f8c8d", "#c0b020", "#20a8b8"};
+
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+QString shownType(const std::string& type) {
+  return type.empty() ? QStringLiteral("(none)") : QString::fromStdString(type);
+}
+
+QString weekday(sys_days date) {
+  return QString::fromLatin1(kWeekdays[weekday_indexed(date, 0).weekday().c_encoding()]);
+}
+
+QString monthDay(sys_days date) {
+  const year_month_day d(date);
+  return QStringLiteral("%1-%2")
+      .arg(static_cast<unsigned>(d.month()), 2, 10, QLatin1Char('0'))
+      .arg(static_cast<unsigned>(d.day()), 2, 10, QLatin1Char('0'));
+}
+
+// Numbers sort as numbers, whatever their text shows.
+class NumberItem : public QTableWidgetItem {
+ public:
+  NumberItem(const QString& text, double value) : QTableWidgetItem(text) {
+    setData(Qt::UserRole, value);
+    setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  bool operator<(const QTableWidgetItem& other) const override {
+    return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
+  }
+};
+
+// A type keeps its colour whichever range is shown: colours follow all the log's types by name.
+QColor typeColor(const WorkLog& log, const std::string& type) {
+  std::size_t before = 0;
+  for (const std::string& other : log.types)
+    if (other < type) ++before;
+  return kPalette[before % std::size(kPalette)];
+}
+
+QIcon swatch(const QColor& color) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(color);
+  return QIcon(pixmap);
+}
+
+// A long list of line numbers would fill the screen.
+QString lineList(const std::vector<std::size_t>& lines) {
+  constexpr std::size_t kShown = 40;
+  std::vector<std::size_t> shown(lines.begin(), lines.begin() + std::min(lines.size(), kShown));
+  QString text =
+      QString::fromStdString((lines.size() == 1 ? "line " : "lines ") + lineNumberList(shown));
+  if (lines.size() > kShown) text += QStringLiteral(" and %1 more").arg(lines.size() - kShown);
+  return text;
+}
+
+}  // namespace
+
+ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
+    : QWidget(parent, Qt::Window), logPath_(std::move(logPath)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Tavo report"));
+  resize(960, 680);
+
+  range_ = new QComboBox(this);
+  range_->setObjectName(QStringLiteral("range"));
+  for (const int days : kRanges) range_->addItem(QStringLiteral("last %1 days").arg(days), days);
+  range_->setCurrentIndex(1);
+  totals_ = new QLabel(this);
+  totals_->setObjectName(QStringLiteral("totals"));
+  problems_ = new QLabel(this);
+  problems_->setObjectName(QStringLiteral("problems"));
+  problems_->setStyleSheet(QStringLiteral("color: #b03020"));
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(range_);
+  top->addSpacing(16);
+  top->addWidget(totals_);
+  top->addStretch(1);
+  top->addWidget(problems_);
+
+  chart_ = new QChart;
+  chart_->setAnimationOptions(QChart::NoAnimation);
+  chart_->legend()->setAlignment(Qt::AlignBottom);
+  chart_->setMargins(QMargins(4, 4, 4, 4));
+  series_ = new QStackedBarSeries;
+  chart_->addSeries(series_);
+  // Bars stand at 0, 1, 2...; the day axis labels some of them, so that 365 days stay readable.
+  days_ = new QCategoryAxis;
+  days_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  days_->setGridLineVisible(false);
+  chart_->addAxis(days_, Qt::AlignBottom);
+  series_->attachAxis(days_);
+  minutes_ = new QValueAxis;
+  minutes_->setTitleText(QStringLiteral("minutes"));
+  chart_->addAxis(minutes_, Qt::AlignLeft);
+  series_->attachAxis(minutes_);
+  connect(series_, &QAbstractBarSeries::hovered, this, [this](bool inside, int index, QBarSet*) {
+    if (inside) {
+      QToolTip::showText(QCursor::pos(), barToolTip(index), chartView_);
+    } else {
+      QToolTip::hideText();
+    }
+  });
+  chartView_ = new QChartView(chart_, this);
+  chartView_->setObjectName(QStringLiteral("chart"));
+  chartView_->setRenderHint(QPainter::Antialiasing);
+  chartView_->setMinimumHeight(340);
+
+  table_ = new QTableWidget(0, 4, this);
+  table_->setObjectName(QStringLiteral("types"));
+  table_->setHorizontalHeaderLabels({QStringLiteral("work type"), QStringLiteral("periods"),
+                                     QStringLiteral("minutes"), QStringLiteral("share")});
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < 4; ++column)
+    table_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  table_->setSortingEnabled(true);
+  table_->sortByColumn(2, Qt::DescendingOrder);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(chartView_, 3);
+  layout->addWidget(table_, 1);
+
+  connect(range_, &QComboBox::currentIndexChanged, this,
+          [this] { display(summarize(log_, localToday(), rangeDays())); });
+
+  reloadTimer_.setSingleShot(true);
+  reloadTimer_.setInterval(50);
+  connect(&reloadTimer_, &QTimer::timeout, this, &ReportWindow::reload);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ReportWindow::scheduleReload);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ReportWindow::scheduleReload);
+  midnightTimer_.setSingleShot(true);
+  connect(&midnightTimer_, &QTimer::timeout, this, &ReportWindow::reload);
+
+  reload();
+}
+
+void ReportWindow::setRangeDays(int days) {
+  const int index = range_->findData(days);
+  if (index >= 0) range_->setCurrentIndex(index);
+}
+
+int ReportWindow::rangeDays() const { return range_->currentData().toInt(); }
+
+void ReportWindow::scheduleReload() {
+  watch();
+  reloadTimer_.start();
+}
+
+// The folder tells of the file being made, replaced or removed; the file of lines added to it.
+// A file replaced under its name drops out of the watcher and is taken up again here.
+void ReportWindow::watch() {
+  const QString file = QString::fromStdString(logPath_);
+  const QString folder = QFileInfo(file).absolutePath();
+  if (!watcher_.directories().contains(folder)) watcher_.addPath(folder);
+  if (QFileInfo::exists(file) && !watcher_.files().contains(file)) watcher_.addPath(file);
+}
+
+void ReportWindow::reload() {
+  watch();
+  std::string error;
+  if (std::optional<WorkLog> log = readWorkLogFile(logPath_, error)) {
+    log_ = std::move(*log);
+    readError_.clear();
+  } else {
+    readError_ = QString::fromStdString(error);
+  }
+  display(summarize(log_, localToday(), rangeDays()));
+  aimMidnightTimer();
+}
+
+void ReportWindow::aimMidnightTimer() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime midnight(now.date().addDays(1), QTime(0, 0, 1));
+  midnightTimer_.start(static_cast<int>(std::max<qint64>(1000, now.msecsTo(midnight))));
+}
+
+void ReportWindow::display(const WorkSummary& summary) {
+  summary_ = summary;
+  totals_->setText(QStringLiteral("%1 minutes in %2 %3, %4 to %5")
+                       .arg(QString::fromStdString(formatMinutes(summary_.totalMinutes)))
+                       .arg(summary_.totalPeriods)
+                       .arg(summary_.totalPeriods == 1 ? "period" : "periods")
+                       .arg(QString::fromStdString(formatLogDate(summary_.first)),
+                            QString::fromStdString(formatLogDate(summary_.last))));
+  if (!readError_.isEmpty()) {
+    problems_->setText(readError_);
+    problems_->setToolTip(QString());
+  } else if (!log_.unreadLines.empty()) {
+    problems_->setText(QString::fromStdString(unreadLinesMessage(log_.unreadLines.size())));
+    problems_->setToolTip(lineList(log_.unreadLines) + QStringLiteral(" of ") +
+                          QString::fromStdString(logPath_));
+  } else {
+    problems_->clear();
+    problems_->setToolTip(QString());
+  }
+  problems_->setVisible(!problems_->text().isEmpty());
+  showChart();
+  showTable();
+}
+
+void ReportWindow::showChart() {
+  series_->clear();
+  series_->setBarWidth(summary_.days.size() > 60 ? 1.0 : 0.7);
+  const std::size_t dayCount = summary_.days.size();
+  for (std::size_t t = 0; t < summary_.types.size(); ++t) {
+    auto* set = new QBarSet(shownType(summary_.types[t].type));
+    const QColor color = typeColor(log_, summary_.types[t].type);
+    set->setColor(color);
+    set->setBorderColor(dayCount > 60 ? color : color.darker(115));
+    QList<qreal> values;
+    values.reserve(static_cast<qsizetype>(dayCount));
+    for (const DayTotal& day : summary_.days) values.append(day.minutes[t]);
+    set->append(values);
+    series_->append(set);
+  }
+  chart_->legend()->setVisible(!summary_.types.empty());
+
+  for (const QString& label : days_->categoriesLabels()) days_->remove(label);
+  days_->setStartValue(-0.5);
+  days_->setRange(-0.5, static_cast<double>(dayCount) - 0.5);
+  // A month of days: the Mondays, and the ends of the range where no Monday is near them.
+  std::set<std::size_t> weeklyLabels;
+  for (std::size_t i = 0; i < dayCount; ++i)
+    if (weekday_indexed(summary_.days[i].date, 0).weekday() == Monday) weeklyLabels.insert(i);
+  if (weeklyLabels.empty() || *weeklyLabels.begin() >= 3) weeklyLabels.insert(0);
+  if (dayCount > 0 && (weeklyLabels.empty() || *weeklyLabels.rbegin() + 3 < dayCount))
+    weeklyLabels.insert(dayCount - 1);
+  for (std::size_t i = 0; i < dayCount; ++i) {
+    const sys_days date = summary_.days[i].date;
+    const year_month_day ymd(date);
+    QString label;
+    if (dayCount <= 7) {
+      label = weekday(date) + QLatin1Char(' ') + monthDay(date);
+    } else if (dayCount <= 31) {
+      if (weeklyLabels.count(i)) label = monthDay(date);
+    } else if (ymd.day() == day(1)) {
+      label = QString::fromLatin1(kMonths[static_cast<unsigned>(ymd.month()) - 1]);
+      if (ymd.month() == January) label += QStringLiteral(" %1").arg(static_cast<int>(ymd.year()));
+    }
+    if (!label.isEmpty()) days_->append(label, static_cast<double>(i));
+  }
+  double highest = 0;
+  for (const DayTotal& day : summary_.days) highest = std::max(highest, day.totalMinutes);
+  // Round steps of 1, 2 or 5 times a power of ten, four to six of them up to the highest bar.
+  double step = 10;
+  if (highest > 0) {
+    const double magnitude = std::pow(10.0, std::floor(std::log10(highest / 5)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+      step = factor * magnitude;
+      if (highest / step <= 6) break;
+    }
+  }
+  const int steps = std::max(1, static_cast<int>(std::ceil(highest / step - 1e-9)));
+  minutes_->setRange(0, steps * step);
+  minutes_->setTickCount(steps + 1);
+  minutes_->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+}
+
+QString ReportWindow::barToolTip(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= summary_.days.size()) return QString();
+  const DayTotal& day = summary_.days[static_cast<std::size_t>(index)];
+  QString text = weekday(day.date) + QLatin1Char(' ') +
+                 QString::fromStdString(formatLogDate(day.date)) + QStringLiteral(": ") +
+                 QString::fromStdString(formatMinutes(day.totalMinutes)) +
+                 QStringLiteral(" minutes");
+  for (std::size_t t = 0; t < summary_.types.size(); ++t)
+    if (day.periods[t] > 0)
+      text += QLatin1Char('\n') + shownType(summary_.types[t].type) + QStringLiteral(": ") +
+              QString::fromStdString(formatMinutes(day.minutes[t]));
+  return text;
+}
+
+void ReportWindow::showTable() {
+  table_->setSortingEnabled(false);
+  table_->setRowCount(static_cast<int>(summary_.types.size()));
+  for (std::size_t t = 0; t < summary_.types.size(); ++t) {
+    const TypeTotal& type = summary_.types[t];
+    const int row = static_cast<int>(t);
+    auto* name = new QTableWidgetItem(shownType(type.type));
+    name->setIcon(swatch(typeColor(log_, type.type)));
+    table_->setItem(row, 0, name);
+    table_->setItem(row, 1, new NumberItem(QString::number(type.periods), type.periods));
+    table_->setItem(
+        row, 2, new NumberItem(QString::fromStdString(formatMinutes(type.minutes)), type.minutes));
+    table_->setItem(row, 3,
+                    new NumberItem(QString::fromStdString(formatShare(type.sharePercent)) +
+                                       QStringLiteral(" %"),
+                                   type.sharePercent));
+  }
+  table_->setSortingEnabled(true);
+  // As tall as its rows, up to eight of them; the chart takes the rest.
+  int height = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth();
+  const int shownRows = std::clamp(table_->rowCount(), 2, 8);
+  height += shownRows * table_->verticalHeader()->defaultSectionSize();
+  table_->setFixedHeight(height);
+}
+
+}  // namespace tavo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+
+#include "report/work_log.h"
+
+class QChart;
+class QChartView;
+class QCategoryAxis;
+class QComboBox;
+class QLabel;
+class QStackedBarSeries;
+class QTableWidget;
+class QValueAxis;
+
+namespace tavo {
+
+// The work log as a picture: minutes per day stacked by work type for the last 7, 30 or 365 days,
+// and a table of the work types below. Follows the file while open.
+class ReportWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ReportWindow(std::string logPath, QWidget* parent = nullptr);
+
+  // The choices of the range, in days.
+  static constexpr int kRanges[] = {7, 30, 365};
+  void setRangeDays(int days);
+  int rangeDays() const;
+
+  const WorkSummary& summary() const { return summary_; }
+  QChart* chart() const { return chart_; }
+  QStackedBarSeries* series() const { return series_; }
+  QTableWidget* table() const { return table_; }
+  QLabel* problems() const { return problems_; }
+  // What hovering the bar of the range's day `index` shows: the day, its total, the work types.
+  QString barToolTip(int index) const;
+
+ private:
+  void scheduleReload();
+  void reload();
+  void watch();
+  void display(const WorkSummary& summary);
+  void showChart();
+  void showTable();
+  void aimMidnightTimer();
+
+  std::string logPath_;
+  WorkLog log_;
+  WorkSummary summary_;
+  QString readError_;
+
+  QComboBox* range_;
+  QLabel* totals_;
+  QLabel* problems_;
+  QChartView* chartView_;
+  QChart* chart_;
+  QStackedBarSeries* series_;
+  QCategoryAxis* days_;
+  QValueAxis* minutes_;
+  QTableWidget* table_;
+
+  QFileSystemWatcher watcher_;
+  // Writers touch the file more than once per line; one re-read follows a burst of changes.
+  QTimer reloadTimer_;
+  // The range ends today: at midnight it moves on a day.
+  QTimer midnightTimer_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,140 @@
+#include "report/report_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "report/fixture_log.h"
+#include "test_folder.h"
+
+namespace tavo {
+namespace {
+
+using namespace std::chrono;
+
+const sys_days kToday = sys_days(year(2026) / 12 / 22);
+
+class ReportCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::ofstream(logPath, std::ios::binary) << test::fixtureLog(kToday); }
+
+  int run(const std::vector<std::string>& args) {
+    out.str(""), err.str("");
+    return runReportCommand(args, logPath, kToday, out, err);
+  }
+
+  TestFolder folder;
+  std::string logPath = folder.path() + "/tavo.log";
+  std::ostringstream out, err;
+};
+
+TEST_F(ReportCommandTest, TableShowsTheTypesTheirSharesTheDaysWithWorkAndTheUnreadLines) {
+  ASSERT_EQ(run({"--days", "7"}), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "Work log, last 7 days (12-16-2026 to 12-22-2026)\n"
+            "\n"
+            "work type  periods  minutes    share\n"
+            "elec             2      135   56.8 %\n"
+            "vb               1       30   12.6 %\n"
+            "xl               1     12.5    5.3 %\n"
+            "งานบ้าน           1       60   25.3 %\n"
+            "total            5    237.5  100.0 %\n"
+            "\n"
+            "day         elec  vb    xl  งานบ้าน  total\n"
+            "12-17-2026     0   0     0      60     60\n"
+            "12-20-2026     0   0  12.5       0   12.5\n"
+            "12-21-2026    45   0     0       0     45\n"
+            "12-22-2026    90  30     0       0    120\n"
+            "\n"
+            "2 lines could not be read: 3, 8\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ReportCommandTest, CsvHasARowPerDayAndTypeAndNamesTheUnreadLinesApart) {
+  ASSERT_EQ(run({"--format", "csv", "--days=10"}), 0);
+  EXPECT_EQ(out.str(),
+            "date,work type,periods,minutes\n"
+            "2026-12-13,vb,1,120\n"
+            "2026-12-17,งานบ้าน,1,60\n"
+            "2026-12-20,xl,1,12.5\n"
+            "2026-12-21,elec,1,45\n"
+            "2026-12-22,elec,1,90\n"
+            "2026-12-22,vb,1,30\n");
+  EXPECT_EQ(err.str(), "tavo: 2 lines could not be read in " + logPath + ": 3, 8\n");
+}
+
+TEST_F(ReportCommandTest, JsonHoldsTotalsTypesDaysAndUnreadLines) {
+  ASSERT_EQ(run({"--format=json", "--days", "7"}), 0);
+  EXPECT_EQ(out.str(),
+            "{\n"
+            "  \"from\": \"2026-12-16\",\n"
+            "  \"to\": \"2026-12-22\",\n"
+            "  \"days\": 7,\n"
+            "  \"periods\": 5,\n"
+            "  \"minutes\": 237.5,\n"
+            "  \"types\": [\n"
+            "    {\"type\": \"elec\", \"periods\": 2, \"minutes\": 135, \"share\": 56.8},\n"
+            "    {\"type\": \"vb\", \"periods\": 1, \"minutes\": 30, \"share\": 12.6},\n"
+            "    {\"type\": \"xl\", \"periods\": 1, \"minutes\": 12.5, \"share\": 5.3},\n"
+            "    {\"type\": \"งานบ้าน\", \"periods\": 1, \"minutes\": 60, \"share\": 25.3}\n"
+            "  ],\n"
+            "  \"perDay\": [\n"
+            "    {\"date\": \"2026-12-17\", \"periods\": 1, \"minutes\": 60, \"byType\": "
+            "{\"งานบ้าน\": 60}},\n"
+            "    {\"date\": \"2026-12-20\", \"periods\": 1, \"minutes\": 12.5, \"byType\": "
+            "{\"xl\": 12.5}},\n"
+            "    {\"date\": \"2026-12-21\", \"periods\": 1, \"minutes\": 45, \"byType\": "
+            "{\"elec\": 45}},\n"
+            "    {\"date\": \"2026-12-22\", \"periods\": 2, \"minutes\": 120, \"byType\": "
+            "{\"elec\": 90, \"vb\": 30}}\n"
+            "  ],\n"
+            "  \"unreadLines\": [3, 8]\n"
+            "}\n");
+}
+
+TEST_F(ReportCommandTest, ThirtyDaysUnlessToldAndEmptyRangesSaySo) {
+  ASSERT_EQ(run({}), 0);
+  EXPECT_NE(out.str().find("last 30 days (11-23-2026 to 12-22-2026)"), std::string::npos);
+  EXPECT_NE(out.str().find("total            6    357.5  100.0 %"), std::string::npos) << out.str();
+
+  std::filesystem::remove(logPath);
+  ASSERT_EQ(run({"--days", "1"}), 0) << "nothing logged yet is no error";
+  EXPECT_EQ(out.str(),
+            "Work log, last 1 day (12-22-2026 to 12-22-2026)\n\n"
+            "No work periods logged in these days.\n");
+  ASSERT_EQ(run({"--format", "json", "--days", "1"}), 0);
+  EXPECT_NE(out.str().find("\"types\": [],\n  \"perDay\": [],\n  \"unreadLines\": []"),
+            std::string::npos)
+      << out.str();
+}
+
+TEST_F(ReportCommandTest, BadArgumentsAreNamedOnStandardErrorWithExitCodeTwo) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--days"}, "--days needs a value"},
+      {{"--days", "0"}, "not \"0\""},
+      {{"--days", "-3"}, "not \"-3\""},
+      {{"--days", "7x"}, "not \"7x\""},
+      {{"--days", "99999999999"}, "not \"99999999999\""},
+      {{"--format", "xml"}, "--format is table, csv or json, not \"xml\""},
+      {{"--format="}, "not \"\""},
+      {{"--weeks", "2"}, "unknown argument \"--weeks\""},
+  };
+  for (const auto& [args, message] : cases) {
+    EXPECT_EQ(run(args), 2) << message;
+    EXPECT_EQ(out.str(), "") << message;
+    EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("usage: tavo --report"), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(ReportCommandTest, ALogThatCannotBeReadIsExitCodeOne) {
+  std::filesystem::remove(logPath);
+  std::filesystem::create_directory(logPath);
+  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("cannot read " + logPath), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace tavo

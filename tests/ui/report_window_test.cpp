@@ -1,0 +1,261 @@
+// The report window on the test display, on a log of the project's own.
+#include "ui/report_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QAction>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QStackedBarSeries>
+#include <QTableWidget>
+#include <QToolTip>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "report/fixture_log.h"
+#include "report/report_command.h"
+#include "report/report_format.h"
+#include "ui/real_window.h"
+#include "ui/x11_input.h"
+
+namespace tavo {
+namespace {
+
+using namespace std::chrono;
+
+void append(const std::string& path, const std::string& line) {
+  std::ofstream(path, std::ios::binary | std::ios::app) << line << "\r\n";
+}
+
+// Each bar set's label with its minutes per day, oldest day first.
+std::map<QString, QList<qreal>> bars(const ReportWindow& window) {
+  std::map<QString, QList<qreal>> values;
+  for (QBarSet* set : window.series()->barSets()) {
+    QList<qreal>& list = values[set->label()];
+    for (int i = 0; i < set->count(); ++i) list.append(set->at(i));
+  }
+  return values;
+}
+
+// The table's rows as shown: work type, periods, minutes, share.
+std::vector<QStringList> rows(const ReportWindow& window) {
+  std::vector<QStringList> shown;
+  QTableWidget* table = window.table();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column)
+      cells << table->item(row, column)->text();
+    shown.push_back(cells);
+  }
+  return shown;
+}
+
+TEST(ReportWindow, ShowsTheBarsAndTableOfTheLogAndFollowsItWhileOpen) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  const sys_days today = localToday();
+  std::ofstream(path, std::ios::binary) << test::fixtureLog(today);
+
+  ReportWindow window(path);
+  window.setRangeDays(7);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
+
+  using Bars = std::map<QString, QList<qreal>>;
+  EXPECT_EQ(bars(window), (Bars{{"elec", {0, 0, 0, 0, 0, 45, 90}},
+                                {"vb", {0, 0, 0, 0, 0, 0, 30}},
+                                {"xl", {0, 0, 0, 0, 12.5, 0, 0}},
+                                {"งานบ้าน", {0, 60, 0, 0, 0, 0, 0}}}));
+  const auto markers = window.chart()->legend()->markers();
+  ASSERT_EQ(markers.size(), 4);
+  EXPECT_TRUE(markers[0]->isVisible() && window.chart()->legend()->isVisible());
+
+  // Sorted by minutes, most first; numbers sort as numbers, not as their texts.
+  using Rows = std::vector<QStringList>;
+  EXPECT_EQ(rows(window), (Rows{{"elec", "2", "135", "56.8 %"},
+                                {"งานบ้าน", "1", "60", "25.3 %"},
+                                {"vb", "1", "30", "12.6 %"},
+                                {"xl", "1", "12.5", "5.3 %"}}));
+  window.table()->sortByColumn(2, Qt::AscendingOrder);
+  EXPECT_EQ(rows(window).front().front(), "xl");
+  EXPECT_EQ(rows(window).back().front(), "elec");
+  window.table()->sortByColumn(0, Qt::AscendingOrder);
+  EXPECT_EQ(rows(window).front().front(), "elec");
+
+  QLabel* problems = window.problems();
+  EXPECT_TRUE(problems->isVisible());
+  EXPECT_EQ(problems->text(), "2 lines could not be read");
+  EXPECT_TRUE(problems->toolTip().startsWith("lines 3, 8 of "))
+      << problems->toolTip().toStdString();
+
+  // Hovering today's bar tells its total and its parts.
+  const QString todayText = QString::fromStdString(formatLogDate(today));
+  const QString expectedTip = todayText + ": 120 minutes\nelec: 90\nvb: 30";
+  EXPECT_TRUE(window.barToolTip(6).endsWith(expectedTip)) << window.barToolTip(6).toStdString();
+  emit window.series()->hovered(true, 6, window.series()->barSets().front());
+  EXPECT_TRUE(test::waitUntil([&] { return QToolTip::text() == window.barToolTip(6); }));
+  emit window.series()->hovered(false, 6, window.series()->barSets().front());
+
+  // A period logged while the window is open, then a new work type.
+  append(path, "25\t0:25:00\t" + todayText.toStdString() + "\tvb");
+  EXPECT_TRUE(test::waitUntil([&] { return bars(window)["vb"].back() == 55; }));
+  append(path, "10\t0:10:00\t" + todayText.toStdString() + "\trelax");
+  ASSERT_TRUE(test::waitUntil([&] { return window.series()->count() == 5; }));
+  EXPECT_EQ(bars(window)["relax"], (QList<qreal>{0, 0, 0, 0, 0, 0, 10}));
+  EXPECT_EQ(window.summary().totalMinutes, 237.5 + 25 + 10);
+
+  // A log written anew and put in place under the same name is followed too.
+  const std::string fresh = folder.path() + "/tavo.log.new";
+  std::ofstream(fresh, std::ios::binary)
+      << "40\t0:40:00\t" << todayText.toStdString() << "\txl\r\n";
+  std::filesystem::rename(fresh, path);
+  ASSERT_TRUE(test::waitUntil([&] { return window.series()->count() == 1; }));
+  EXPECT_EQ(bars(window), (Bars{{"xl", {0, 0, 0, 0, 0, 0, 40}}}));
+  EXPECT_FALSE(problems->isVisible()) << "the new log reads in full";
+  append(path, "5\t0:05:00\t" + todayText.toStdString() + "\txl");
+  EXPECT_TRUE(test::waitUntil([&] { return bars(window)["xl"].back() == 45; }));
+
+  // The longer ranges take the older days in.
+  std::ofstream(path, std::ios::binary) << test::fixtureLog(today);
+  ASSERT_TRUE(test::waitUntil([&] { return window.summary().totalPeriods == 5; }));
+  window.setRangeDays(30);
+  EXPECT_EQ(window.series()->barSets().front()->count(), 30);
+  EXPECT_EQ(bars(window)["vb"][20], 120) << "nine days back";
+  window.setRangeDays(365);
+  EXPECT_EQ(window.series()->barSets().front()->count(), 365);
+  EXPECT_EQ(window.summary().totalMinutes, 357.5);
+}
+
+TEST(ReportWindow, OpensOnAMissingLogAndShowsItOnceItIsWritten) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  ReportWindow window(path);
+  window.show();
+  EXPECT_EQ(window.series()->count(), 0);
+  EXPECT_FALSE(window.problems()->isVisible());
+  append(path, "90\t1:30:00 AM\t" + formatLogDate(localToday()) + "\telec");
+  ASSERT_TRUE(test::waitUntil([&] { return window.series()->count() == 1; }));
+  EXPECT_EQ(bars(window)["elec"].back(), 90);
+}
+
+TEST(ReportWindow, TheMenuEntryOpensOneWindowOnTheProgramsLog) {
+  NoMixer noMixer;
+  test::RealWindow real(noMixer);
+  append(real.folder.path() + "/tavo.log",
+         "90\t1:30:00 AM\t" + formatLogDate(localToday()) + "\telec");
+  auto* entry = real.window.findChild<QAction*>("report");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), "report");
+  entry->trigger();
+  auto* report = real.window.findChild<ReportWindow*>();
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->isVisible());
+  EXPECT_EQ(report->summary().totalMinutes, 90);
+  entry->trigger();
+  EXPECT_EQ(real.window.findChildren<ReportWindow*>().size(), 1) << "the open one is raised";
+  report->close();
+  EXPECT_TRUE(test::waitUntil([&] { return real.window.findChild<ReportWindow*>() == nullptr; }));
+  entry->trigger();
+  EXPECT_NE(real.window.findChild<ReportWindow*>(), nullptr) << "and opens again once closed";
+}
+
+// Five weeks of work as a person logs it: the axis labels a few days, the legend every type, and no
+// label is cut. TAVO_REPORT_SCREENSHOT=/tmp/report saves /tmp/report-7.png, -30 and -365 to look
+// at.
+TEST(ReportWindow, AFewWeeksOfWorkHaveReadableDayLabelsAndALegendPerType) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  const sys_days today = localToday();
+  const char* types[] = {"elec", "vb", "xl", "stock", "relax"};
+  for (int back = 34; back >= 0; --back) {
+    const sys_days day = today - days(back);
+    if (weekday(day) == Sunday) continue;
+    for (int k = 0; k < 1 + back % 3; ++k)
+      append(path, std::to_string(20 + (back * 37 + k * 53) % 100) + "\t\t" + formatLogDate(day) +
+                       "\t" + types[(back + k * 2) % 5]);
+  }
+  ReportWindow window(path);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
+  window.grab();  // lays the chart out
+
+  auto* axis = qobject_cast<QCategoryAxis*>(window.chart()->axes(Qt::Horizontal).front());
+  ASSERT_NE(axis, nullptr);
+  const QStringList labels = axis->categoriesLabels();
+  EXPECT_GE(labels.size(), 4);
+  EXPECT_LE(labels.size(), 7);
+  QStringList lastDays;
+  for (int back = 0; back < 4; ++back)
+    lastDays << QString::fromStdString(formatLogDate(today - days(back))).left(5);
+  EXPECT_TRUE(lastDays.contains(labels.back())) << labels.join(' ').toStdString();
+  EXPECT_EQ(window.chart()->legend()->markers().size(), 5);
+  const double plotWidth = window.chart()->plotArea().width();
+  EXPECT_GT(plotWidth / 30, 15) << "bars a person can point at";
+  EXPECT_EQ(window.table()->rowCount(), 5);
+  for (int row = 0; row < 5; ++row)
+    for (int column = 0; column < 4; ++column) {
+      const QRect cell = window.table()->visualItemRect(window.table()->item(row, column));
+      const QFontMetrics metrics(window.table()->font());
+      EXPECT_LE(metrics.horizontalAdvance(window.table()->item(row, column)->text()), cell.width())
+          << row << "," << column;
+    }
+  if (const char* shot = std::getenv("TAVO_REPORT_SCREENSHOT")) {
+    for (const int range : ReportWindow::kRanges) {
+      window.setRangeDays(range);
+      test::waitUntil([] { return false; }, 0.2);  // the chart redraws on the event loop
+      window.grab().save(QStringLiteral("%1-%2.png").arg(shot).arg(range));
+    }
+  }
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// The shipped program prints the report of the log beside it with no display and no sound server
+// to reach: it opens neither.
+TEST(ReportCommandLine, TheProgramPrintsEachFormatWithoutADisplayOrSoundServer) {
+  TestFolder folder;
+  const std::string program = folder.path() + "/tavo";
+  std::filesystem::copy_file(TAVO_BINARY, program);
+  const std::string log = folder.path() + "/tavo.log";
+  std::ofstream(log, std::ios::binary) << test::fixtureLog(localToday());
+  const std::string out = folder.path() + "/out", err = folder.path() + "/err";
+  const auto run = [&](const std::string& args) {
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+        "PULSE_SERVER=unix:/nonexistent '" +
+        program + "' --report " + args + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"--days 7 --format table", {"--days", "7", "--format", "table"}},
+      {"--format csv --days 10", {"--format", "csv", "--days", "10"}},
+      {"--format=json", {"--format=json"}},
+  };
+  for (const auto& [args, list] : cases) {
+    std::ostringstream expectedOut, expectedErr;
+    ASSERT_EQ(runReportCommand(list, log, localToday(), expectedOut, expectedErr), 0);
+    EXPECT_EQ(run(args), 0) << args << ": " << readFile(err);
+    EXPECT_EQ(readFile(out), expectedOut.str()) << args;
+    EXPECT_EQ(readFile(err), expectedErr.str()) << args;
+  }
+  EXPECT_NE(readFile(out).find("\"unreadLines\": [3, 8]"), std::string::npos);
+
+  EXPECT_EQ(run("--days seven"), 2);
+  EXPECT_EQ(readFile(out), "");
+  EXPECT_NE(readFile(err).find("--days needs a whole number"), std::string::npos) << readFile(err);
+}
+
+}  // namespace
+}  // namespace tavo
