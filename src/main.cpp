@@ -69,7 +69,12 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "--report") {
     QCoreApplication core(argc, argv);
     tavo::LinuxSystem system;
-    return tavo::runReportCommand({argv + 2, argv + argc}, system.programFolder() + "/tavo.log",
+    const std::string folder = system.programFolder();
+    if (folder.empty()) {
+      std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";
+      return 1;
+    }
+    return tavo::runReportCommand({argv + 2, argv + argc}, folder + "/tavo.log",
                                   tavo::localToday(), std::cout, std::cerr);
   }
 
