@@ -4,6 +4,8 @@
 #include "audio/dim_cycle.h"
 #include "audio/module2.h"
 #include "audio/mute.h"
+#include "players/launchers.h"
+#include "players/station_scan.h"
 #include "settings/settings_file.h"
 #include "settings/setup_dialog.h"
 #include "window/module1.h"
@@ -17,7 +19,9 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       mute_(std::make_unique<Mute>(form, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
       adBreakDim_(std::make_unique<AdBreakDim>(form, *module2_)),
-      dimCycle_(std::make_unique<DimCycle>(form, *module2_)) {
+      dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
+      launchers_(std::make_unique<Launchers>(form, *module2_)),
+      stationScan_(std::make_unique<StationScan>(form, *mute_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -25,6 +29,11 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
   form.Timer2.onTick = [this] { dimCycle_->Timer2_Timer(); };
   form.Combo1.onPick = [this](int index) { dimCycle_->Combo1_Click(index); };
   form.Label2.onClick = [this] { dimCycle_->Label2_Click(); };
+  form.Command3.onClick = [this] { launchers_->Command3_Click(); };
+  form.Command6.onClick = [this] { launchers_->Command6_Click(); };
+  form.Command10.onClick = [this] { launchers_->Command10_Click(); };
+  form.Command4.onClick = [this] { stationScan_->Command4_Click(); };
+  form.Timer1.onTick = [this] { stationScan_->Timer1_Timer(); };
 }
 
 MainController::~MainController() = default;

@@ -10,9 +10,11 @@ namespace tavo {
 
 class AdBreakDim;
 class DimCycle;
+class Launchers;
 class Module2;
 class Mute;
 class SettingsFile;
+class StationScan;
 
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
 // start-up and shutdown.
@@ -37,6 +39,7 @@ class MainController {
   Mute& mute() { return *mute_; }
   DimCycle& dimCycle() { return *dimCycle_; }
   SettingsFile& settings() { return *settings_; }
+  StationScan& stationScan() { return *stationScan_; }
 
  private:
   void buildMenu();
@@ -47,6 +50,8 @@ class MainController {
   std::unique_ptr<SettingsFile> settings_;
   std::unique_ptr<AdBreakDim> adBreakDim_;
   std::unique_ptr<DimCycle> dimCycle_;
+  std::unique_ptr<Launchers> launchers_;
+  std::unique_ptr<StationScan> stationScan_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };
 

@@ -48,6 +48,8 @@ class Windows {
   // Text in the send-keys notation; returns when the keys have been delivered.
   virtual void sendKeys(const std::string& keys) = 0;
   virtual void keyPress(int virtualKey) = 0;
+  // False where keystrokes and activation cannot reach other programs (no X11 display).
+  virtual bool canReachOtherPrograms() { return true; }
 };
 
 // The program's own main window on the desktop.

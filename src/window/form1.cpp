@@ -40,8 +40,9 @@ void Form1::addControls() {
   Command3.enabled = false;
   Command6.enabled = false;
   Command4.enabled = false;
+  // "call pdvd" is usable from the start: nothing would ever enable it.
+  Command10.enabled = true;
   // Features whose controls nothing enables yet.
-  Command10.enabled = false;
   Label1_7.enabled = false;
   Text2a.enabled = false;
   for (Button& b : Command5) b.enabled = false;

@@ -57,9 +57,11 @@ class FakeWindows : public Windows {
     std::string what;  // "activate 4000", "keys {F5}", "key 97"
   };
   std::vector<Event> events;
+  bool reachable = true;  // false: a desktop without an X11 display
   void activate(std::int32_t taskId) override;
   void sendKeys(const std::string& keys) override;
   void keyPress(int virtualKey) override;
+  bool canReachOtherPrograms() override { return reachable; }
 
  private:
   VirtualRuntime& runtime_;
