@@ -212,7 +212,10 @@ unsigned long X11Windows::serverTime() {
   XChangeProperty(d, timeWindow_, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
   XEvent event;
   XWindowEvent(d, timeWindow_, PropertyChangeMask, &event);
-  return event.xproperty.time;
+  const unsigned long time = event.xproperty.time;
+  // Nothing else is read from this connection: keep its queue from growing.
+  while (XPending(d) > 0) XNextEvent(d, &event);
+  return time;
 }
 
 void X11Windows::activate(std::int32_t taskId) {
