@@ -19,7 +19,7 @@
 namespace tavo::test {
 
 // Handles Qt events until `done` holds or `seconds` have passed; returns `done()`.
-inline bool waitUntil(const std::function<bool()>& done, double seconds = 5.0) {
+inline bool pumpUntil(const std::function<bool()>& done, double seconds = 5.0) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
@@ -57,11 +57,11 @@ class KeyRecorder {
     }
     commandLine = command;
     taskId = launcher.startProgram(command);
-    waitUntil([&] { return readWindow(); });
+    pumpUntil([&] { return readWindow(); });
   }
   // A recorder started elsewhere (through "call flyTV") writing to `out`.
   explicit KeyRecorder(const std::string& out) : out_(out) {
-    waitUntil([&] { return readWindow(); });
+    pumpUntil([&] { return readWindow(); });
   }
   ~KeyRecorder() {
     if (pid > 0) ::kill(pid, SIGTERM);

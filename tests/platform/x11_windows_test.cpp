@@ -23,7 +23,7 @@ namespace tavo {
 namespace {
 
 using test::KeyRecorder;
-using test::waitUntil;
+using test::pumpUntil;
 
 // The test's own view of the display: what the window manager reports, and NumLock.
 class Display_ {
@@ -69,9 +69,9 @@ class X11WindowsTest : public ::testing::Test {
   }
   // Makes a new window the active one, so that activating another is seen to work.
   bool focusElsewhere(KeyRecorder& other) {
-    if (waitUntil([&] { return display.activeWindow() == other.window; }, 2)) return true;
+    if (pumpUntil([&] { return display.activeWindow() == other.window; }, 2)) return true;
     windows.activate(other.taskId);
-    return waitUntil([&] { return display.activeWindow() == other.window; });
+    return pumpUntil([&] { return display.activeWindow() == other.window; });
   }
 
   Display_ display;
@@ -99,7 +99,7 @@ TEST_F(X11WindowsTest, ActivatesTheWindowOfTheTaskWithOrWithoutItsPidAndBehindAW
 
     EXPECT_EQ(windows.findWindow(target.taskId), target.window) << c.name;
     windows.activate(target.taskId);
-    EXPECT_TRUE(waitUntil([&] { return display.activeWindow() == target.window; })) << c.name;
+    EXPECT_TRUE(pumpUntil([&] { return display.activeWindow() == target.window; })) << c.name;
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
     EXPECT_EQ(windows.findWindow(taskId), 0u) << taskId;
     windows.activate(taskId);
   }
-  test::waitUntil([] { return false; }, 0.3);
+  test::pumpUntil([] { return false; }, 0.3);
   EXPECT_EQ(display.activeWindow(), other.window);
   ::kill(windowless, SIGTERM);
 }
@@ -161,9 +161,9 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
     form.Label4 = "1";
     form.Command4.click();
     EXPECT_EQ(display.activeWindow(), target.window) << "NumLock " << numLock;
-    waitUntil([&] { return target.keys().size() >= before + expected.size(); }, 15);
+    pumpUntil([&] { return target.keys().size() >= before + expected.size(); }, 15);
     form.Command1_Click();
-    waitUntil([] { return false; }, 0.4);
+    pumpUntil([] { return false; }, 0.4);
 
     const std::vector<std::string> all = target.keysyms();
     const std::vector<std::string> got(all.begin() + std::min(before, all.size()), all.end());
@@ -178,14 +178,14 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
 TEST_F(X11WindowsTest, TypesAKeysymWithModifiersHeldAndShiftWhereItsKeyNeedsIt) {
   KeyRecorder target(launcher, folder.path(), "target");
   windows.activate(target.taskId);
-  ASSERT_TRUE(waitUntil([&] { return display.activeWindow() == target.window; }));
+  ASSERT_TRUE(pumpUntil([&] { return display.activeWindow() == target.window; }));
   EXPECT_TRUE(windows.typeKeysym(XK_a, X11Windows::kControl));
   EXPECT_TRUE(windows.typeKeysym(XK_A));
   EXPECT_TRUE(windows.typeKeysym(XK_exclam));
   EXPECT_FALSE(windows.typeKeysym(XK_Greek_alpha)) << "no key makes it";
   // Control_L and Shift_L arrive as keys of their own.
   const std::vector<std::string> expected{"Control_L", "a", "Shift_L", "A", "Shift_L", "exclam"};
-  EXPECT_TRUE(waitUntil([&] { return target.keysyms().size() >= expected.size(); }));
+  EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }));
   EXPECT_EQ(target.keysyms(), expected);
 }
 
