@@ -36,6 +36,8 @@ void Launchers::Command3_Click() {
   if (taskId == 0) return;
   f.procid = taskId;
   f.desktop.runtime.sleep(3000);
+  // Started without focus: if the new window took it, it comes back here.
+  f.desktop.windows.keepFocusFrom(taskId);
   f.Text2.text = std::to_string(f.procid);
   f.Text2.tooltip = "tv";
   f.Text4 = "1";
@@ -62,6 +64,7 @@ void Launchers::Command6_Click() {
   f.module1().waitsec(3);
   if (f.unloaded()) return;
   f.clearRestoreOnClose(kRadioRestore);
+  f.desktop.windows.keepFocusFrom(taskId);
   // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
   f.procid = taskId;
   f.Text2.text = std::to_string(taskId);
@@ -76,6 +79,7 @@ void Launchers::Command10_Click() {
   f.procid = taskId;
   f.module1().waitsec(3);
   if (f.unloaded()) return;
+  f.desktop.windows.keepFocusFrom(taskId);
   f.procid = taskId;
   f.Text2.text = std::to_string(taskId);
   f.Text2.tooltip = "pdvd";

@@ -29,6 +29,9 @@ TEST(Launchers, CallFlyTvStartsTheTvProgramAndMakesItTheTargetAfterABlockingPaus
   EXPECT_EQ(r.form.procid, 4000);
   EXPECT_EQ(r.form.Text2.tooltip, "tv");
   EXPECT_EQ(r.form.Text4, "1");
+  ASSERT_EQ(r.fd.windows.events.size(), 1u);
+  EXPECT_EQ(r.fd.windows.events[0].what, "keep focus from 4000");
+  EXPECT_EQ(r.fd.windows.events[0].time, 3) << "once the program has had time to show its window";
   r.fd.runtime.runFor(0);
   EXPECT_EQ(r.form.state.stopflag, -1) << "STOP ran only after the pause and stays pending";
   EXPECT_TRUE(r.writes().empty());
@@ -54,6 +57,8 @@ TEST(Launchers, CallRadioHoldsTheVolumeAtOnePercentForThreeSecondsOrUntilStop) {
     EXPECT_EQ(r.form.Text2.tooltip, "tv") << "the tag stays";
     EXPECT_EQ(r.form.savedvol, 40);
     EXPECT_EQ(r.form.state.stopflag, 0) << c.name;
+    ASSERT_EQ(r.fd.windows.events.size(), 1u) << c.name;
+    EXPECT_EQ(r.fd.windows.events[0].time, c.endsAt) << c.name;
   }
 }
 
@@ -66,6 +71,8 @@ TEST(Launchers, CallPdvdWaitsThenSetsTheTagAndLeavesTheRow) {
   EXPECT_EQ(r.form.Text2.text, "4000");
   EXPECT_EQ(r.form.Text2.tooltip, "pdvd");
   EXPECT_EQ(r.form.Text4, "2");
+  ASSERT_EQ(r.fd.windows.events.size(), 1u);
+  EXPECT_EQ(r.fd.windows.events[0].what, "keep focus from 4000");
 }
 
 TEST(Launchers, TagAndRowFollowTheLastLauncherThatSetsThem) {
@@ -121,6 +128,7 @@ TEST(Launchers, AProgramThatCannotStartIsNamedAndTheTargetStays) {
     EXPECT_EQ(r.form.Text2.tooltip, "wamp") << c.name;
     EXPECT_EQ(r.form.Text4, "2") << c.name;
     EXPECT_EQ(r.fd.runtime.now(), 0) << c.name << ": nothing to wait for";
+    EXPECT_TRUE(r.fd.windows.events.empty()) << c.name;
   }
 }
 

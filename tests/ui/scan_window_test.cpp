@@ -1,4 +1,5 @@
-// "call flyTV" and "SCAN TV" pressed in the real window start a real program and type into it.
+// "call flyTV" and "SCAN TV" pressed in the real window start a real program, keep the focus and
+// type into the program.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -9,8 +10,29 @@
 #include "platform/x11_recorder.h"
 #include "ui/real_window.h"
 
+// Xlib's macros clash with Qt's and GoogleTest's names: included last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace tavo {
 namespace {
+
+// The window the window manager reports as active.
+unsigned long activeWindow() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0, window = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && count == 1)
+    window = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return window;
+}
 
 // The main window on the real launcher and X11 windows; the rest as in the other window tests.
 struct ScanWindow {
@@ -57,6 +79,11 @@ TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {
   ASSERT_NE(target.window, 0u);
   auto* targetBox = qobject_cast<QLineEdit*>(real.widget("Text2"));
   EXPECT_TRUE(test::waitUntil([&] { return targetBox->text() == QString::number(target.pid); }));
+  // The recorder took the focus when it showed its window; the launcher took it back.
+  const unsigned long own = real.window.winId();
+  EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == own; }, 2));
+  test::waitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(activeWindow(), own) << "and kept it";
 
   test::clickWidget(real.widget("Command4"));
   EXPECT_TRUE(test::waitUntil([&] { return target.keys().size() >= 3; }));

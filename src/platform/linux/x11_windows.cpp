@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -180,14 +181,16 @@ bool X11Windows::ownedBy(unsigned long window, const std::vector<int>& pids) {
   return owned;
 }
 
-unsigned long X11Windows::findWindow(std::int32_t taskId) {
-  Display* d = display();
-  if (!d || taskId <= 0) return 0;
-  const std::vector<int> pids = processTree(taskId);
-  ErrorTrap trap(d);
+unsigned long X11Windows::firstWindowOf(const std::vector<int>& pids) {
+  ErrorTrap trap(display());
   for (const unsigned long window : topLevelWindows())
     if (ownedBy(window, pids)) return window;
   return 0;
+}
+
+unsigned long X11Windows::findWindow(std::int32_t taskId) {
+  if (!display() || taskId <= 0) return 0;
+  return firstWindowOf(processTree(taskId));
 }
 
 bool X11Windows::ewmhWindowManagerRuns() {
@@ -219,8 +222,10 @@ unsigned long X11Windows::serverTime() {
 }
 
 void X11Windows::activate(std::int32_t taskId) {
-  const Window window = findWindow(taskId);
-  if (!window) return;
+  if (const Window window = findWindow(taskId)) activateWindow(window);
+}
+
+void X11Windows::activateWindow(unsigned long window) {
   Display* d = display();
   ErrorTrap trap(d);
   if (ewmhWindowManagerRuns()) {
@@ -239,6 +244,32 @@ void X11Windows::activate(std::int32_t taskId) {
     XSetInputFocus(d, window, RevertToParent, CurrentTime);
   }
   XFlush(d);
+}
+
+unsigned long X11Windows::focusedWindow() {
+  Display* d = display();
+  ErrorTrap trap(d);
+  if (ewmhWindowManagerRuns()) {
+    const auto active =
+        longProperty(d, DefaultRootWindow(d), atom(d, "_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    return active.empty() ? 0 : active[0];
+  }
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+
+void X11Windows::keepFocusFrom(std::int32_t taskId) {
+  if (!display() || taskId <= 0) return;
+  const Window focused = focusedWindow();
+  if (!focused) return;
+  {
+    ErrorTrap trap(display());
+    if (!ownedBy(focused, processTree(taskId))) return;  // the user has moved on: leave it
+  }
+  // This process's own window, not one of a program it started.
+  if (const Window own = firstWindowOf({static_cast<int>(getpid())})) activateWindow(own);
 }
 
 unsigned long X11Windows::keysymOfVirtualKey(int vk) {

@@ -31,6 +31,7 @@ class X11Windows : public Windows {
   // Press and release; keypad digits and point arrive as keypad keys whatever the NumLock state.
   void keyPress(int virtualKey) override;
   bool canReachOtherPrograms() override;
+  void keepFocusFrom(std::int32_t taskId) override;
 
   // Types one keysym with the given modifiers held: modifiers down, key down and up, modifiers
   // up, then flush and sync so the key has been delivered on return. A keysym that needs Shift
@@ -47,6 +48,9 @@ class X11Windows : public Windows {
 
  private:
   _XDisplay* display();
+  unsigned long firstWindowOf(const std::vector<int>& pids);
+  void activateWindow(unsigned long window);
+  unsigned long focusedWindow();
   std::vector<unsigned long> topLevelWindows();
   bool ownedBy(unsigned long window, const std::vector<int>& pids);
   bool ewmhWindowManagerRuns();
