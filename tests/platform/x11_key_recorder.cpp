@@ -1,5 +1,5 @@
 // A target program for the X11 tests: one window that writes each key it receives to a file.
-//   x11_key_recorder OUT [--no-pid]
+//   x11_key_recorder OUT [--no-pid] [--display NAME]
 // OUT gets "window <id> <pid>" once the window is shown, then "key <keysym name> <server time>"
 // per key press. With --no-pid the window does not say its process (no _NET_WM_PID), as many
 // programs do not.
@@ -13,13 +13,18 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  const bool noPid = argc > 2 && std::strcmp(argv[2], "--no-pid") == 0;
+  bool noPid = false;
+  const char* displayName = nullptr;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-pid") == 0) noPid = true;
+    if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc) displayName = argv[++i];
+  }
   // Holds no pipe of whoever started it: a test runner waits for its pipes to close.
   std::freopen("/dev/null", "r", stdin);
   std::freopen("/dev/null", "w", stdout);
   std::freopen("/dev/null", "w", stderr);
   std::FILE* out = std::fopen(argv[1], "w");
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = XOpenDisplay(displayName);
   if (!out || !d) return 1;
 
   const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 320, 200, 0, 0,

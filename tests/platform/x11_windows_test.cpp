@@ -1,6 +1,10 @@
 #include "platform/linux/x11_windows.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -187,6 +191,83 @@ TEST_F(X11WindowsTest, TypesAKeysymWithModifiersHeldAndShiftWhereItsKeyNeedsIt) 
   const std::vector<std::string> expected{"Control_L", "a", "Shift_L", "A", "Shift_L", "exclam"};
   EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }));
   EXPECT_EQ(target.keysyms(), expected);
+}
+
+// An X server of the test's own, with no window manager.
+class BareXServer {
+ public:
+  BareXServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+               "640x480x24", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    pollfd ready{fds[0], POLLIN, 0};
+    std::string number;
+    char c = 0;
+    while (::poll(&ready, 1, 5000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) name = ":" + number;
+  }
+  ~BareXServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  BareXServer(const BareXServer&) = delete;
+  BareXServer& operator=(const BareXServer&) = delete;
+
+  std::string name;  // empty when it did not start
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(X11WindowsWithoutWindowManager, RaisesAndFocusesTheWindowItself) {
+  BareXServer server;
+  if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
+  Display* d = XOpenDisplay(server.name.c_str());
+  ASSERT_NE(d, nullptr);
+  const auto focus = [d] {
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(d, &window, &revert);
+    return window;
+  };
+  const auto topmost = [d] {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+    const Window top = count ? children[count - 1] : 0;
+    if (children) XFree(children);
+    return top;
+  };
+
+  TestFolder folder;
+  ProcessLauncher launcher;
+  X11Windows windows(server.name);
+  KeyRecorder first(launcher, folder.path(), "first", KeyRecorder::Start::WithoutPid, server.name);
+  KeyRecorder second(launcher, folder.path(), "second", KeyRecorder::Start::WithPid, server.name);
+  ASSERT_NE(first.window, 0u);
+  ASSERT_NE(second.window, 0u);
+  for (KeyRecorder* target : {&first, &second, &first}) {
+    windows.activate(target->taskId);
+    EXPECT_EQ(focus(), target->window);
+    EXPECT_EQ(topmost(), target->window);
+  }
+  windows.keyPress(101);
+  EXPECT_TRUE(pumpUntil([&] { return !first.keysyms().empty(); }));
+  EXPECT_EQ(first.keysyms(), (std::vector<std::string>{"KP_5"}));
+  XCloseDisplay(d);
 }
 
 TEST(X11WindowsNoDisplay, WithoutAnXServerNothingReachesAndNothingBreaks) {
