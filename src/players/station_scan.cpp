@@ -48,7 +48,7 @@ int StationScan::virtualKeyOf(char c) {
   return 0;
 }
 
-void StationScan::refuse(const std::string& text) {
+void StationScan::tell(const std::string& text) {
   MessageBoxRequest box;
   box.text = text;
   form_.desktop.dialogs.messageBox(box);
@@ -58,23 +58,23 @@ void StationScan::Command4_Click() {
   Form1& f = form_;
   const int ticked = static_cast<int>(std::count(f.Check6.begin() + 1, f.Check6.end(), 1));
   if (ticked == 0) {
-    refuse(kMustTickSome);
+    tell(kMustTickSome);
     return;
   }
   // Checked before the lock is taken, so that a refused scan leaves the buttons as they were.
   const std::optional<std::int32_t> taskId = taskIdOf(f.Text2.text);
   if (!taskId) {
-    refuse(kTargetNotATaskId);
+    tell(kTargetNotATaskId);
     return;
   }
   const double seconds = leadingNumber(f.Text1_1.text);
   if (seconds < 0) {
-    refuse(kNegativeScanDuration);
+    tell(kNegativeScanDuration);
     return;
   }
   if (!toldNoKeys_ && !f.desktop.windows.canReachOtherPrograms()) {
     toldNoKeys_ = true;
-    refuse(kKeysCannotReach);
+    tell(kKeysCannotReach);
     if (f.unloaded()) return;
   }
 

@@ -23,8 +23,8 @@ class StationScan {
   static int virtualKeyOf(char c);
 
  private:
-  // A check that keeps the scan from starting; tells the user why.
-  void refuse(const std::string& text);
+  // A message box: why a scan does not start, or what it cannot do here.
+  void tell(const std::string& text);
   void typeCell(const std::string& cell);
 
   Form1& form_;
