@@ -4,7 +4,9 @@
 #include "audio/dim_cycle.h"
 #include "audio/module2.h"
 #include "audio/mute.h"
+#include "players/launchers.h"
 #include "players/play_cycle.h"
+#include "players/station_scan.h"
 #include "players/winamp_control.h"
 #include "players/winamp_remote.h"
 #include "settings/settings_file.h"
@@ -30,7 +32,9 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
       alerts_(std::make_unique<Alerts>(form, *alertSound_)),
       workLog_(std::make_unique<WorkLog>(form)),
-      workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_)) {
+      workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_)),
+      launchers_(std::make_unique<Launchers>(form, *module2_)),
+      stationScan_(std::make_unique<StationScan>(form, *mute_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -51,6 +55,11 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
   form.Command9[3].onClick = [this] { alerts_->Command9_3_Click(); };
   form.Timer2a.onTick = [this] { workTimer_->Timer2a_Timer(); };
   form.Timer4.onTick = [this] { alerts_->Timer4_Timer(); };
+  form.Command3.onClick = [this] { launchers_->Command3_Click(); };
+  form.Command6.onClick = [this] { launchers_->Command6_Click(); };
+  form.Command10.onClick = [this] { launchers_->Command10_Click(); };
+  form.Command4.onClick = [this] { stationScan_->Command4_Click(); };
+  form.Timer1.onTick = [this] { stationScan_->Timer1_Timer(); };
 }
 
 MainController::~MainController() = default;

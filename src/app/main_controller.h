@@ -12,10 +12,12 @@ class AdBreakDim;
 class AlertSound;
 class Alerts;
 class DimCycle;
+class Launchers;
 class Module2;
 class Mute;
 class PlayCycle;
 class SettingsFile;
+class StationScan;
 class WinAMP_Control;
 class WinampRemote;
 class WorkLog;
@@ -46,6 +48,7 @@ class MainController {
   SettingsFile& settings() { return *settings_; }
   WinAMP_Control& wamp() { return *wamp_; }
   PlayCycle& playCycle() { return *playCycle_; }
+  StationScan& stationScan() { return *stationScan_; }
 
  private:
   void buildMenu();
@@ -63,6 +66,8 @@ class MainController {
   std::unique_ptr<Alerts> alerts_;
   std::unique_ptr<WorkLog> workLog_;
   std::unique_ptr<WorkTimer> workTimer_;
+  std::unique_ptr<Launchers> launchers_;
+  std::unique_ptr<StationScan> stationScan_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };
 

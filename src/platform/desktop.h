@@ -48,6 +48,11 @@ class Windows {
   // Text in the send-keys notation; returns when the keys have been delivered.
   virtual void sendKeys(const std::string& keys) = 0;
   virtual void keyPress(int virtualKey) = 0;
+  // False where keystrokes and activation cannot reach other programs (no X11 display).
+  virtual bool canReachOtherPrograms() { return true; }
+  // After a start: if the started task's window has taken the focus, gives it back to this
+  // program's window, as starting a program without focus asks.
+  virtual void keepFocusFrom(std::int32_t taskId) { (void)taskId; }
 };
 
 // The program's own main window on the desktop.

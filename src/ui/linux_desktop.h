@@ -10,6 +10,7 @@
 #include "platform/linux/qt_runtime.h"
 #include "platform/linux/qt_sound.h"
 #include "platform/linux/x11_shell.h"
+#include "platform/linux/x11_windows.h"
 #include "ui/qt_dialogs.h"
 
 class QWidget;
@@ -30,7 +31,7 @@ class LinuxDesktop {
   QtRuntime runtime_;
   QtDialogs dialogs_;
   ProcessLauncher launcher_;
-  NoWindows windows_;
+  X11Windows windows_;
   X11Shell shell_;
   MprisPlayer player_;
   QtSound sound_;

@@ -40,8 +40,8 @@ void Form1::addControls() {
   Command3.enabled = false;
   Command6.enabled = false;
   Command4.enabled = false;
-  // Features whose controls nothing enables yet.
-  Command10.enabled = false;
+  // "call pdvd" is usable from the start: nothing would ever enable it.
+  Command10.enabled = true;
   // The work timer starts usable: both groups, the alert choice and the work type. The counter
   // and the total only show; "stop sound" is reached through "clear flashing".
   Label1_7.enabled = false;

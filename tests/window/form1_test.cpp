@@ -31,7 +31,7 @@ TEST_F(Form1Test, StartsWithOnlyDimEnabledOfTheBusyLockAndNoTimer) {
   EXPECT_FALSE(form.Command3.enabled);
   EXPECT_FALSE(form.Command4.enabled);
   EXPECT_FALSE(form.Command6.enabled);
-  EXPECT_FALSE(form.Command10.enabled);
+  EXPECT_TRUE(form.Command10.enabled) << "call pdvd";
   EXPECT_EQ(fd.runtime.activeTimers(), 0);
   for (WindowTimer* t : {&form.Timer1, &form.Timer2, &form.Timer2a, &form.Timer3, &form.Timer4})
     EXPECT_FALSE(t->enabled());

@@ -53,6 +53,10 @@ void FakeWindows::keyPress(int virtualKey) {
   events.push_back({runtime_.now(), "key " + std::to_string(virtualKey)});
 }
 
+void FakeWindows::keepFocusFrom(std::int32_t taskId) {
+  events.push_back({runtime_.now(), "keep focus from " + std::to_string(taskId)});
+}
+
 std::int32_t FakePlayer::findWindow(const std::string& windowClass) {
   lookedUp.push_back(windowClass);
   return handle;

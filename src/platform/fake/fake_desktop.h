@@ -56,12 +56,15 @@ class FakeWindows : public Windows {
   explicit FakeWindows(VirtualRuntime& runtime) : runtime_(runtime) {}
   struct Event {
     double time;
-    std::string what;  // "activate 4000", "keys {F5}", "key 97"
+    std::string what;  // "activate 4000", "keys {F5}", "key 97", "keep focus from 4000"
   };
   std::vector<Event> events;
+  bool reachable = true;  // false: a desktop without an X11 display
   void activate(std::int32_t taskId) override;
   void sendKeys(const std::string& keys) override;
   void keyPress(int virtualKey) override;
+  bool canReachOtherPrograms() override { return reachable; }
+  void keepFocusFrom(std::int32_t taskId) override;
 
  private:
   VirtualRuntime& runtime_;

@@ -10,6 +10,7 @@ class NoWindows : public Windows {
   void activate(std::int32_t) override {}
   void sendKeys(const std::string&) override {}
   void keyPress(int) override {}
+  bool canReachOtherPrograms() override { return false; }
 };
 
 class NoPlayer : public PlayerRemote {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/desktop.h"
 
 namespace tavo {
@@ -8,6 +12,11 @@ namespace tavo {
 class ProcessLauncher : public Launcher {
  public:
   std::int32_t startProgram(const std::string& commandLine) override;
+
+  // The words of a command line by the shell's quoting rules: blanks separate, '…' is literal,
+  // "…" keeps blanks and lets a backslash escape " \ $ `, a backslash outside quotes escapes the
+  // next character. Nothing is expanded. Nothing when a quote is left open.
+  static std::optional<std::vector<std::string>> splitWords(const std::string& commandLine);
 };
 
 }  // namespace tavo

@@ -1,0 +1,381 @@
+#include "platform/linux/x11_windows.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/linux/xtest_keys.h"
+
+namespace tavo {
+
+namespace {
+
+// Windows can vanish between listing and asking; such errors must not end the program.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display_(display) {
+    XSync(display_, False);
+    previous_ = XSetErrorHandler(&ErrorTrap::ignore);
+  }
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+ private:
+  static int ignore(Display*, XErrorEvent*) { return 0; }
+  Display* display_;
+  XErrorHandler previous_;
+};
+
+Atom atom(Display* d, const char* name) { return XInternAtom(d, name, False); }
+
+// The 32-bit items of a window property, empty when it is missing or of another type.
+std::vector<unsigned long> longProperty(Display* d, Window w, Atom property, Atom type) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> result;
+  if (XGetWindowProperty(d, w, property, 0, 1 << 16, False, type, &actualType, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && actualType == type && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    result.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return result;
+}
+
+bool hasWmState(Display* d, Window w) {
+  const Atom wmState = atom(d, "WM_STATE");
+  return !longProperty(d, w, wmState, wmState).empty();
+}
+
+// The client window inside a frame of a window manager that sets WM_STATE but keeps no client
+// list; 0 when there is none.
+Window clientBelow(Display* d, Window w, int depth) {
+  if (hasWmState(d, w)) return w;
+  if (depth == 0) return 0;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) found = clientBelow(d, children[i], depth - 1);
+  if (children) XFree(children);
+  return found;
+}
+
+bool isKeypadKeysym(KeySym sym) { return sym >= XK_KP_Space && sym <= XK_KP_Equal; }
+
+}  // namespace
+
+X11Windows::X11Windows(std::string displayName) : displayName_(std::move(displayName)) {}
+
+X11Windows::~X11Windows() {
+  keys_.reset();
+  if (display_) XCloseDisplay(display_);
+}
+
+void X11Windows::sendKeys(const std::string& keys) {
+  Display* d = display();
+  if (!d) return;
+  if (!keys_) keys_ = std::make_unique<XTestKeys>(d);
+  keys_->send(keys);
+}
+
+Display* X11Windows::display() {
+  if (openTried_) return display_;
+  openTried_ = true;
+  display_ = XOpenDisplay(displayName_.empty() ? nullptr : displayName_.c_str());
+  if (!display_) return nullptr;
+  int event = 0, error = 0, major = 0, minor = 0;
+  hasXRes_ = XResQueryExtension(display_, &event, &error) &&
+             XResQueryVersion(display_, &major, &minor) && (major > 1 || minor >= 2);
+  return display_;
+}
+
+bool X11Windows::canReachOtherPrograms() {
+  Display* d = display();
+  if (!d) return false;
+  int event = 0, error = 0, major = 0, minor = 0;
+  return XTestQueryExtension(d, &event, &error, &major, &minor);
+}
+
+std::vector<int> X11Windows::processTree(int taskId) {
+  std::vector<int> tree;
+  if (taskId <= 0) return tree;
+  std::multimap<int, int> children;
+  if (DIR* proc = opendir("/proc")) {
+    while (const dirent* entry = readdir(proc)) {
+      if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+      std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      // The command name in parentheses may hold blanks and parentheses of its own.
+      const auto close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(line.substr(close + 1));
+      char state = 0;
+      int parent = 0;
+      if (rest >> state >> parent) children.emplace(parent, std::atoi(entry->d_name));
+    }
+    closedir(proc);
+  }
+  tree.push_back(taskId);
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const auto [first, last] = children.equal_range(tree[i]);
+    for (auto it = first; it != last; ++it) tree.push_back(it->second);
+  }
+  return tree;
+}
+
+std::vector<unsigned long> X11Windows::topLevelWindows() {
+  Display* d = display();
+  const Window root = DefaultRootWindow(d);
+  std::vector<unsigned long> clients =
+      longProperty(d, root, atom(d, "_NET_CLIENT_LIST"), XA_WINDOW);
+  if (!clients.empty()) return clients;
+  // No client list: the window tree, seen through the frames of a window manager if one runs.
+  Window rootReturn = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, root, &rootReturn, &parent, &children, &count)) return clients;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (const Window client = clientBelow(d, children[i], 2)) {
+      clients.push_back(client);
+      continue;
+    }
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(d, children[i], &attributes) && !attributes.override_redirect &&
+        attributes.c_class == InputOutput && attributes.map_state == IsViewable)
+      clients.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return clients;
+}
+
+bool X11Windows::ownedBy(unsigned long window, const std::vector<int>& pids) {
+  Display* d = display();
+  const auto isOurs = [&](long pid) {
+    return std::find(pids.begin(), pids.end(), static_cast<int>(pid)) != pids.end();
+  };
+  const auto netPid = longProperty(d, window, atom(d, "_NET_WM_PID"), XA_CARDINAL);
+  if (!netPid.empty() && isOurs(static_cast<long>(netPid[0]))) return true;
+  if (!hasXRes_) return false;
+  // The server knows the process of each local client, whether or not the program says it.
+  XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+  long count = 0;
+  XResClientIdValue* ids = nullptr;
+  bool owned = false;
+  if (XResQueryClientIds(d, 1, &spec, &count, &ids) == Success) {
+    for (long i = 0; i < count && !owned; ++i) {
+      const pid_t pid = XResGetClientPid(&ids[i]);
+      owned = pid > 0 && isOurs(pid);
+    }
+    XResClientIdsDestroy(count, ids);
+  }
+  return owned;
+}
+
+unsigned long X11Windows::firstWindowOf(const std::vector<int>& pids) {
+  ErrorTrap trap(display());
+  for (const unsigned long window : topLevelWindows())
+    if (ownedBy(window, pids)) return window;
+  return 0;
+}
+
+unsigned long X11Windows::findWindow(std::int32_t taskId) {
+  if (!display() || taskId <= 0) return 0;
+  return firstWindowOf(processTree(taskId));
+}
+
+bool X11Windows::ewmhWindowManagerRuns() {
+  Display* d = display();
+  const Atom check = atom(d, "_NET_SUPPORTING_WM_CHECK");
+  const auto wm = longProperty(d, DefaultRootWindow(d), check, XA_WINDOW);
+  if (wm.empty()) return false;
+  // A window manager that has gone leaves a stale id behind.
+  const auto self = longProperty(d, wm[0], check, XA_WINDOW);
+  return !self.empty() && self[0] == wm[0];
+}
+
+unsigned long X11Windows::serverTime() {
+  Display* d = display();
+  if (!timeWindow_) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    timeWindow_ = XCreateWindow(d, DefaultRootWindow(d), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                CopyFromParent, CWEventMask, &attributes);
+  }
+  const Atom stamp = atom(d, "_TAVO_TIMESTAMP");
+  XChangeProperty(d, timeWindow_, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent event;
+  XWindowEvent(d, timeWindow_, PropertyChangeMask, &event);
+  const unsigned long time = event.xproperty.time;
+  // Nothing else is read from this connection: keep its queue from growing.
+  while (XPending(d) > 0) XNextEvent(d, &event);
+  return time;
+}
+
+void X11Windows::activate(std::int32_t taskId) {
+  if (const Window window = findWindow(taskId)) activateWindow(window);
+}
+
+void X11Windows::activateWindow(unsigned long window) {
+  Display* d = display();
+  ErrorTrap trap(d);
+  if (ewmhWindowManagerRuns()) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(d, "_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // source: a pager, which focus-stealing prevention obeys
+    event.xclient.data.l[1] = static_cast<long>(serverTime());
+    event.xclient.data.l[2] = 0;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+  } else {
+    XMapRaised(d, window);
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  }
+  XFlush(d);
+}
+
+unsigned long X11Windows::focusedWindow() {
+  Display* d = display();
+  ErrorTrap trap(d);
+  if (ewmhWindowManagerRuns()) {
+    const auto active =
+        longProperty(d, DefaultRootWindow(d), atom(d, "_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    return active.empty() ? 0 : active[0];
+  }
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+
+void X11Windows::keepFocusFrom(std::int32_t taskId) {
+  if (!display() || taskId <= 0) return;
+  const Window focused = focusedWindow();
+  if (!focused) return;
+  {
+    ErrorTrap trap(display());
+    if (!ownedBy(focused, processTree(taskId))) return;  // the user has moved on: leave it
+  }
+  // This process's own window, not one of a program it started.
+  if (const Window own = firstWindowOf({static_cast<int>(getpid())})) activateWindow(own);
+}
+
+unsigned long X11Windows::keysymOfVirtualKey(int vk) {
+  if (vk >= 96 && vk <= 105) return XK_KP_0 + (vk - 96);
+  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
+  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
+  if (vk >= 112 && vk <= 123) return XK_F1 + (vk - 112);
+  switch (vk) {
+    case 8:
+      return XK_BackSpace;
+    case 9:
+      return XK_Tab;
+    case 13:
+      return XK_Return;
+    case 27:
+      return XK_Escape;
+    case 32:
+      return XK_space;
+    case 33:
+      return XK_Prior;
+    case 34:
+      return XK_Next;
+    case 35:
+      return XK_End;
+    case 36:
+      return XK_Home;
+    case 37:
+      return XK_Left;
+    case 38:
+      return XK_Up;
+    case 39:
+      return XK_Right;
+    case 40:
+      return XK_Down;
+    case 45:
+      return XK_Insert;
+    case 46:
+      return XK_Delete;
+    case 106:
+      return XK_KP_Multiply;
+    case 107:
+      return XK_KP_Add;
+    case 109:
+      return XK_KP_Subtract;
+    case 110:
+      return XK_KP_Decimal;
+    case 111:
+      return XK_KP_Divide;
+    default:
+      return 0;
+  }
+}
+
+void X11Windows::keyPress(int virtualKey) {
+  if (const unsigned long keysym = keysymOfVirtualKey(virtualKey)) typeKeysym(keysym);
+}
+
+void X11Windows::pressKeycode(unsigned char keycode, bool down) {
+  XTestFakeKeyEvent(display(), keycode, down ? True : False, CurrentTime);
+}
+
+bool X11Windows::typeKeysym(unsigned long keysym, unsigned modifiers) {
+  Display* d = display();
+  if (!d) return false;
+  const KeyCode keycode = XKeysymToKeycode(d, keysym);
+  if (keycode == 0) return false;
+  // Which level of its key holds the keysym decides what else must be in effect.
+  int level = 0;
+  while (level < 4 && XkbKeycodeToKeysym(d, keycode, 0, level) != keysym) ++level;
+  bool lockNumLock = false;
+  unsigned int numLockMask = 0;
+  if (level == 1 && isKeypadKeysym(keysym)) {
+    // The digit half of a keypad key needs NumLock; lock it for this key only if it is off.
+    numLockMask = XkbKeysymToModifiers(d, XK_Num_Lock);
+    XkbStateRec state{};
+    if (numLockMask && XkbGetState(d, XkbUseCoreKbd, &state) == Success)
+      lockNumLock = (state.locked_mods & numLockMask) == 0;
+  } else if (level == 1) {
+    modifiers |= kShift;
+  }
+
+  std::vector<KeyCode> held;
+  for (const auto& [bit, sym] : {std::pair{kControl, XK_Control_L}, std::pair{kAlt, XK_Alt_L},
+                                 std::pair{kShift, XK_Shift_L}}) {
+    if (!(modifiers & bit)) continue;
+    if (const KeyCode code = XKeysymToKeycode(d, sym)) held.push_back(code);
+  }
+  if (lockNumLock) XkbLockModifiers(d, XkbUseCoreKbd, numLockMask, numLockMask);
+  for (const KeyCode code : held) pressKeycode(code, true);
+  pressKeycode(keycode, true);
+  pressKeycode(keycode, false);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) pressKeycode(*it, false);
+  if (lockNumLock) XkbLockModifiers(d, XkbUseCoreKbd, numLockMask, 0);
+  XFlush(d);
+  XSync(d, False);
+  return true;
+}
+
+}  // namespace tavo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+
+struct _XDisplay;
+
+namespace tavo {
+
+class XTestKeys;
+
+// Activation and keystrokes through an X server of its own connection: windows found by the
+// process that owns them, keys typed with XTest. Reaches XWayland windows too; on a desktop
+// without an X display nothing happens and `canReachOtherPrograms` says so.
+class X11Windows : public Windows {
+ public:
+  enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
+
+  // An empty name: the display of $DISPLAY. The connection opens at the first use.
+  explicit X11Windows(std::string displayName = {});
+  ~X11Windows() override;
+  X11Windows(const X11Windows&) = delete;
+  X11Windows& operator=(const X11Windows&) = delete;
+
+  // Brings the top-level window of the task, or of a process it started, to the front. No
+  // window: nothing happens.
+  void activate(std::int32_t taskId) override;
+  // Types text in the send-keys notation into the focused window; returns once it is delivered.
+  void sendKeys(const std::string& keys) override;
+  // Press and release; keypad digits and point arrive as keypad keys whatever the NumLock state.
+  void keyPress(int virtualKey) override;
+  bool canReachOtherPrograms() override;
+  void keepFocusFrom(std::int32_t taskId) override;
+
+  // Types one keysym with the given modifiers held: modifiers down, key down and up, modifiers
+  // up, then flush and sync so the key has been delivered on return. A keysym that needs Shift
+  // or NumLock on its key gets it; NumLock is left as it was. False when no key makes it.
+  bool typeKeysym(unsigned long keysym, unsigned modifiers = 0);
+
+  // The top-level window of the task or of one of its descendants; 0 when there is none.
+  unsigned long findWindow(std::int32_t taskId);
+
+  // The keysym a virtual-key code stands for; 0 for a code without one.
+  static unsigned long keysymOfVirtualKey(int virtualKey);
+  // The task and every process below it, from /proc.
+  static std::vector<int> processTree(int taskId);
+
+ private:
+  _XDisplay* display();
+  unsigned long firstWindowOf(const std::vector<int>& pids);
+  void activateWindow(unsigned long window);
+  unsigned long focusedWindow();
+  std::vector<unsigned long> topLevelWindows();
+  bool ownedBy(unsigned long window, const std::vector<int>& pids);
+  bool ewmhWindowManagerRuns();
+  unsigned long serverTime();
+  void pressKeycode(unsigned char keycode, bool down);
+
+  std::string displayName_;
+  _XDisplay* display_ = nullptr;
+  bool openTried_ = false;
+  bool hasXRes_ = false;
+  unsigned long timeWindow_ = 0;
+  std::unique_ptr<XTestKeys> keys_;  // an unmapped window whose property changes give server times
+};
+
+}  // namespace tavo

@@ -1,0 +1,88 @@
+#include "players/launchers.h"
+
+#include <cstdint>
+#include <string>
+
+#include "audio/module2.h"
+#include "window/form1.h"
+#include "window/module1.h"
+
+namespace tavo {
+
+namespace {
+constexpr const char* kRadioRestore = "call radio";
+}
+
+std::string Launchers::startFailedText(const std::string& button, const std::string& commandLine) {
+  if (commandLine.find_first_not_of(" \t") == std::string::npos)
+    return "\"" + button + "\" has no command line to start.";
+  return "\"" + button + "\" could not start:\n" + commandLine;
+}
+
+std::int32_t Launchers::start(const char* button, const std::string& commandLine) {
+  const std::int32_t taskId = form_.desktop.launcher.startProgram(commandLine);
+  if (taskId != 0) return taskId;
+  MessageBoxRequest box;
+  box.text = startFailedText(button, commandLine);
+  box.errorIcon = true;
+  form_.desktop.dialogs.messageBox(box);
+  return 0;
+}
+
+void Launchers::Command3_Click() {
+  Form1& f = form_;
+  // Nothing started: the target stays what it was.
+  const std::int32_t taskId = start("call flyTV", f.state.tvpath);
+  if (taskId == 0) return;
+  f.procid = taskId;
+  f.desktop.runtime.sleep(3000);
+  // Started without focus: if the new window took it, it comes back here.
+  f.desktop.windows.keepFocusFrom(taskId);
+  f.Text2.text = std::to_string(f.procid);
+  f.Text2.tooltip = "tv";
+  f.Text4 = "1";
+}
+
+void Launchers::Command6_Click() {
+  Form1& f = form_;
+  f.savedvol = module2_.getvol(0);
+  module2_.setvol(0, 1);
+  const int saved = f.savedvol;
+  const std::int32_t taskId = f.desktop.launcher.startProgram(f.state.radiopath);
+  if (taskId == 0) {
+    // The level goes back before the user reads why.
+    module2_.setvol(0, saved);
+    MessageBoxRequest box;
+    box.text = startFailedText("call radio", f.state.radiopath);
+    box.errorIcon = true;
+    f.desktop.dialogs.messageBox(box);
+    return;
+  }
+  f.procid = taskId;
+  // Closing the window during the wait must not leave the speakers at 1 %.
+  f.setRestoreOnClose(kRadioRestore, [this, saved] { module2_.setvol(0, saved); });
+  f.module1().waitsec(3);
+  if (f.unloaded()) return;
+  f.clearRestoreOnClose(kRadioRestore);
+  f.desktop.windows.keepFocusFrom(taskId);
+  // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
+  f.procid = taskId;
+  f.Text2.text = std::to_string(taskId);
+  module2_.setvol(0, f.savedvol);
+  f.Text4 = "2";
+}
+
+void Launchers::Command10_Click() {
+  Form1& f = form_;
+  const std::int32_t taskId = start("call pdvd", f.state.playerpath);
+  if (taskId == 0) return;
+  f.procid = taskId;
+  f.module1().waitsec(3);
+  if (f.unloaded()) return;
+  f.desktop.windows.keepFocusFrom(taskId);
+  f.procid = taskId;
+  f.Text2.text = std::to_string(taskId);
+  f.Text2.tooltip = "pdvd";
+}
+
+}  // namespace tavo

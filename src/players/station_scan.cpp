@@ -1,0 +1,158 @@
+#include "players/station_scan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "audio/mute.h"
+#include "window/form1.h"
+#include "window/numbers.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int kVkAdd = 107;
+constexpr int kVkNext = 34;
+constexpr int kVkSpace = 32;
+constexpr int kVkNumpad0 = 96;
+constexpr int kVkDecimal = 110;
+constexpr int kLongestIntervalMs = 60000;
+
+// `Text2` as a task id: a whole number in the signed 32-bit range, else nothing.
+std::optional<std::int32_t> taskIdOf(const std::string& text) {
+  const std::optional<double> value = strictNumber(text);
+  if (!value || *value != std::floor(*value)) return std::nullopt;
+  if (*value < std::numeric_limits<std::int32_t>::min() ||
+      *value > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(*value);
+}
+
+// A station number 1 to 6 from its text; anything else starts again at 1.
+int stationOf(const std::string& text) {
+  const double value = leadingNumber(text);
+  return value >= 1 && value <= 6 ? static_cast<int>(value) : 1;
+}
+
+int nextStation(int station) { return station >= 6 ? 1 : station + 1; }
+
+}  // namespace
+
+int StationScan::virtualKeyOf(char c) {
+  if (c >= '0' && c <= '9') return kVkNumpad0 + (c - '0');
+  if (c == '.') return kVkDecimal;
+  if (c == ' ') return kVkSpace;
+  return 0;
+}
+
+void StationScan::tell(const std::string& text) {
+  MessageBoxRequest box;
+  box.text = text;
+  form_.desktop.dialogs.messageBox(box);
+}
+
+void StationScan::Command4_Click() {
+  Form1& f = form_;
+  const int ticked = static_cast<int>(std::count(f.Check6.begin() + 1, f.Check6.end(), 1));
+  if (ticked == 0) {
+    tell(kMustTickSome);
+    return;
+  }
+  // Checked before the lock is taken, so that a refused scan leaves the buttons as they were.
+  const std::optional<std::int32_t> taskId = taskIdOf(f.Text2.text);
+  if (!taskId) {
+    tell(kTargetNotATaskId);
+    return;
+  }
+  const double seconds = leadingNumber(f.Text1_1.text);
+  if (seconds < 0) {
+    tell(kNegativeScanDuration);
+    return;
+  }
+  if (!toldNoKeys_ && !f.desktop.windows.canReachOtherPrograms()) {
+    toldNoKeys_ = true;
+    tell(kKeysCannotReach);
+    if (f.unloaded()) return;
+  }
+
+  f.disa1();
+  f.state.stopflag = 0;
+  f.state.scanmode = 1;
+  f.procid = *taskId;
+  if (f.procid == 0) return;  // locked until STOP, as with no target at all
+
+  const double ms = std::min(seconds * 1000.0, static_cast<double>(kLongestIntervalMs));
+  f.Timer1.setEnabled(false);
+  f.Timer1.setInterval(static_cast<int>(roundHalfEven(ms)));
+  f.Timer1.setEnabled(true);
+  scana();
+}
+
+void StationScan::Timer1_Timer() {
+  Form1& f = form_;
+  f.Timer1.setEnabled(false);
+  if (f.state.scanmode == 1) scana();
+  // A STOP inside the step (during a mute wait) released the busy lock: the scan is over.
+  if (f.unloaded() || f.Command4.enabled) return;
+  f.Timer1.setEnabled(true);
+}
+
+void StationScan::scana() {
+  // A tick inside the first step's mute wait would interleave two steps' keys.
+  if (stepping_) return;
+  stepping_ = true;
+  Form1& f = form_;
+
+  int station = stationOf(f.Label4);
+  for (int moves = 0; moves < 6 && f.Check6[station] != 1; ++moves) {
+    station = nextStation(station);
+    f.Label4 = std::to_string(station);
+  }
+  const double row = leadingNumber(f.Text4);
+  const std::string cell =
+      row >= 1 && row <= 4 ? f.MSFlexGrid1[static_cast<int>(row)][station] : std::string();
+
+  // A task id typed while the scan runs counts from this step on; a half-typed one does not.
+  if (const auto taskId = taskIdOf(f.Text2.text)) f.procid = *taskId;
+  f.desktop.windows.activate(f.procid);
+  f.desktop.runtime.sleep(200);
+
+  if (f.state.mutedflag != 0) mute_.unmute();
+  if (f.unloaded()) {
+    stepping_ = false;
+    return;
+  }
+
+  std::string lower = cell;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower == "m") {
+    mute_.onmute();
+  } else if (cell == "nf" || cell == "nf1") {
+    const int presses = cell == "nf" ? 5 : 10;
+    for (int i = 0; i < presses; ++i) {
+      f.desktop.windows.keyPress(kVkAdd);
+      f.desktop.runtime.sleep(50);
+    }
+  } else if (cell == "nfs") {
+    f.desktop.windows.keyPress(kVkNext);
+    f.desktop.runtime.sleep(50);
+  } else {
+    typeCell(cell);
+  }
+
+  if (!f.unloaded()) f.Label4 = std::to_string(nextStation(station));
+  stepping_ = false;
+}
+
+void StationScan::typeCell(const std::string& cell) {
+  for (const char c : cell) {
+    if (const int key = virtualKeyOf(c)) form_.desktop.windows.keyPress(key);
+    form_.desktop.runtime.sleep(c == ' ' ? 1400 : 200);
+  }
+}
+
+}  // namespace tavo

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+
+namespace tavo::test {
+
+// Handles Qt events until `done` holds or `seconds` have passed; returns `done()`.
+inline bool pumpUntil(const std::function<bool()>& done, double seconds = 5.0) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > seconds * 1000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+struct RecordedKey {
+  std::string keysym;
+  unsigned long time;  // X server milliseconds
+};
+
+// One running key recorder (tests/platform/x11_key_recorder.cpp), started through a launcher as
+// a real target program, and what it has received.
+class KeyRecorder {
+ public:
+  enum class Start { WithPid, WithoutPid, BehindWrapper };
+
+  // `folder` holds the recorder's output and, for a wrapper, the wrapper script.
+  KeyRecorder(Launcher& launcher, const std::string& folder, const std::string& name,
+              Start how = Start::WithPid, const std::string& displayName = {})
+      : out_(folder + "/" + name + ".keys") {
+    std::remove(out_.c_str());  // a file left by an earlier recorder would be read as this one's
+    std::string command = std::string(TAVO_KEY_RECORDER) + " " + out_;
+    if (how != Start::WithPid) command += " --no-pid";
+    if (!displayName.empty()) command += " --display " + displayName;
+    if (how == Start::BehindWrapper) {
+      // Runs the program as its child and outlives it, as launcher scripts do.
+      const std::string script = folder + "/" + name + "-wrapper.sh";
+      std::ofstream(script) << "#!/bin/sh\n\"$@\"\nstatus=$?\nexit $status\n";
+      ::chmod(script.c_str(), 0755);
+      command = script + " " + command;
+    }
+    commandLine = command;
+    taskId = launcher.startProgram(command);
+    pumpUntil([&] { return readWindow(); });
+  }
+  // A recorder started elsewhere (through "call flyTV") writing to `out`.
+  explicit KeyRecorder(const std::string& out) : out_(out) {
+    pumpUntil([&] { return readWindow(); });
+  }
+  ~KeyRecorder() {
+    if (pid > 0) ::kill(pid, SIGTERM);
+    if (taskId > 0 && taskId != pid) ::kill(taskId, SIGTERM);
+  }
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+  std::vector<RecordedKey> keys() const {
+    std::vector<RecordedKey> result;
+    std::ifstream in(out_);
+    std::string word, line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      RecordedKey key;
+      if (fields >> word >> key.keysym >> key.time && word == "key") result.push_back(key);
+    }
+    return result;
+  }
+  std::vector<std::string> keysyms() const {
+    std::vector<std::string> names;
+    for (const RecordedKey& k : keys()) names.push_back(k.keysym);
+    return names;
+  }
+
+  std::string commandLine;
+  std::int32_t taskId = 0;   // what the launcher returned
+  unsigned long window = 0;  // 0 until the window is shown
+  int pid = 0;               // of the process that owns the window
+
+ private:
+  bool readWindow() {
+    std::ifstream in(out_);
+    std::string word;
+    return in >> word >> window >> pid && word == "window";
+  }
+  std::string out_;
+};
+
+}  // namespace tavo::test

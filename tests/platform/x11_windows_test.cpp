@@ -1,0 +1,293 @@
+#include "platform/linux/x11_windows.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_controller.h"
+#include "platform/fake/fake_desktop.h"
+#include "platform/linux/absent_services.h"
+#include "platform/linux/process_launcher.h"
+#include "platform/linux/qt_runtime.h"
+#include "platform/x11_recorder.h"
+#include "test_folder.h"
+
+// Xlib's macros clash with Qt's and GoogleTest's names: included last.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace tavo {
+namespace {
+
+using test::KeyRecorder;
+using test::pumpUntil;
+
+// The test's own view of the display: what the window manager reports, and NumLock.
+class Display_ {
+ public:
+  Display_() : d_(XOpenDisplay(nullptr)) {}
+  ~Display_() {
+    if (d_) XCloseDisplay(d_);
+  }
+  bool open() const { return d_ != nullptr; }
+  unsigned long activeWindow() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long window = 0;
+    if (XGetWindowProperty(d_, DefaultRootWindow(d_), XInternAtom(d_, "_NET_ACTIVE_WINDOW", False),
+                           0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1)
+      window = *reinterpret_cast<unsigned long*>(data);
+    if (data) XFree(data);
+    return window;
+  }
+  unsigned int numLockMask() { return XkbKeysymToModifiers(d_, XK_Num_Lock); }
+  bool numLockOn() {
+    XkbStateRec state{};
+    XkbGetState(d_, XkbUseCoreKbd, &state);
+    return (state.locked_mods & numLockMask()) != 0;
+  }
+  void setNumLock(bool on) {
+    XkbLockModifiers(d_, XkbUseCoreKbd, numLockMask(), on ? numLockMask() : 0);
+    XSync(d_, False);
+  }
+
+ private:
+  Display* d_;
+};
+
+class X11WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display.open()) GTEST_SKIP() << "no X display";
+  }
+  // Makes a new window the active one, so that activating another is seen to work.
+  bool focusElsewhere(KeyRecorder& other) {
+    if (pumpUntil([&] { return display.activeWindow() == other.window; }, 2)) return true;
+    windows.activate(other.taskId);
+    return pumpUntil([&] { return display.activeWindow() == other.window; });
+  }
+
+  Display_ display;
+  TestFolder folder;
+  ProcessLauncher launcher;
+  X11Windows windows;
+};
+
+TEST_F(X11WindowsTest, ActivatesTheWindowOfTheTaskWithOrWithoutItsPidAndBehindAWrapper) {
+  struct Case {
+    const char* name;
+    KeyRecorder::Start how;
+  };
+  const Case cases[] = {{"with _NET_WM_PID", KeyRecorder::Start::WithPid},
+                        {"without _NET_WM_PID", KeyRecorder::Start::WithoutPid},
+                        {"behind a wrapper", KeyRecorder::Start::BehindWrapper}};
+  for (const Case& c : cases) {
+    KeyRecorder target(launcher, folder.path(), "target", c.how);
+    ASSERT_NE(target.window, 0u) << c.name;
+    if (c.how == KeyRecorder::Start::BehindWrapper) {
+      EXPECT_NE(target.pid, target.taskId) << "the window belongs to a child of the task";
+    }
+    KeyRecorder other(launcher, folder.path(), "other");
+    ASSERT_TRUE(focusElsewhere(other)) << c.name;
+
+    EXPECT_EQ(windows.findWindow(target.taskId), target.window) << c.name;
+    windows.activate(target.taskId);
+    EXPECT_TRUE(pumpUntil([&] { return display.activeWindow() == target.window; })) << c.name;
+  }
+}
+
+TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
+  KeyRecorder other(launcher, folder.path(), "other");
+  ASSERT_TRUE(focusElsewhere(other));
+  const std::int32_t windowless = launcher.startProgram("sh -c 'exec sleep 30 >/dev/null 2>&1'");
+  ASSERT_GT(windowless, 0);
+  for (const std::int32_t taskId : {windowless, 0, -1, 999999999}) {
+    EXPECT_EQ(windows.findWindow(taskId), 0u) << taskId;
+    windows.activate(taskId);
+  }
+  test::pumpUntil([] { return false; }, 0.3);
+  EXPECT_EQ(display.activeWindow(), other.window);
+  ::kill(windowless, SIGTERM);
+}
+
+// The scan of the program, on the real Qt runtime, launcher and windows, typing into a recorder
+// that "call flyTV" started.
+TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeavesNumLockAlone) {
+  VirtualRuntime unused;
+  QtRuntime runtime;
+  FakeDialogs dialogs{unused};
+  FakeShell shell;
+  NoPlayer player;
+  FakeSound sound;
+  NoMixer mixer;
+  FakeSystem system;
+  system.folder = folder.path();
+  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
+  MainController app{desktop, {"help@tavo.example", "help.html"}};
+  Form1& form = app.form;
+
+  const std::string out = folder.path() + "/tv.keys";
+  form.state.tvpath = std::string(TAVO_KEY_RECORDER) + " " + out + " --no-pid";
+  form.ena1();
+  form.Command3.click();
+  KeyRecorder target(out);
+  ASSERT_NE(target.window, 0u);
+  ASSERT_EQ(form.Text2.text, std::to_string(target.pid)) << "the task id went into the target box";
+
+  const char* cells[] = {"0123456789", ". 5", "nf", "nfs"};
+  for (int station = 1; station <= 4; ++station) {
+    form.MSFlexGrid1[1][station] = cells[station - 1];
+    form.Check6[station] = 1;
+  }
+  form.Text1_1.text = "0.3";
+  const std::vector<std::string> expected{"KP_0",       "KP_1",   "KP_2",   "KP_3",   "KP_4",
+                                          "KP_5",       "KP_6",   "KP_7",   "KP_8",   "KP_9",
+                                          "KP_Decimal", "space",  "KP_5",   "KP_Add", "KP_Add",
+                                          "KP_Add",     "KP_Add", "KP_Add", "Next"};
+
+  std::size_t before = 0;
+  for (const bool numLock : {false, true}) {
+    display.setNumLock(numLock);
+    KeyRecorder other(launcher, folder.path(), numLock ? "other-on" : "other-off");
+    ASSERT_TRUE(focusElsewhere(other));
+
+    form.Label4 = "1";
+    form.Command4.click();
+    EXPECT_EQ(display.activeWindow(), target.window) << "NumLock " << numLock;
+    pumpUntil([&] { return target.keys().size() >= before + expected.size(); }, 15);
+    form.Command1_Click();
+    pumpUntil([] { return false; }, 0.4);
+
+    const std::vector<std::string> all = target.keysyms();
+    const std::vector<std::string> got(all.begin() + std::min(before, all.size()), all.end());
+    EXPECT_EQ(got, expected) << "NumLock " << numLock;
+    EXPECT_TRUE(other.keys().empty()) << "NumLock " << numLock;
+    EXPECT_EQ(display.numLockOn(), numLock) << "NumLock as before";
+    before = all.size();
+  }
+  display.setNumLock(false);
+}
+
+TEST_F(X11WindowsTest, TypesAKeysymWithModifiersHeldAndShiftWhereItsKeyNeedsIt) {
+  KeyRecorder target(launcher, folder.path(), "target");
+  windows.activate(target.taskId);
+  ASSERT_TRUE(pumpUntil([&] { return display.activeWindow() == target.window; }));
+  EXPECT_TRUE(windows.typeKeysym(XK_a, X11Windows::kControl));
+  EXPECT_TRUE(windows.typeKeysym(XK_A));
+  EXPECT_TRUE(windows.typeKeysym(XK_exclam));
+  EXPECT_FALSE(windows.typeKeysym(XK_Greek_alpha)) << "no key makes it";
+  // Control_L and Shift_L arrive as keys of their own.
+  const std::vector<std::string> expected{"Control_L", "a", "Shift_L", "A", "Shift_L", "exclam"};
+  EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }));
+  EXPECT_EQ(target.keysyms(), expected);
+}
+
+TEST_F(X11WindowsTest, SendKeysTypesTheNotationIntoTheActiveWindow) {
+  KeyRecorder target(launcher, folder.path(), "target");
+  windows.activate(target.taskId);
+  ASSERT_TRUE(pumpUntil([&] { return display.activeWindow() == target.window; }));
+  windows.sendKeys("^a+b{ENTER}");
+  const std::vector<std::string> expected{"Control_L", "a", "Shift_L", "B", "Return"};
+  EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }));
+  EXPECT_EQ(target.keysyms(), expected);
+}
+
+// An X server of the test's own, with no window manager.
+class BareXServer {
+ public:
+  BareXServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+               "640x480x24", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    pollfd ready{fds[0], POLLIN, 0};
+    std::string number;
+    char c = 0;
+    while (::poll(&ready, 1, 5000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) name = ":" + number;
+  }
+  ~BareXServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  BareXServer(const BareXServer&) = delete;
+  BareXServer& operator=(const BareXServer&) = delete;
+
+  std::string name;  // empty when it did not start
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(X11WindowsWithoutWindowManager, RaisesAndFocusesTheWindowItself) {
+  BareXServer server;
+  if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
+  Display* d = XOpenDisplay(server.name.c_str());
+  ASSERT_NE(d, nullptr);
+  const auto focus = [d] {
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(d, &window, &revert);
+    return window;
+  };
+  const auto topmost = [d] {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+    const Window top = count ? children[count - 1] : 0;
+    if (children) XFree(children);
+    return top;
+  };
+
+  TestFolder folder;
+  ProcessLauncher launcher;
+  X11Windows windows(server.name);
+  KeyRecorder first(launcher, folder.path(), "first", KeyRecorder::Start::WithoutPid, server.name);
+  KeyRecorder second(launcher, folder.path(), "second", KeyRecorder::Start::WithPid, server.name);
+  ASSERT_NE(first.window, 0u);
+  ASSERT_NE(second.window, 0u);
+  for (KeyRecorder* target : {&first, &second, &first}) {
+    windows.activate(target->taskId);
+    EXPECT_EQ(focus(), target->window);
+    EXPECT_EQ(topmost(), target->window);
+  }
+  windows.keyPress(101);
+  EXPECT_TRUE(pumpUntil([&] { return !first.keysyms().empty(); }));
+  EXPECT_EQ(first.keysyms(), (std::vector<std::string>{"KP_5"}));
+  XCloseDisplay(d);
+}
+
+TEST(X11WindowsNoDisplay, WithoutAnXServerNothingReachesAndNothingBreaks) {
+  X11Windows windows(":97");
+  EXPECT_FALSE(windows.canReachOtherPrograms());
+  windows.activate(1);
+  windows.keyPress(97);
+  EXPECT_FALSE(windows.typeKeysym(XK_a));
+  EXPECT_EQ(windows.findWindow(1), 0u);
+}
+
+}  // namespace
+}  // namespace tavo
