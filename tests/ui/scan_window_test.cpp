@@ -38,7 +38,7 @@ unsigned long activeWindow() {
 struct ScanWindow {
   ScanWindow() {
     system.folder = folder.path();
-    runtime.setBeforeYield([] { FormView::refreshAll(); });
+    FormView::attachRuntime(runtime);
     app.Form_Load();
     window.show();
     dialogs.setMainWindow(&window);

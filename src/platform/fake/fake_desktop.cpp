@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/append_line.h"
 #include "window/form.h"
 
 namespace tavo {
@@ -80,20 +81,7 @@ void FakeShell::restoreWindow() {
 
 bool FakeSystem::appendLine(const std::string& path, const std::string& text, std::string* reason) {
   appended.emplace_back(path, text);
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) {
-    if (reason) *reason = std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                 std::fwrite("\r\n", 1, 2, file) == 2;
-  int error = written ? 0 : errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written && reason) *reason = std::strerror(error);
-  return written;
+  return appendLineToFile(path, text, reason);
 }
 
 std::optional<std::uint32_t> FakeSystem::volumeSerial(const std::string& root) {
