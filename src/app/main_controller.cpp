@@ -1,5 +1,7 @@
 #include "app/main_controller.h"
 
+#include "app/crash_restore.h"
+#include "app/remote_control.h"
 #include "audio/ad_break_dim.h"
 #include "audio/dim_cycle.h"
 #include "audio/module2.h"
@@ -17,7 +19,9 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       mute_(std::make_unique<Mute>(form, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
       adBreakDim_(std::make_unique<AdBreakDim>(form, *module2_)),
-      dimCycle_(std::make_unique<DimCycle>(form, *module2_)) {
+      dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
+      crashRestore_(std::make_unique<CrashRestore>(form, *module2_, desktop.system)),
+      remote_(std::make_unique<RemoteControl>(*this)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -49,6 +53,8 @@ void MainController::buildMenu() {
 void MainController::Form_Load() {
   settings_->read1();
   module2_->mixopen(0);
+  // Speakers a crashed run left dimmed are put back before anything else touches the volume.
+  crashRestore_->recover();
   form.state.declined = 0;
   form.state.mutedflag = 0;
 }

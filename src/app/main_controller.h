@@ -9,6 +9,8 @@
 namespace tavo {
 
 class AdBreakDim;
+class CrashRestore;
+class RemoteControl;
 class DimCycle;
 class Module2;
 class Mute;
@@ -37,6 +39,9 @@ class MainController {
   Mute& mute() { return *mute_; }
   DimCycle& dimCycle() { return *dimCycle_; }
   SettingsFile& settings() { return *settings_; }
+  AdBreakDim& adBreakDim() const { return *adBreakDim_; }
+  CrashRestore& crashRestore() { return *crashRestore_; }
+  RemoteControl& remote() { return *remote_; }
 
  private:
   void buildMenu();
@@ -47,6 +52,8 @@ class MainController {
   std::unique_ptr<SettingsFile> settings_;
   std::unique_ptr<AdBreakDim> adBreakDim_;
   std::unique_ptr<DimCycle> dimCycle_;
+  std::unique_ptr<CrashRestore> crashRestore_;
+  std::unique_ptr<RemoteControl> remote_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };
 

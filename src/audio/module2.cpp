@@ -62,7 +62,9 @@ int Module2::getvol(int slot) {
 
 bool Module2::setvol(int slot, int percent) {
   if (!inTable(slot)) return false;
-  return setcontrolvalue(mixcontrols_[slot], percent);
+  const bool accepted = setcontrolvalue(mixcontrols_[slot], percent);
+  if (slot == 0 && afterMasterWrite) afterMasterWrite();
+  return accepted;
 }
 
 void Module2::setvolramp(int slot, int target, int current) {

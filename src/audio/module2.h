@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/mixer.h"
 
@@ -26,6 +27,9 @@ class Module2 {
   bool getcontrol(std::uint32_t componentType, std::uint32_t controlType, MixerControlInfo& record);
   bool setcontrolvalue(const MixerControlInfo& record, int percent);
   int getcontrolvalue(const MixerControlInfo& record);
+
+  // Runs after every write of the master volume (slot 0), whatever the mixer answered.
+  std::function<void()> afterMasterWrite;
 
   const std::array<MixerControlInfo, kSlots>& mixcontrols() const { return mixcontrols_; }
   bool isOpen() const { return open_; }
