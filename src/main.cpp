@@ -2,15 +2,21 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <csignal>
 
 #include "app/main_controller.h"
+#include "app/remote_control.h"
 #include "platform/linux/alsa_mixer.h"
+#include "ui/command_line.h"
+#include "ui/dbus_service.h"
+#include "ui/form_view.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
+#include "ui/tray_icon.h"
 
 namespace {
 
@@ -55,6 +61,10 @@ void closeOnSignals(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Commands for the running Tavo need neither the display nor the mixer.
+  if (const std::optional<int> exitCode = tavo::runCommandLine(argc, argv, TAVO_VERSION))
+    return *exitCode;
+
   // The master volume of the desktop; connecting to the sound server goes on while Qt starts.
   tavo::AlsaMixer mixer;
   mixer.beginOpeningDefault();
@@ -62,6 +72,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavo"));
   QApplication::setDesktopFileName(QStringLiteral("tavo"));
+
+  // One Tavo per session: a second start brings the first to the front before it reads or
+  // changes anything.
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected() && !bus.registerService(tavo::dbus_names::kService))
+    return tavo::raiseRunningInstance(bus);
 
   tavo::LinuxDesktop services(mixer);
   tavo::MainController controller(services.desktop(),
@@ -71,6 +87,16 @@ int main(int argc, char** argv) {
   tavo::MainWindow window(controller);
   services.attachMainWindow(&window);
   closeOnSignals(window);
+
+  tavo::DBusService service(controller.remote(), window, bus);
+  if (bus.isConnected()) service.exportObject();
+  const std::unique_ptr<tavo::TrayIcon> tray =
+      tavo::TrayIcon::createIfAvailable(controller.remote(), window);
+  // What runs is compared after every handled event, tick and wait: no timer of its own.
+  QObject::connect(&window.view(), &tavo::FormView::refreshed, &window, [&service, &tray] {
+    service.publishChanges();
+    if (tray) tray->refresh();
+  });
   // The session ending closes the window like its close box: a dim waiting inside a handler
   // learns of it at once and the volume is put back.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

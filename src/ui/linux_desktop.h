@@ -4,6 +4,7 @@
 
 #include "platform/desktop.h"
 #include "platform/linux/absent_services.h"
+#include "platform/linux/dbus_notifier.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/process_launcher.h"
 #include "platform/linux/qt_runtime.h"
@@ -34,6 +35,7 @@ class LinuxDesktop {
   NoPlayer player_;
   QtSound sound_;
   LinuxSystem system_;
+  DBusNotifier notifier_{QDBusConnection::sessionBus()};
   std::unique_ptr<Desktop> desktop_;
 };
 
