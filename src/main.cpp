@@ -9,14 +9,12 @@
 #include <csignal>
 
 #include "app/main_controller.h"
-#include "app/remote_control.h"
 #include "platform/linux/alsa_mixer.h"
 #include "ui/command_line.h"
 #include "ui/dbus_service.h"
-#include "ui/form_view.h"
+#include "ui/external_controls.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
-#include "ui/tray_icon.h"
 
 namespace {
 
@@ -88,15 +86,7 @@ int main(int argc, char** argv) {
   services.attachMainWindow(&window);
   closeOnSignals(window);
 
-  tavo::DBusService service(controller.remote(), window, bus);
-  if (bus.isConnected()) service.exportObject();
-  const std::unique_ptr<tavo::TrayIcon> tray =
-      tavo::TrayIcon::createIfAvailable(controller.remote(), window);
-  // What runs is compared after every handled event, tick and wait: no timer of its own.
-  QObject::connect(&window.view(), &tavo::FormView::refreshed, &window, [&service, &tray] {
-    service.publishChanges();
-    if (tray) tray->refresh();
-  });
+  tavo::ExternalControls external(controller, window, bus);
   // The session ending closes the window like its close box: a dim waiting inside a handler
   // learns of it at once and the volume is put back.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

@@ -19,9 +19,10 @@ class PrivateSessionBus {
  public:
   PrivateSessionBus() {
     if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_ = old;
-    const std::string command = "dbus-daemon --session --fork --print-address=1 --print-pid=1 "
-                                "--address=unix:path=" +
-                                folder_.path() + "/bus";
+    const std::string command =
+        "dbus-daemon --session --fork --print-address=1 --print-pid=1 "
+        "--address=unix:path=" +
+        folder_.path() + "/bus";
     if (FILE* out = popen(command.c_str(), "r")) {
       char line[512];
       if (std::fgets(line, sizeof line, out)) address_ = trimmed(line);

@@ -70,7 +70,7 @@ struct Runs {
 
 struct HeldCase {
   const char* feature;
-  double crashAt;                   // virtual seconds after the feature started
+  double crashAt;                                     // virtual seconds after the feature started
   std::function<void(Form1&, MainController&)> hold;  // changes the volume and holds it
   Record expected;
 };
@@ -95,35 +95,37 @@ TEST_P(CrashRestoreWhileHeld, RecordsTheLevelsAndTheNextStartPutsThemBack) {
   runs.crashAtSnapshot();
   MainController& next = runs.start();
   EXPECT_EQ(runs.master(), 40u);
-  EXPECT_EQ(next.form.statusLine.caption,
-            "Volume put back to 40 %: Tavo had ended with it at " +
-                std::to_string(c.expected.written) + " %.");
+  EXPECT_EQ(next.form.statusLine.caption, "Volume put back to 40 %: Tavo had ended with it at " +
+                                              std::to_string(c.expected.written) + " %.");
   EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Features, CrashRestoreWhileHeld,
-    ::testing::Values(HeldCase{"ad-break dim", 30,
-                               [](Form1& f, MainController&) {
-                                 f.Text1_3.text = "5";
-                                 f.Command2.click();
-                               },
-                               {40, 5}},
-                      // During the ramp's second at 2 % on the way down to 0.
-                      HeldCase{"ad-break dim to 0", 0.5,
-                               [](Form1& f, MainController&) {
-                                 f.Text1_3.text = "0";
-                                 f.Command2.click();
-                               },
-                               {40, 2}},
-                      HeldCase{"dim cycle", 30,
-                               [](Form1& f, MainController&) {
-                                 f.Text1_3.text = "7";
-                                 f.Check2.click();
-                               },
-                               {40, 7}},
-                      HeldCase{"mute", 30, [](Form1&, MainController& app) { app.mute().onmute(); },
-                               {40, 0}}));
+    ::testing::Values(
+        HeldCase{"ad-break dim",
+                 30,
+                 [](Form1& f, MainController&) {
+                   f.Text1_3.text = "5";
+                   f.Command2.click();
+                 },
+                 {40, 5}},
+        // During the ramp's second at 2 % on the way down to 0.
+        HeldCase{"ad-break dim to 0",
+                 0.5,
+                 [](Form1& f, MainController&) {
+                   f.Text1_3.text = "0";
+                   f.Command2.click();
+                 },
+                 {40, 2}},
+        HeldCase{"dim cycle",
+                 30,
+                 [](Form1& f, MainController&) {
+                   f.Text1_3.text = "7";
+                   f.Check2.click();
+                 },
+                 {40, 7}},
+        HeldCase{"mute", 30, [](Form1&, MainController& app) { app.mute().onmute(); }, {40, 0}}));
 
 TEST(CrashRestore, TheRecordGoesWhenTheVolumeIsBackOrTheProgramClosesCleanly) {
   Runs runs;
@@ -183,8 +185,9 @@ TEST(CrashRestore, WithoutAMixerTheRecordWaitsForAStartThatHasOne) {
 }
 
 TEST(CrashRestore, ARecordThatIsNotOneIsDroppedWithoutTouchingTheVolume) {
-  for (const char* text : {"", "put back 40\n", "put back x\nwritten 5\n", "written 5\nput back 40\n",
-                           "put back 40\nwritten 5\nmore\n", "put back 99999999\nwritten 5\n"}) {
+  for (const char* text :
+       {"", "put back 40\n", "put back x\nwritten 5\n", "written 5\nput back 40\n",
+        "put back 40\nwritten 5\nmore\n", "put back 99999999\nwritten 5\n"}) {
     Runs runs(5);
     runs.writeRecord(text);
     runs.start();

@@ -20,10 +20,10 @@ TEST(RemoteControl, EachActionPressesItsButtonOnlyWhileItIsEnabled) {
   VolumeRig r;
   Form1& f = r.form;
   const std::vector<ButtonCase> cases{
-      {RemoteAction::StartScan, "Command4"},     {RemoteAction::Preset1h, "Command5(0)"},
-      {RemoteAction::Preset30m, "Command5(1)"},  {RemoteAction::Preset5m, "Command5(2)"},
-      {RemoteAction::Preset1m, "Command5(3)"},   {RemoteAction::PresetReset, "Command5(4)"},
-      {RemoteAction::PresetPause, "Command5(5)"}, {RemoteAction::CountUpStart, "Command9(0)"},
+      {RemoteAction::StartScan, "Command4"},       {RemoteAction::Preset1h, "Command5(0)"},
+      {RemoteAction::Preset30m, "Command5(1)"},    {RemoteAction::Preset5m, "Command5(2)"},
+      {RemoteAction::Preset1m, "Command5(3)"},     {RemoteAction::PresetReset, "Command5(4)"},
+      {RemoteAction::PresetPause, "Command5(5)"},  {RemoteAction::CountUpStart, "Command9(0)"},
       {RemoteAction::CountUpPause, "Command9(1)"}, {RemoteAction::CountUpStop, "Command9(2)"},
   };
   std::vector<std::string> pressed;
@@ -116,7 +116,8 @@ TEST(RemoteStatusText, TooltipTellsOnlyWhatRunsAndTheReportTellsEverything) {
   busy.workTimerRunning = true;
   busy.workTimerMinutes = 25;
   busy.workTimerTotal = 30;
-  EXPECT_EQ(statusTooltip(busy), "Tavo\ndim: 2:15 left\ndim cycle: no dim phase\nwork timer: 25 min");
+  EXPECT_EQ(statusTooltip(busy),
+            "Tavo\ndim: 2:15 left\ndim cycle: no dim phase\nwork timer: 25 min");
   EXPECT_EQ(statusReport(busy),
             "dim AD vol: running, 2:15 left\nOFF-ON dim: no dim phase\nOFF-ON play: off\n"
             "work timer: running, 25 min (total 30 min)\n");

@@ -16,7 +16,8 @@ namespace {
 
 bool processEventsUntil(const std::function<bool()>& done, int ms = 5000) {
   QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!done() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
 }
 
@@ -28,7 +29,9 @@ class DBusNotifierTest : public ::testing::Test {
                                            QStringLiteral("notifier-client"));
     ASSERT_TRUE(client.isConnected());
   }
-  void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("notifier-client")); }
+  void TearDown() override {
+    QDBusConnection::disconnectFromBus(QStringLiteral("notifier-client"));
+  }
 
   test::PrivateSessionBus bus;
   QDBusConnection client{QString()};
