@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -74,8 +75,11 @@ int main(int argc, char** argv) {
   // One Tavo per session: a second start brings the first to the front before it reads or
   // changes anything.
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected() && !bus.registerService(tavo::dbus_names::kService))
-    return tavo::raiseRunningInstance(bus);
+  if (bus.isConnected() && !bus.registerService(tavo::dbus_names::kService)) {
+    if (bus.interface()->isServiceRegistered(tavo::dbus_names::kService))
+      return tavo::raiseRunningInstance(bus);
+    // A bus that refuses the name for another reason: run, only without the remote control.
+  }
 
   tavo::LinuxDesktop services(mixer);
   tavo::MainController controller(services.desktop(),
