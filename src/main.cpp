@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
 
   // One Tavo per session: a second start brings the first to the front before it reads or
   // changes anything.
+  tavo::registerDBusTypes();
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (bus.isConnected() && !bus.registerService(tavo::dbus_names::kService)) {
     if (bus.interface()->isServiceRegistered(tavo::dbus_names::kService))

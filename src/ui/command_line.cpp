@@ -4,6 +4,10 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusSignature>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QVariantMap>
 #include <array>
@@ -91,9 +95,7 @@ RemoteStatus statusFrom(const QVariantMap& p) {
   return s;
 }
 
-int talkToRunningTavo(const Option& option, int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QDBusConnection bus = QDBusConnection::sessionBus();
+int callRunningTavo(const Option& option, QDBusConnection& bus) {
   if (!bus.isConnected()) {
     std::fprintf(stderr, "tavo: no D-Bus session bus, so no running Tavo can be reached\n");
     return 1;
@@ -116,7 +118,32 @@ int talkToRunningTavo(const Option& option, int argc, char** argv) {
   return 0;
 }
 
+int talkToRunningTavo(const Option& option, int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  registerDBusTypes();
+  // A connection of its own, closed before the application goes: the bus thread must not be
+  // reading a late message while the program is torn down.
+  const QString name = QStringLiteral("tavo-command-line");
+  int exitCode = 1;
+  {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    exitCode = callRunningTavo(option, bus);
+  }
+  QDBusConnection::disconnectFromBus(name);
+  return exitCode;
+}
+
 }  // namespace
+
+void registerDBusTypes() {
+  qRegisterMetaType<QDBusArgument>();
+  qRegisterMetaType<QDBusObjectPath>();
+  qRegisterMetaType<QDBusSignature>();
+  qRegisterMetaType<QDBusVariant>();
+  qRegisterMetaType<QDBusUnixFileDescriptor>();
+  qRegisterMetaType<QDBusMessage>();
+  qRegisterMetaType<QDBusError>();
+}
 
 std::optional<int> runCommandLine(int argc, char** argv, const char* version) {
   if (argc < 2) return std::nullopt;
