@@ -30,8 +30,9 @@ std::optional<std::string> readSmallFile(const std::string& path) {
 CrashRestore::CrashRestore(Form1& form, Module2& module2, System& system)
     : form_(form), module2_(module2), system_(system) {
   form_.onRestoresChanged = [this] { update(); };
-  // Only the writes made while something is to be put back move the record.
-  module2_.afterMasterWrite = [this] {
+  module2_.afterMasterWrite = [this](int percent) {
+    lastWritten_ = module2_.readingAfterWriting(percent);
+    // Only the writes made while something is to be put back move the record.
     if (form_.hasRestoresOnClose()) update();
   };
 }
@@ -80,6 +81,7 @@ void CrashRestore::recover() {
   // A level the user set since then is theirs.
   if (now != record->written || record->putBack == record->written) return;
   module2_.setvol(0, record->putBack);
+  lastWritten_.reset();
   form_.statusLine.caption = "Volume put back to " + std::to_string(record->putBack) +
                              " %: Tavo had ended with it at " + std::to_string(record->written) +
                              " %.";
@@ -89,11 +91,13 @@ void CrashRestore::update() {
   const std::optional<int> putBack = form_.levelToPutBack();
   if (!putBack) {
     remove();
+    // A level written before the volume is held again may have been changed by the user since.
+    lastWritten_.reset();
     return;
   }
   // The program holds the volume again: the note about the last run is old news.
   form_.statusLine.caption.clear();
-  const Record record{*putBack, module2_.getvol(0)};
+  const Record record{*putBack, lastWritten_.value_or(module2_.getvol(0))};
   if (onDisk_ == record) return;
   std::string error;
   // A record that cannot be written is tried again at the next change.

@@ -43,6 +43,8 @@ class CrashRestore {
   Module2& module2_;
   System& system_;
   std::optional<Record> onDisk_;
+  // What the master reads after the program's latest write while the volume is held.
+  std::optional<int> lastWritten_;
   bool mayExist_ = false;  // an older record may still be there after a failed write
 };
 

@@ -28,13 +28,20 @@ class Module2 {
   bool setcontrolvalue(const MixerControlInfo& record, int percent);
   int getcontrolvalue(const MixerControlInfo& record);
 
-  // Runs after every write of the master volume (slot 0), whatever the mixer answered.
-  std::function<void()> afterMasterWrite;
+  // Runs after every write of the master volume (slot 0) with the percent written, whatever the
+  // mixer answered.
+  std::function<void(int percent)> afterMasterWrite;
+  // What `getvol(0)` reads once `percent` has been written, worked out without asking the mixer: a
+  // sound server may still answer with the level from before the write.
+  int readingAfterWriting(int percent) const;
 
   const std::array<MixerControlInfo, kSlots>& mixcontrols() const { return mixcontrols_; }
   bool isOpen() const { return open_; }
 
  private:
+  static std::int64_t rawFor(const MixerControlInfo& record, int percent);
+  static int percentOf(const MixerControlInfo& record, std::uint32_t raw);
+
   Mixer& mixer_;
   Module1& module1_;
   std::array<MixerControlInfo, kSlots> mixcontrols_{};

@@ -162,6 +162,25 @@ TEST(CrashRestore, TheEarliestFeatureDecidesTheLevelToPutBack) {
   EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
 }
 
+TEST(CrashRestore, RecordsTheLevelWrittenEvenWhileTheMixerStillReadsTheOldOne) {
+  for (bool cycle : {false, true}) {
+    Runs runs;
+    MainController& app = runs.start();
+    std::optional<Record> seen;
+    runs.fd.runtime.at(10, [&] { seen = runs.record(); });
+    runs.fd.mixer.staleReading = 40;
+    app.form.Text1_3.text = "5";
+    app.form.Text1_0.text = "0.5";
+    if (cycle) {
+      app.form.Check2.click();
+      runs.fd.runtime.runFor(20);
+    } else {
+      app.form.Command2.click();
+    }
+    EXPECT_EQ(seen, (Record{40, 5})) << (cycle ? "dim cycle" : "ad-break dim");
+  }
+}
+
 TEST(CrashRestore, AVolumeTheUserChangedAfterTheCrashIsLeftAndTheRecordDropped) {
   Runs runs;
   runs.writeRecord(CrashRestore::format({40, 5}));
