@@ -30,16 +30,18 @@ std::optional<std::string> readSmallFile(const std::string& path) {
 CrashRestore::CrashRestore(Form1& form, Module2& module2, System& system)
     : form_(form), module2_(module2), system_(system) {
   form_.onRestoresChanged = [this] { update(); };
-  module2_.afterMasterWrite = [this](int percent) {
+  module2_.beforeMasterWrite = [this](int percent) {
     lastWritten_ = module2_.readingAfterWriting(percent);
-    // Only the writes made while something is to be put back move the record.
+    // Only the writes made while something is to be put back move the record. A crash in the
+    // moment between this and the write leaves a level the record does not name, and the next
+    // start leaves it alone as if the user had set it.
     if (form_.hasRestoresOnClose()) update();
   };
 }
 
 CrashRestore::~CrashRestore() {
   form_.onRestoresChanged = nullptr;
-  module2_.afterMasterWrite = nullptr;
+  module2_.beforeMasterWrite = nullptr;
 }
 
 std::string CrashRestore::path() const { return system_.programFolder() + "/tavo.restore"; }

@@ -62,9 +62,8 @@ int Module2::getvol(int slot) {
 
 bool Module2::setvol(int slot, int percent) {
   if (!inTable(slot)) return false;
-  const bool accepted = setcontrolvalue(mixcontrols_[slot], percent);
-  if (slot == 0 && afterMasterWrite) afterMasterWrite(percent);
-  return accepted;
+  if (slot == 0 && beforeMasterWrite) beforeMasterWrite(percent);
+  return setcontrolvalue(mixcontrols_[slot], percent);
 }
 
 void Module2::setvolramp(int slot, int target, int current) {

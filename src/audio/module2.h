@@ -28,9 +28,9 @@ class Module2 {
   bool setcontrolvalue(const MixerControlInfo& record, int percent);
   int getcontrolvalue(const MixerControlInfo& record);
 
-  // Runs after every write of the master volume (slot 0) with the percent written, whatever the
-  // mixer answered.
-  std::function<void(int percent)> afterMasterWrite;
+  // Runs before every write of the master volume (slot 0) with the percent about to be written,
+  // so that what must outlive a crash is on disk before the speakers change.
+  std::function<void(int percent)> beforeMasterWrite;
   // What `getvol(0)` reads once `percent` has been written, worked out without asking the mixer: a
   // sound server may still answer with the level from before the write.
   int readingAfterWriting(int percent) const;
