@@ -94,10 +94,27 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds wit
   return true;
 }
 
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The default sink's level in percent when every channel has it; nothing while they differ, as
+// between the writes of the channels one after the other.
 std::optional<long> sinkPercent() {
-  const std::optional<long> raw = test::sinkVolume();
-  if (!raw) return std::nullopt;
-  return (*raw + kRawPerPercent / 2) / kRawPerPercent;
+  const test::CommandResult r = test::run("pactl get-sink-volume @DEFAULT_SINK@");
+  if (r.status != 0) return std::nullopt;
+  // "Volume: front-left: 3275 /   5% / -78.08 dB,   front-right: 3275 / ..." on the first line.
+  const std::string line = r.output.substr(0, r.output.find('\n'));
+  std::optional<long> level;
+  for (std::size_t at = line.find(": ", line.find(':') + 1); at != std::string::npos;
+       at = line.find(": ", at + 2)) {
+    const long raw = std::strtol(line.c_str() + at + 2, nullptr, 10);
+    const long percent = (raw + kRawPerPercent / 2) / kRawPerPercent;
+    if (level && *level != percent) return std::nullopt;
+    level = percent;
+  }
+  return level;
 }
 
 // Collects the PropertiesChanged signals of the service.
@@ -290,9 +307,11 @@ TEST_F(RemoteProgramTest, AfterAKillDuringADimTheNextStartPutsTheLevelBack) {
   killHard();
   std::this_thread::sleep_for(300ms);
   ASSERT_EQ(sinkPercent(), 5) << "the kill left the speakers dimmed";
+  const std::string record = readText(restoreRecord());
 
   start();
-  EXPECT_EQ(sinkPercent(), 40) << "the start put the level from before the dim back";
+  EXPECT_EQ(sinkPercent(), 40) << "the start put the level from before the dim back; the record "
+                               << "was \"" << record << "\"";
   EXPECT_FALSE(std::filesystem::exists(restoreRecord()));
 }
 
