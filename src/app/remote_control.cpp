@@ -91,6 +91,8 @@ Button* RemoteControl::button(RemoteAction action) const {
 }
 
 std::optional<std::string> RemoteControl::refusal(RemoteAction action) const {
+  // A call that arrives while the window closes finds the mixer closed and the settings written.
+  if (app_.form.unloaded()) return "Tavo is closing";
   const Button* b = button(action);
   if (b == nullptr || b->enabled) return std::nullopt;
   return "\"" + b->caption + "\" is disabled now";

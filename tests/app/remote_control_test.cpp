@@ -95,6 +95,19 @@ TEST(RemoteControl, TheWorkTimerIsReadFromItsCounterAndTotal) {
   EXPECT_EQ(r.app.remote().status().workTimerTotal, 0);
 }
 
+TEST(RemoteControl, NothingRunsOnceTheWindowHasClosed) {
+  VolumeRig r;
+  r.app.Form_Unload();
+  for (RemoteAction action :
+       {RemoteAction::Stop, RemoteAction::Dim, RemoteAction::ToggleDimCycle}) {
+    EXPECT_EQ(r.app.remote().refusal(action), "Tavo is closing");
+    r.app.remote().run(action);
+  }
+  EXPECT_EQ(r.form.Check2.value, 0);
+  EXPECT_EQ(r.form.state.stopflag, 0);
+  EXPECT_TRUE(r.writes().empty());
+}
+
 TEST(RemoteControl, PresetsByName) {
   EXPECT_EQ(presetAction("1h"), RemoteAction::Preset1h);
   EXPECT_EQ(presetAction("1m"), RemoteAction::Preset1m);
