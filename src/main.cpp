@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -14,6 +16,9 @@
 #include "platform/linux/linux_system.h"
 #include "report/report_command.h"
 #include "report/work_log.h"
+#include "ui/command_line.h"
+#include "ui/dbus_service.h"
+#include "ui/external_controls.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
 
@@ -74,9 +79,13 @@ int main(int argc, char** argv) {
       std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";
       return 1;
     }
-    return tavo::runReportCommand({argv + 2, argv + argc}, folder + "/tavo.log",
-                                  tavo::localToday(), std::cout, std::cerr);
+    return tavo::runReportCommand({argv + 2, argv + argc}, folder + "/tavo.log", tavo::localToday(),
+                                  std::cout, std::cerr);
   }
+
+  // Commands for the running Tavo need neither the display nor the mixer.
+  if (const std::optional<int> exitCode = tavo::runCommandLine(argc, argv, TAVO_VERSION))
+    return *exitCode;
 
   // The master volume of the desktop; connecting to the sound server goes on while Qt starts.
   tavo::AlsaMixer mixer;
@@ -85,6 +94,16 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavo"));
   QApplication::setDesktopFileName(QStringLiteral("tavo"));
+
+  // One Tavo per session: a second start brings the first to the front before it reads or
+  // changes anything.
+  tavo::registerDBusTypes();
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected() && !bus.registerService(tavo::dbus_names::kService)) {
+    if (bus.interface()->isServiceRegistered(tavo::dbus_names::kService))
+      return tavo::raiseRunningInstance(bus);
+    // A bus that refuses the name for another reason: run, only without the remote control.
+  }
 
   tavo::LinuxDesktop services(mixer);
   tavo::MainController controller(
@@ -95,6 +114,8 @@ int main(int argc, char** argv) {
   tavo::MainWindow window(controller);
   services.attachMainWindow(&window);
   closeOnSignals(window);
+
+  tavo::ExternalControls external(controller, window, bus);
   // The session ending closes the window like its close box: a dim waiting inside a handler
   // learns of it at once and the volume is put back.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

@@ -1,5 +1,7 @@
 #include "app/main_controller.h"
 
+#include "app/crash_restore.h"
+#include "app/remote_control.h"
 #include "audio/ad_break_dim.h"
 #include "audio/dim_cycle.h"
 #include "audio/module2.h"
@@ -34,7 +36,9 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       workLog_(std::make_unique<WorkLog>(form)),
       workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_)),
       launchers_(std::make_unique<Launchers>(form, *module2_)),
-      stationScan_(std::make_unique<StationScan>(form, *mute_)) {
+      stationScan_(std::make_unique<StationScan>(form, *mute_)),
+      crashRestore_(std::make_unique<CrashRestore>(form, *module2_, desktop.system)),
+      remote_(std::make_unique<RemoteControl>(*this)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -84,6 +88,8 @@ void MainController::buildMenu() {
 void MainController::Form_Load() {
   settings_->read1();
   module2_->mixopen(0);
+  // Speakers a crashed run left dimmed are put back before anything else touches the volume.
+  crashRestore_->recover();
   form.state.declined = 0;
   form.state.mutedflag = 0;
 }

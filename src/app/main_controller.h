@@ -11,6 +11,8 @@ namespace tavo {
 class AdBreakDim;
 class AlertSound;
 class Alerts;
+class CrashRestore;
+class RemoteControl;
 class DimCycle;
 class Launchers;
 class Module2;
@@ -49,6 +51,9 @@ class MainController {
   WinAMP_Control& wamp() { return *wamp_; }
   PlayCycle& playCycle() { return *playCycle_; }
   StationScan& stationScan() { return *stationScan_; }
+  AdBreakDim& adBreakDim() const { return *adBreakDim_; }
+  CrashRestore& crashRestore() { return *crashRestore_; }
+  RemoteControl& remote() { return *remote_; }
 
  private:
   void buildMenu();
@@ -68,6 +73,8 @@ class MainController {
   std::unique_ptr<WorkTimer> workTimer_;
   std::unique_ptr<Launchers> launchers_;
   std::unique_ptr<StationScan> stationScan_;
+  std::unique_ptr<CrashRestore> crashRestore_;
+  std::unique_ptr<RemoteControl> remote_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };
 

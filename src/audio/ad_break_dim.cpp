@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "window/form1.h"
-#include "window/numbers.h"
 #include "audio/module2.h"
 #include "audio/volume_fields.h"
+#include "window/form1.h"
+#include "window/numbers.h"
 
 namespace tavo {
 
@@ -48,7 +48,8 @@ void AdBreakDim::Command2_Click() {
     f.adsaved = toInt16Nearest(mixer.getvol(0));
     dimming_ = true;
     // The program closing mid-dim must not leave the speakers dimmed.
-    f.setRestoreOnClose(kFeature, [this, saved = f.adsaved] { module2_.setvol(0, saved); });
+    f.setRestoreOnClose(kFeature, f.adsaved,
+                        [this, saved = f.adsaved] { module2_.setvol(0, saved); });
   }
 
   mixer.setvolramp(0, *level, f.adsaved);
@@ -56,12 +57,18 @@ void AdBreakDim::Command2_Click() {
   if (f.unloaded()) return;
   f.disa1();
   const int seconds = secondsOf(*minutes);
+  bool stopped = false;
   for (int pass = 1; pass <= seconds; ++pass) {
+    secondsLeft_ = seconds - pass + 1;
     f.desktop.runtime.pumpEvents();
     if (f.unloaded()) return;
-    if (f.state.stopflag != 0) break;
+    if (f.state.stopflag != 0) {
+      stopped = true;
+      break;
+    }
     f.desktop.runtime.sleep(1000);
   }
+  secondsLeft_ = 0;
 
   // An edited level only decides whether the way back passes through 2 %; a text that is no
   // longer a number counts as the level the dim started with.
@@ -73,6 +80,10 @@ void AdBreakDim::Command2_Click() {
   }
   f.ena1();
   f.setFocus(f.Command2);
+  // Whoever pressed STOP knows; a dim that ran out may end while the user looks elsewhere.
+  if (!stopped)
+    f.desktop.notifier.notify("Ad break over",
+                              "The volume is back at " + std::to_string(f.adsaved) + " %.");
 }
 
 }  // namespace tavo

@@ -13,11 +13,16 @@ class AdBreakDim {
 
   void Command2_Click();
 
+  bool running() const { return dimming_; }
+  // Whole seconds until the dimmed level ends; 0 while no dim holds it.
+  int secondsLeft() const { return secondsLeft_; }
+
  private:
   Form1& form_;
   Module2& module2_;
   // Whether a dim is running: one started inside it keeps the level from before the first.
   bool dimming_ = false;
+  int secondsLeft_ = 0;
 };
 
 }  // namespace tavo

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "window/form1.h"
-#include "window/numbers.h"
 #include "audio/module2.h"
 #include "audio/volume_fields.h"
+#include "window/form1.h"
+#include "window/numbers.h"
 
 namespace tavo {
 
@@ -71,7 +71,7 @@ void DimCycle::startDimPhase() {
   f.savedvol = module2_.getvol(0);
   if (const std::optional<std::int16_t> level = dimLevel(f.Text1_3.text))
     module2_.setvol(0, *level);
-  f.setRestoreOnClose(kFeature, [this, &f] { module2_.setvol(0, f.savedvol); });
+  f.setRestoreOnClose(kFeature, f.savedvol, [this, &f] { module2_.setvol(0, f.savedvol); });
 }
 
 void DimCycle::add2combo() {

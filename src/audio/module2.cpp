@@ -62,6 +62,7 @@ int Module2::getvol(int slot) {
 
 bool Module2::setvol(int slot, int percent) {
   if (!inTable(slot)) return false;
+  if (slot == 0 && beforeMasterWrite) beforeMasterWrite(percent);
   return setcontrolvalue(mixcontrols_[slot], percent);
 }
 
@@ -85,20 +86,16 @@ bool Module2::getcontrol(std::uint32_t componentType, std::uint32_t controlType,
   return true;
 }
 
-bool Module2::setcontrolvalue(const MixerControlInfo& record, int percent) {
-  if (!open_) return false;
+std::int64_t Module2::rawFor(const MixerControlInfo& record, int percent) {
   // 64-bit, so that a percent typed far beyond 100 still clamps instead of wrapping.
   std::int64_t raw = percent;
   if (record.maximum > 100) raw *= record.maximum / 100;
   if (raw > record.maximum) raw = record.maximum;
   if (raw < record.minimum) raw = record.minimum;
-  return mixer_.setValue(record.controlId, static_cast<std::uint32_t>(raw)) == 0;
+  return raw;
 }
 
-int Module2::getcontrolvalue(const MixerControlInfo& record) {
-  if (!open_) return 0;
-  std::uint32_t raw = 0;
-  if (mixer_.getValue(record.controlId, raw) != 0) raw = 0;
+int Module2::percentOf(const MixerControlInfo& record, std::uint32_t raw) {
   if (record.maximum <= 100) return static_cast<std::int32_t>(raw);
   const double percent =
       roundHalfEven(static_cast<double>(raw) * 100.0 / record.maximum - record.minimum);
@@ -107,6 +104,24 @@ int Module2::getcontrolvalue(const MixerControlInfo& record) {
   if (percent <= kLowest) return std::numeric_limits<std::int32_t>::min();
   if (percent >= kHighest) return std::numeric_limits<std::int32_t>::max();
   return static_cast<int>(percent);
+}
+
+int Module2::readingAfterWriting(int percent) const {
+  const MixerControlInfo& master = mixcontrols_[0];
+  return percentOf(master, static_cast<std::uint32_t>(rawFor(master, percent)));
+}
+
+bool Module2::setcontrolvalue(const MixerControlInfo& record, int percent) {
+  if (!open_) return false;
+  return mixer_.setValue(record.controlId, static_cast<std::uint32_t>(rawFor(record, percent))) ==
+         0;
+}
+
+int Module2::getcontrolvalue(const MixerControlInfo& record) {
+  if (!open_) return 0;
+  std::uint32_t raw = 0;
+  if (mixer_.getValue(record.controlId, raw) != 0) raw = 0;
+  return percentOf(record, raw);
 }
 
 }  // namespace tavo

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/mixer.h"
 
@@ -27,10 +28,20 @@ class Module2 {
   bool setcontrolvalue(const MixerControlInfo& record, int percent);
   int getcontrolvalue(const MixerControlInfo& record);
 
+  // Runs before every write of the master volume (slot 0) with the percent about to be written,
+  // so that what must outlive a crash is on disk before the speakers change.
+  std::function<void(int percent)> beforeMasterWrite;
+  // What `getvol(0)` reads once `percent` has been written, worked out without asking the mixer: a
+  // sound server may still answer with the level from before the write.
+  int readingAfterWriting(int percent) const;
+
   const std::array<MixerControlInfo, kSlots>& mixcontrols() const { return mixcontrols_; }
   bool isOpen() const { return open_; }
 
  private:
+  static std::int64_t rawFor(const MixerControlInfo& record, int percent);
+  static int percentOf(const MixerControlInfo& record, std::uint32_t raw);
+
   Mixer& mixer_;
   Module1& module1_;
   std::array<MixerControlInfo, kSlots> mixcontrols_{};

@@ -12,7 +12,7 @@ void Mute::onmute() {
   const int level = module2_.getvol(0);
   state.mutedlevel = static_cast<float>(level);
   // The program going away while muted must not leave the user's volume at 0.
-  form_.setRestoreOnClose("mute",
+  form_.setRestoreOnClose("mute", level,
                           [this] { module2_.setvol(0, toInt16Nearest(form_.state.mutedlevel)); });
   module2_.setvolramp(0, 0, level);
 }

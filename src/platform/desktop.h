@@ -111,6 +111,24 @@ class System {
   virtual void endProgram() = 0;
 };
 
+// Desktop notifications: a short message shown wherever the user is looking.
+class Notifier {
+ public:
+  virtual ~Notifier() = default;
+  // Returns at once; where no notification service runs nothing happens.
+  virtual void notify(const std::string& summary, const std::string& body) = 0;
+};
+
+class NoNotifier : public Notifier {
+ public:
+  void notify(const std::string&, const std::string&) override {}
+};
+
+inline Notifier& noNotifier() {
+  static NoNotifier none;
+  return none;
+}
+
 // Every desktop service the program uses, chosen once at start-up.
 struct Desktop {
   Runtime& runtime;
@@ -122,6 +140,7 @@ struct Desktop {
   Sound& sound;
   Mixer& mixer;
   System& system;
+  Notifier& notifier = noNotifier();
 };
 
 }  // namespace tavo

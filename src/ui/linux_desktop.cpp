@@ -6,8 +6,8 @@ namespace tavo {
 
 LinuxDesktop::LinuxDesktop(Mixer& mixer) {
   FormView::attachRuntime(runtime_);
-  desktop_ = std::make_unique<Desktop>(
-      Desktop{runtime_, dialogs_, launcher_, windows_, shell_, player_, sound_, mixer, system_});
+  desktop_ = std::make_unique<Desktop>(Desktop{runtime_, dialogs_, launcher_, windows_, shell_,
+                                               player_, sound_, mixer, system_, notifier_});
 }
 
 LinuxDesktop::~LinuxDesktop() = default;

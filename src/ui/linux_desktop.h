@@ -4,6 +4,7 @@
 
 #include "platform/desktop.h"
 #include "platform/linux/absent_services.h"
+#include "platform/linux/dbus_notifier.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/mpris_player.h"
 #include "platform/linux/process_launcher.h"
@@ -36,6 +37,7 @@ class LinuxDesktop {
   MprisPlayer player_;
   QtSound sound_;
   LinuxSystem system_;
+  DBusNotifier notifier_{QDBusConnection::sessionBus()};
   std::unique_ptr<Desktop> desktop_;
 };
 

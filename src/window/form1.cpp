@@ -1,5 +1,7 @@
 #include "window/form1.h"
 
+#include <algorithm>
+
 #include "window/module1.h"
 
 namespace tavo {
@@ -59,6 +61,7 @@ void Form1::addControls() {
   add(Label1_3);
   add(Text1_3);
   add(Command8);
+  add(statusLine);
   add(Command7);
   add(Command1);
   add(Text2b);
@@ -94,23 +97,43 @@ void Form1::addControls() {
 }
 
 void Form1::setRestoreOnClose(const std::string& feature, std::function<void()> restore) {
-  for (auto& [name, existing] : restoreOnClose_) {
-    if (name == feature) {
-      existing = std::move(restore);
-      return;
-    }
+  registerRestore(feature, std::nullopt, std::move(restore));
+}
+
+void Form1::setRestoreOnClose(const std::string& feature, int level,
+                              std::function<void()> restore) {
+  registerRestore(feature, level, std::move(restore));
+}
+
+void Form1::registerRestore(const std::string& feature, std::optional<int> level,
+                            std::function<void()> restore) {
+  auto existing = std::find_if(restoreOnClose_.begin(), restoreOnClose_.end(),
+                               [&](const Restore& entry) { return entry.feature == feature; });
+  if (existing != restoreOnClose_.end()) {
+    existing->level = level;
+    existing->run = std::move(restore);
+  } else {
+    restoreOnClose_.push_back({feature, level, std::move(restore)});
   }
-  restoreOnClose_.emplace_back(feature, std::move(restore));
+  restoresChanged();
+}
+
+std::optional<int> Form1::levelToPutBack() const {
+  if (restoreOnClose_.empty()) return std::nullopt;
+  return restoreOnClose_.front().level;
 }
 
 void Form1::runRestoresOnClose() {
   auto restores = std::move(restoreOnClose_);
   restoreOnClose_.clear();
-  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->second();
+  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->run();
+  if (!restores.empty()) restoresChanged();
 }
 
 void Form1::clearRestoreOnClose(const std::string& feature) {
-  std::erase_if(restoreOnClose_, [&](const auto& entry) { return entry.first == feature; });
+  const auto removed = std::erase_if(
+      restoreOnClose_, [&](const Restore& entry) { return entry.feature == feature; });
+  if (removed > 0) restoresChanged();
 }
 
 void Form1::Command1_Click() {

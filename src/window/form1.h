@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,9 @@ class Form1 : public Form {
   Label Label1_7{"Label1(7)", "count", {2760, 5430, 1230, 240}};
   Label Label2{"Label2", "<->", {840, 7200, 255, 285}};
   Label Label3{"Label3", "flyTV ID", {195, 4320, 870, 285}};
+  // What the program did on its own at start (a volume put back); in the free space above
+  // "call w-amp", narrow enough to stay in view when the window is docked.
+  Label statusLine{"statusLine", "", {120, 1395, 2520, 780}};
 
   TextBox Text1_0{"Text1(0)", "1", {1350, 585, 690, 315}};   // "dim ad [min]"
   TextBox Text1_1{"Text1(1)", "5", {1185, 3870, 690, 315}};  // "scan duration [sec]"
@@ -110,9 +114,18 @@ class Form1 : public Form {
   // volume) registers how under its own name; the shutdown runs these first, the latest first, so
   // the level from before the first feature dimmed is the one that stays.
   void setRestoreOnClose(const std::string& feature, std::function<void()> restore);
+  // The same for a restore that writes `level` back to the master volume: the level is kept on
+  // disk so that a start after a crash can put it back.
+  void setRestoreOnClose(const std::string& feature, int level, std::function<void()> restore);
   void clearRestoreOnClose(const std::string& feature);
   // Runs the registered restores, the latest first, and forgets them.
   void runRestoresOnClose();
+  bool hasRestoresOnClose() const { return !restoreOnClose_.empty(); }
+  // The master level the shutdown would leave: that of the earliest restore, which runs last;
+  // nothing when that restore gave no level.
+  std::optional<int> levelToPutBack() const;
+  // Called whenever a restore is registered or cleared.
+  std::function<void()> onRestoresChanged;
 
   void Command1_Click();  // STOP
   void ena1();
@@ -125,7 +138,18 @@ class Form1 : public Form {
   void addControls();
 
   std::unique_ptr<Module1> module1_;
-  std::vector<std::pair<std::string, std::function<void()>>> restoreOnClose_;
+  struct Restore {
+    std::string feature;
+    std::optional<int> level;
+    std::function<void()> run;
+  };
+  void registerRestore(const std::string& feature, std::optional<int> level,
+                       std::function<void()> restore);
+  void restoresChanged() {
+    if (onRestoresChanged) onRestoresChanged();
+  }
+
+  std::vector<Restore> restoreOnClose_;
   bool unloaded_ = false;
 };
 

@@ -4,6 +4,8 @@ namespace tavo {
 
 void Alerts::alert(std::int16_t option1) {
   sound_.loop();
+  // Seen also when the window is hidden behind a full-screen program.
+  form_.desktop.notifier.notify(kNotificationSummary, "Counter now= " + form_.Text2a.text);
   if (form_.Check8.value == 0) {
     // The flasher ends the loop at its 30th tick.
     form_.Timer4.setEnabled(true);

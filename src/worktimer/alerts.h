@@ -7,6 +7,9 @@
 
 namespace tavo {
 
+// The title of the desktop notifications that go with the work timer's alerts.
+inline constexpr const char* kNotificationSummary = "Tavo work timer";
+
 // The alert sound: one file, played looping or once. A new play replaces the one playing, so a
 // single play is what ends a loop.
 class AlertSound {

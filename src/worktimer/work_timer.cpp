@@ -128,6 +128,7 @@ void WorkTimer::Timer2a_Timer() {
       MessageBoxRequest reminder;
       reminder.text = "aaa = " + form_.Text2a.text;
       reminder.systemModal = true;
+      form_.desktop.notifier.notify(kNotificationSummary, reminder.text);
       form_.desktop.dialogs.messageBox(reminder);
     }
   }
@@ -138,6 +139,7 @@ void WorkTimer::finishQuestion() {
   MessageBoxRequest question;
   question.text = "timer finish ,yes to extend";
   question.style = BoxStyle::YesNo;
+  form_.desktop.notifier.notify(kNotificationSummary, question.text);
   question.systemModal = true;
   if (form_.desktop.dialogs.messageBox(question) == BoxAnswer::Yes) {
     form_.Text2a.text = "30";

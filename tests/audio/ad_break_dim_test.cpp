@@ -204,5 +204,18 @@ TEST(AdBreakDim, ADimStartedInsideARunningOneLeavesTheFirstLevelToRestoreAtClose
   EXPECT_EQ(r.writes(), (Writes{{0, 5}, {11, 5}, {31, 40}}));
 }
 
+TEST(AdBreakDim, ADimThatRanOutIsAnnouncedByANotificationAndOneStoppedIsNot) {
+  Rig r;
+  r.dim("1", "5");
+  ASSERT_EQ(r.fd.notifier.shown.size(), 1u);
+  EXPECT_EQ(r.fd.notifier.shown[0].time, 60);
+  EXPECT_EQ(r.fd.notifier.shown[0].summary, "Ad break over");
+  EXPECT_EQ(r.fd.notifier.shown[0].body, "The volume is back at 40 %.");
+
+  r.fd.runtime.at(5, [&] { r.form.Command1.click(); });
+  r.dim("1", "5");
+  EXPECT_EQ(r.fd.notifier.shown.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tavo

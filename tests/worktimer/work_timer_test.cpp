@@ -113,6 +113,31 @@ TEST(WorkTimer, DeclinedCountdownCountsOvertimeWithAReminderEveryHalfHour) {
   EXPECT_EQ(r.plays().size(), 2u) << "the reminders are silent";
 }
 
+TEST(WorkTimer, EveryAlertAlsoRaisesADesktopNotificationWithItsText) {
+  using Shown = std::pair<double, std::string>;
+  auto shown = [](const TimerRig& r) {
+    std::vector<Shown> result;
+    for (const auto& n : r.fd.notifier.shown) {
+      EXPECT_EQ(n.summary, "Tavo work timer");
+      result.emplace_back(n.time, n.body);
+    }
+    return result;
+  };
+
+  TimerRig countdown;
+  countdown.form.Command5[3].click();
+  countdown.answer({BoxAnswer::No});
+  countdown.fd.runtime.runFor(31 * kMinute);
+  EXPECT_EQ(shown(countdown), (std::vector<Shown>{{kMinute, "timer finish ,yes to extend"},
+                                                  {31 * kMinute, "aaa = -30"}}));
+
+  TimerRig countUp;
+  countUp.answer({BoxAnswer::No});  // no warning at 30
+  countUp.form.Command9[0].click();
+  countUp.fd.runtime.runFor(60 * kMinute);
+  EXPECT_EQ(shown(countUp), (std::vector<Shown>{{60 * kMinute, "Counter now= 60"}}));
+}
+
 TEST(WorkTimer, AfterADeclinedCountdownANewOneAddsEveryTickToTheTotal) {
   TimerRig r;
   r.form.Command5[3].click();

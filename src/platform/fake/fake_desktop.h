@@ -162,6 +162,23 @@ class FakeSystem : public System {
   void endProgram() override { ++endCalls; }
 };
 
+class FakeNotifier : public Notifier {
+ public:
+  explicit FakeNotifier(VirtualRuntime& runtime) : runtime_(runtime) {}
+  struct Shown {
+    double time;
+    std::string summary;
+    std::string body;
+  };
+  std::vector<Shown> shown;
+  void notify(const std::string& summary, const std::string& body) override {
+    shown.push_back({runtime_.now(), summary, body});
+  }
+
+ private:
+  VirtualRuntime& runtime_;
+};
+
 // All fakes with one virtual clock, bundled as a Desktop.
 struct FakeDesktop {
   explicit FakeDesktop(double startSecondsSinceMidnight = 12 * 3600.0)
@@ -178,7 +195,9 @@ struct FakeDesktop {
   FakeSound sound{&runtime};
   FakeMixer mixer{runtime};
   FakeSystem system;
-  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
+  FakeNotifier notifier{runtime};
+  Desktop desktop{runtime, dialogs, launcher, windows, shell,
+                  player,  sound,   mixer,    system,  notifier};
 };
 
 }  // namespace tavo

@@ -49,7 +49,7 @@ int FakeMixer::controlByType(std::uint32_t lineId, std::uint32_t controlType,
 int FakeMixer::getValue(std::uint32_t controlId, std::uint32_t& value) {
   auto it = values.find(controlId);
   if (!isOpen || it == values.end()) return kError;
-  value = it->second;
+  value = staleReading.value_or(it->second);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,8 @@ class FakeMixer : public Mixer {
   std::vector<std::uint32_t> lineLookups;  // component types asked for, found or not
   std::vector<std::pair<std::uint32_t, std::uint32_t>> lookups;  // (component type, control type)
   int closeCalls = 0;
+  // When set, every read answers this, as a sound server that has not caught up with the writes.
+  std::optional<std::uint32_t> staleReading;
 
   int deviceCount() override { return devices; }
   int open(int device) override;

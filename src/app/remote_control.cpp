@@ -1,0 +1,133 @@
+#include "app/remote_control.h"
+
+#include <array>
+#include <utility>
+
+#include "app/main_controller.h"
+#include "audio/ad_break_dim.h"
+#include "window/numbers.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr std::array<std::pair<const char*, RemoteAction>, 6> kPresets{{
+    {"1h", RemoteAction::Preset1h},
+    {"30m", RemoteAction::Preset30m},
+    {"5m", RemoteAction::Preset5m},
+    {"1m", RemoteAction::Preset1m},
+    {"reset", RemoteAction::PresetReset},
+    {"pause", RemoteAction::PresetPause},
+}};
+
+std::string phaseName(std::int16_t phase) { return phase == 0 ? "dim" : "no dim"; }
+
+}  // namespace
+
+std::optional<RemoteAction> presetAction(const std::string& name) {
+  for (const auto& [presetName, action] : kPresets)
+    if (name == presetName) return action;
+  return std::nullopt;
+}
+
+std::string minutesAndSeconds(int seconds) {
+  if (seconds < 0) seconds = 0;
+  const int s = seconds % 60;
+  return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
+std::string statusReport(const RemoteStatus& status) {
+  std::string report = "dim AD vol: ";
+  report +=
+      status.dimRunning ? "running, " + minutesAndSeconds(status.dimSecondsLeft) + " left" : "off";
+  report += "\nOFF-ON dim: " + status.dimCycle;
+  if (status.dimCycle != "off") report += " phase";
+  report += "\nOFF-ON play: " + status.playCycle;
+  if (status.playCycle != "off") report += " phase";
+  report += "\nwork timer: ";
+  report += status.workTimerRunning ? "running, " : "stopped, ";
+  report += std::to_string(status.workTimerMinutes) + " min (total " +
+            std::to_string(status.workTimerTotal) + " min)\n";
+  return report;
+}
+
+std::string statusTooltip(const RemoteStatus& status) {
+  std::string tip = "Tavo";
+  if (status.dimRunning) tip += "\ndim: " + minutesAndSeconds(status.dimSecondsLeft) + " left";
+  if (status.dimCycle != "off") tip += "\ndim cycle: " + status.dimCycle + " phase";
+  if (status.playCycle != "off") tip += "\nplay cycle: " + status.playCycle + " phase";
+  if (status.workTimerRunning)
+    tip += "\nwork timer: " + std::to_string(status.workTimerMinutes) + " min";
+  return tip;
+}
+
+Button* RemoteControl::button(RemoteAction action) const {
+  Form1& f = app_.form;
+  switch (action) {
+    case RemoteAction::Stop:
+      return &f.Command1;
+    case RemoteAction::Dim:
+      return &f.Command2;
+    case RemoteAction::StartScan:
+      return &f.Command4;
+    case RemoteAction::Preset1h:
+    case RemoteAction::Preset30m:
+    case RemoteAction::Preset5m:
+    case RemoteAction::Preset1m:
+    case RemoteAction::PresetReset:
+    case RemoteAction::PresetPause:
+      return &f.Command5[static_cast<std::size_t>(action) -
+                         static_cast<std::size_t>(RemoteAction::Preset1h)];
+    case RemoteAction::CountUpStart:
+    case RemoteAction::CountUpPause:
+    case RemoteAction::CountUpStop:
+      return &f.Command9[static_cast<std::size_t>(action) -
+                         static_cast<std::size_t>(RemoteAction::CountUpStart)];
+    case RemoteAction::ToggleDimCycle:
+    case RemoteAction::TogglePlayCycle:
+      break;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> RemoteControl::refusal(RemoteAction action) const {
+  // A call that arrives while the window closes finds the mixer closed and the settings written.
+  if (app_.form.unloaded()) return "Tavo is closing";
+  const Button* b = button(action);
+  if (b == nullptr || b->enabled) return std::nullopt;
+  return "\"" + b->caption + "\" is disabled now";
+}
+
+void RemoteControl::run(RemoteAction action) {
+  if (refusal(action)) return;
+  switch (action) {
+    case RemoteAction::ToggleDimCycle:
+      runMenuItem("tog1");
+      return;
+    case RemoteAction::TogglePlayCycle:
+      runMenuItem("Tog2");
+      return;
+    default:
+      button(action)->click();
+  }
+}
+
+void RemoteControl::runMenuItem(const std::string& name) {
+  for (MenuItem& item : app_.form.menu)
+    if (item.name == name && item.onClick) item.onClick();
+}
+
+RemoteStatus RemoteControl::status() const {
+  const Form1& f = app_.form;
+  RemoteStatus s;
+  s.dimRunning = app_.adBreakDim().running();
+  s.dimSecondsLeft = app_.adBreakDim().secondsLeft();
+  if (f.Check2.value == 1) s.dimCycle = phaseName(f.state.dimphase);
+  if (f.Timer3.enabled()) s.playCycle = phaseName(f.state.playphase);
+  s.workTimerRunning = f.Timer2a.enabled();
+  s.workTimerMinutes = toInt16Nearest(leadingNumber(f.Text2a.text));
+  s.workTimerTotal = static_cast<int>(leadingNumber(f.Label1_7.caption));
+  return s;
+}
+
+}  // namespace tavo

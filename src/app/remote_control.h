@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tavo {
+
+class MainController;
+struct Button;
+
+// What another program can ask the running window to do: each one is a button or menu item of
+// the window, pressed as the user would press it.
+enum class RemoteAction {
+  Stop,
+  Dim,
+  ToggleDimCycle,
+  TogglePlayCycle,
+  StartScan,
+  Preset1h,
+  Preset30m,
+  Preset5m,
+  Preset1m,
+  PresetReset,
+  PresetPause,
+  CountUpStart,
+  CountUpPause,
+  CountUpStop,
+};
+
+// The work timer's preset buttons by the names "1h", "30m", "5m", "1m", "reset" and "pause".
+std::optional<RemoteAction> presetAction(const std::string& name);
+
+// What runs now, as seen from outside.
+struct RemoteStatus {
+  bool dimRunning = false;
+  int dimSecondsLeft = 0;
+  std::string dimCycle = "off";   // "off", or the running phase: "dim" or "no dim"
+  std::string playCycle = "off";  // the same for the play cycle
+  bool workTimerRunning = false;
+  int workTimerMinutes = 0;  // the counter: minutes left, or elapsed when counting up
+  int workTimerTotal = 0;    // the minutes total of the work period
+
+  bool operator==(const RemoteStatus&) const = default;
+};
+
+// 135 seconds as "2:15".
+std::string minutesAndSeconds(int seconds);
+// One line per feature, for the command line's --status.
+std::string statusReport(const RemoteStatus& status);
+// Only what runs, for the tray icon's tooltip.
+std::string statusTooltip(const RemoteStatus& status);
+
+class RemoteControl {
+ public:
+  explicit RemoteControl(MainController& app) : app_(app) {}
+
+  // Why the action cannot run now (its button is disabled, as for the user); nothing when it can.
+  std::optional<std::string> refusal(RemoteAction action) const;
+  // Runs the handler of the action's button or menu item, when it may run now.
+  void run(RemoteAction action);
+  RemoteStatus status() const;
+
+ private:
+  Button* button(RemoteAction action) const;
+  void runMenuItem(const std::string& name);
+
+  MainController& app_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,190 @@
+#include "ui/command_line.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusSignature>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QVariantMap>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/remote_control.h"
+#include "ui/dbus_service.h"
+
+namespace tavo {
+
+namespace {
+
+// The window may be inside a blocking pause of a few seconds before it answers.
+constexpr int kCallTimeoutMs = 10000;
+
+struct Option {
+  const char* name;
+  const char* method;  // empty: handled here
+  const char* help;
+};
+
+constexpr std::array<Option, 7> kOptions{{
+    {"--stop", "Stop", "press STOP: ends a dim or a scan early"},
+    {"--dim", "Dim", "press \"dim AD vol\": dim the volume for an ad break"},
+    {"--toggle-dim", "ToggleDimCycle", "switch the dim cycle (\"OFF-ON dim\") on or off"},
+    {"--toggle-play", "TogglePlayCycle", "switch the play cycle (\"OFF-ON play\") on or off"},
+    {"--status", "", "show what runs now"},
+    {"--help", "", "show this help"},
+    {"--version", "", "show the version"},
+}};
+
+void printHelp() {
+  std::printf(
+      "Usage: tavo [OPTION]\n"
+      "Without an option, starts Tavo (or brings the running one to the front).\n"
+      "With one, tells the Tavo running in this session what to do:\n\n");
+  for (const Option& o : kOptions) std::printf("  %-14s %s\n", o.name, o.help);
+  std::printf(
+      "\n  tavo --report [--days N] [--format table|csv|json]\n"
+      "                 print the work log's minutes per work type and day (no Tavo needed)\n"
+      "\nThe running Tavo is also on the session bus as %s at %s.\n"
+      "Exit status: 0 done, 1 no running Tavo or the action is not available now, 2 wrong "
+      "usage.\n",
+      qPrintable(dbus_names::kService), qPrintable(dbus_names::kPath));
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "tavo: %s\nTry 'tavo --help' for the options.\n", message.c_str());
+  return 2;
+}
+
+QDBusMessage methodCall(const QString& interface, const QString& method) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(dbus_names::kService, dbus_names::kPath, interface, method);
+  // Only a Tavo that runs already counts; none is started for a command.
+  call.setAutoStartService(false);
+  return call;
+}
+
+// Prints why a call failed; the exit code.
+int callFailed(const QDBusMessage& reply) {
+  const QString name = reply.errorName();
+  if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+      name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+    std::fprintf(stderr, "tavo: Tavo is not running in this session\n");
+  } else if (name == dbus_names::kDisabledError) {
+    std::fprintf(stderr, "tavo: %s\n", qPrintable(reply.errorMessage()));
+  } else {
+    std::fprintf(stderr, "tavo: the running Tavo did not answer: %s\n",
+                 qPrintable(reply.errorMessage()));
+  }
+  return 1;
+}
+
+RemoteStatus statusFrom(const QVariantMap& p) {
+  RemoteStatus s;
+  s.dimRunning = p.value(QStringLiteral("DimRunning")).toBool();
+  s.dimSecondsLeft = p.value(QStringLiteral("DimSecondsLeft")).toInt();
+  s.dimCycle = p.value(QStringLiteral("DimCycle"), QStringLiteral("off")).toString().toStdString();
+  s.playCycle =
+      p.value(QStringLiteral("PlayCycle"), QStringLiteral("off")).toString().toStdString();
+  s.workTimerRunning = p.value(QStringLiteral("WorkTimerRunning")).toBool();
+  s.workTimerMinutes = p.value(QStringLiteral("WorkTimerMinutes")).toInt();
+  s.workTimerTotal = p.value(QStringLiteral("WorkTimerTotal")).toInt();
+  return s;
+}
+
+int callRunningTavo(const Option& option, QDBusConnection& bus) {
+  if (!bus.isConnected()) {
+    std::fprintf(stderr, "tavo: no D-Bus session bus, so no running Tavo can be reached\n");
+    return 1;
+  }
+  if (std::strcmp(option.name, "--status") == 0) {
+    QDBusMessage call =
+        methodCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    call << dbus_names::kInterface;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+      return callFailed(reply);
+    const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().first());
+    std::fputs(statusReport(statusFrom(properties)).c_str(), stdout);
+    return 0;
+  }
+  const QDBusMessage reply =
+      bus.call(methodCall(dbus_names::kInterface, QString::fromLatin1(option.method)), QDBus::Block,
+               kCallTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage) return callFailed(reply);
+  return 0;
+}
+
+int talkToRunningTavo(const Option& option, int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  registerDBusTypes();
+  // A connection of its own, closed before the application goes: the bus thread must not be
+  // reading a late message while the program is torn down.
+  const QString name = QStringLiteral("tavo-command-line");
+  int exitCode = 1;
+  {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    exitCode = callRunningTavo(option, bus);
+  }
+  QDBusConnection::disconnectFromBus(name);
+  return exitCode;
+}
+
+}  // namespace
+
+void registerDBusTypes() {
+  qRegisterMetaType<QDBusArgument>();
+  qRegisterMetaType<QDBusObjectPath>();
+  qRegisterMetaType<QDBusSignature>();
+  qRegisterMetaType<QDBusVariant>();
+  qRegisterMetaType<QDBusUnixFileDescriptor>();
+  qRegisterMetaType<QDBusMessage>();
+  qRegisterMetaType<QDBusError>();
+}
+
+std::optional<int> runCommandLine(int argc, char** argv, const char* version) {
+  if (argc < 2) return std::nullopt;
+  const std::string first = argv[1];
+  // Single-dash arguments are the toolkit's own (-platform, -display).
+  if (first.size() > 1 && first[0] == '-' && first[1] != '-') {
+    if (first == "-h") {
+      printHelp();
+      return 0;
+    }
+    return std::nullopt;
+  }
+  const Option* option = nullptr;
+  for (const Option& o : kOptions)
+    if (first == o.name) option = &o;
+  if (option == nullptr) {
+    return usageError(first.rfind("--", 0) == 0 ? "unknown option '" + first + "'"
+                                                : "unexpected argument '" + first + "'");
+  }
+  if (argc > 2) return usageError("one option at a time; '" + std::string(argv[2]) + "' is extra");
+  if (first == "--help") {
+    printHelp();
+    return 0;
+  }
+  if (first == "--version") {
+    std::printf("tavo %s\n", version);
+    return 0;
+  }
+  return talkToRunningTavo(*option, argc, argv);
+}
+
+int raiseRunningInstance(QDBusConnection& bus) {
+  const QDBusMessage reply = bus.call(methodCall(dbus_names::kInterface, QStringLiteral("Raise")),
+                                      QDBus::Block, kCallTimeoutMs);
+  if (reply.type() == QDBusMessage::ReplyMessage) return 0;
+  std::fprintf(stderr,
+               "tavo: another Tavo runs in this session but did not come to the front: %s\n",
+               qPrintable(reply.errorMessage()));
+  return 1;
+}
+
+}  // namespace tavo

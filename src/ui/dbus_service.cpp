@@ -1,0 +1,93 @@
+#include "ui/dbus_service.h"
+
+#include <QDBusMessage>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include "ui/form_view.h"
+
+namespace tavo {
+
+DBusService::DBusService(RemoteControl& remote, QWidget& window, QDBusConnection bus)
+    : remote_(remote), window_(window), bus_(std::move(bus)), published_(remote.status()) {}
+
+DBusService::~DBusService() {
+  if (exported_) bus_.unregisterObject(dbus_names::kPath);
+}
+
+bool DBusService::exportObject() {
+  exported_ =
+      bus_.registerObject(dbus_names::kPath, this,
+                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+  return exported_;
+}
+
+void DBusService::publishChanges() {
+  const RemoteStatus now = remote_.status();
+  if (now == published_) return;
+  QVariantMap changed;
+  if (now.dimRunning != published_.dimRunning)
+    changed.insert(QStringLiteral("DimRunning"), now.dimRunning);
+  if (now.dimSecondsLeft != published_.dimSecondsLeft)
+    changed.insert(QStringLiteral("DimSecondsLeft"), now.dimSecondsLeft);
+  if (now.dimCycle != published_.dimCycle)
+    changed.insert(QStringLiteral("DimCycle"), QString::fromStdString(now.dimCycle));
+  if (now.playCycle != published_.playCycle)
+    changed.insert(QStringLiteral("PlayCycle"), QString::fromStdString(now.playCycle));
+  if (now.workTimerRunning != published_.workTimerRunning)
+    changed.insert(QStringLiteral("WorkTimerRunning"), now.workTimerRunning);
+  if (now.workTimerMinutes != published_.workTimerMinutes)
+    changed.insert(QStringLiteral("WorkTimerMinutes"), now.workTimerMinutes);
+  if (now.workTimerTotal != published_.workTimerTotal)
+    changed.insert(QStringLiteral("WorkTimerTotal"), now.workTimerTotal);
+  published_ = now;
+  if (!exported_) return;
+  QDBusMessage signal = QDBusMessage::createSignal(
+      dbus_names::kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("PropertiesChanged"));
+  signal << dbus_names::kInterface << changed << QStringList();
+  bus_.send(signal);
+}
+
+void DBusService::refuse(const QString& errorName, const QString& message) {
+  if (calledFromDBus()) sendErrorReply(errorName, message);
+}
+
+void DBusService::request(RemoteAction action) {
+  if (const std::optional<std::string> why = remote_.refusal(action)) {
+    refuse(dbus_names::kDisabledError, QString::fromStdString(*why));
+    return;
+  }
+  // Checked again when it runs: the window may have changed meanwhile.
+  QTimer::singleShot(0, this, [this, action] { FormView::handle([&] { remote_.run(action); }); });
+}
+
+void DBusService::Stop() { request(RemoteAction::Stop); }
+void DBusService::Dim() { request(RemoteAction::Dim); }
+void DBusService::ToggleDimCycle() { request(RemoteAction::ToggleDimCycle); }
+void DBusService::TogglePlayCycle() { request(RemoteAction::TogglePlayCycle); }
+void DBusService::StartScan() { request(RemoteAction::StartScan); }
+void DBusService::CountUpStart() { request(RemoteAction::CountUpStart); }
+void DBusService::CountUpPause() { request(RemoteAction::CountUpPause); }
+void DBusService::CountUpStop() { request(RemoteAction::CountUpStop); }
+
+void DBusService::WorkTimerPreset(const QString& name) {
+  const std::optional<RemoteAction> action = presetAction(name.toStdString());
+  if (!action) {
+    refuse(dbus_names::kUnknownPresetError,
+           QStringLiteral("no preset \"%1\"; the presets are 1h, 30m, 5m, 1m, reset and pause")
+               .arg(name));
+    return;
+  }
+  request(*action);
+}
+
+void DBusService::Raise() {
+  window_.show();
+  window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+  window_.raise();
+  window_.activateWindow();
+}
+
+}  // namespace tavo

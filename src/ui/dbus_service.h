@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+#include "app/remote_control.h"
+
+class QWidget;
+
+namespace tavo {
+
+// The running window on the session bus: one method per action, read-only properties for what
+// runs, and PropertiesChanged when they change.
+namespace dbus_names {
+inline const QString kService = QStringLiteral("org.tavo.Tavo");
+inline const QString kPath = QStringLiteral("/org/tavo/Tavo");
+inline const QString kInterface = QStringLiteral("org.tavo.Tavo");
+inline const QString kDisabledError = QStringLiteral("org.tavo.Tavo.Error.Disabled");
+inline const QString kUnknownPresetError = QStringLiteral("org.tavo.Tavo.Error.UnknownPreset");
+}  // namespace dbus_names
+
+class DBusService : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.tavo.Tavo")
+  Q_PROPERTY(bool DimRunning READ dimRunning)
+  Q_PROPERTY(int DimSecondsLeft READ dimSecondsLeft)
+  Q_PROPERTY(QString DimCycle READ dimCycle)
+  Q_PROPERTY(QString PlayCycle READ playCycle)
+  Q_PROPERTY(bool WorkTimerRunning READ workTimerRunning)
+  Q_PROPERTY(int WorkTimerMinutes READ workTimerMinutes)
+  Q_PROPERTY(int WorkTimerTotal READ workTimerTotal)
+
+ public:
+  DBusService(RemoteControl& remote, QWidget& window, QDBusConnection bus);
+  ~DBusService() override;
+
+  // Puts the object on the bus at its path; false when the bus refused it.
+  bool exportObject();
+  // Sends PropertiesChanged for what differs from the last time. Called after every handled event.
+  void publishChanges();
+
+  bool dimRunning() const { return remote_.status().dimRunning; }
+  int dimSecondsLeft() const { return remote_.status().dimSecondsLeft; }
+  QString dimCycle() const { return QString::fromStdString(remote_.status().dimCycle); }
+  QString playCycle() const { return QString::fromStdString(remote_.status().playCycle); }
+  bool workTimerRunning() const { return remote_.status().workTimerRunning; }
+  int workTimerMinutes() const { return remote_.status().workTimerMinutes; }
+  int workTimerTotal() const { return remote_.status().workTimerTotal; }
+
+ public slots:
+  void Stop();
+  void Dim();
+  void ToggleDimCycle();
+  void TogglePlayCycle();
+  void StartScan();
+  // "1h", "30m", "5m", "1m", "reset" or "pause".
+  void WorkTimerPreset(const QString& name);
+  void CountUpStart();
+  void CountUpPause();
+  void CountUpStop();
+  // Brings the window to the front; a second start of the program asks for this.
+  void Raise();
+
+ private:
+  // Queues the action's handler as a user event of its own; the answer goes out at once, so a
+  // caller never waits for a dim of many minutes.
+  void request(RemoteAction action);
+  void refuse(const QString& errorName, const QString& message);
+
+  RemoteControl& remote_;
+  QWidget& window_;
+  QDBusConnection bus_;
+  RemoteStatus published_;
+  bool exported_ = false;
+};
+
+}  // namespace tavo

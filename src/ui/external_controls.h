@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <memory>
+
+#include "ui/dbus_service.h"
+#include "ui/tray_icon.h"
+
+namespace tavo {
+
+class MainController;
+class MainWindow;
+
+// Everything that drives the window from outside it: the D-Bus service and the tray icon, both
+// brought up to date after every handled event, tick and wait.
+class ExternalControls {
+ public:
+  // Exports the service on `bus` when it is connected; shows the tray icon when there is a tray.
+  ExternalControls(MainController& controller, MainWindow& window, QDBusConnection bus);
+  ~ExternalControls();
+
+  DBusService& service() { return *service_; }
+  TrayIcon* tray() { return tray_.get(); }
+
+ private:
+  std::unique_ptr<DBusService> service_;
+  std::unique_ptr<TrayIcon> tray_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,117 @@
+#include "ui/tray_icon.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include "app/remote_control.h"
+#include "ui/form_view.h"
+
+namespace tavo {
+
+namespace {
+
+// A speaker with one sound wave, drawn here so that the icon needs no image plugin.
+QIcon drawIcon() {
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2a, 0x6f, 0xb8));
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    p.setBrush(Qt::white);
+    QPainterPath speaker;
+    speaker.moveTo(7, 12);
+    speaker.lineTo(11, 12);
+    speaker.lineTo(17, 7);
+    speaker.lineTo(17, 25);
+    speaker.lineTo(11, 20);
+    speaker.lineTo(7, 20);
+    speaker.closeSubpath();
+    p.drawPath(speaker);
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(14, 10, 10, 12), -50 * 16, 100 * 16);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+}  // namespace
+
+std::unique_ptr<TrayIcon> TrayIcon::createIfAvailable(RemoteControl& remote, QWidget& window) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
+  return std::unique_ptr<TrayIcon>(new TrayIcon(remote, window));
+}
+
+TrayIcon::TrayIcon(RemoteControl& remote, QWidget& window)
+    : remote_(remote), window_(window), menu_(std::make_unique<QMenu>()) {
+  icon_ = new QSystemTrayIcon(drawIcon(), this);
+  auto run = [this](RemoteAction action) {
+    FormView::handle([this, action] { remote_.run(action); });
+  };
+  QAction* stop = menu_->addAction(QStringLiteral("STOP"));
+  stop->setObjectName(QStringLiteral("stop"));
+  connect(stop, &QAction::triggered, this, [run] { run(RemoteAction::Stop); });
+  dimCycle_ = menu_->addAction(QStringLiteral("OFF-ON dim"));
+  dimCycle_->setObjectName(QStringLiteral("dimCycle"));
+  dimCycle_->setCheckable(true);
+  connect(dimCycle_, &QAction::triggered, this, [run] { run(RemoteAction::ToggleDimCycle); });
+  playCycle_ = menu_->addAction(QStringLiteral("OFF-ON play"));
+  playCycle_->setObjectName(QStringLiteral("playCycle"));
+  playCycle_->setCheckable(true);
+  connect(playCycle_, &QAction::triggered, this, [run] { run(RemoteAction::TogglePlayCycle); });
+  menu_->addSeparator();
+  showHide_ = menu_->addAction(QStringLiteral("Hide"));
+  showHide_->setObjectName(QStringLiteral("showHide"));
+  connect(showHide_, &QAction::triggered, this, &TrayIcon::toggleWindow);
+  icon_->setContextMenu(menu_.get());
+  connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+    if (why == QSystemTrayIcon::Trigger) toggleWindow();
+  });
+  // The caption of Show/Hide follows however the window was shown or hidden.
+  connect(menu_.get(), &QMenu::aboutToShow, this, &TrayIcon::refresh);
+  refresh();
+  icon_->show();
+}
+
+TrayIcon::~TrayIcon() = default;
+
+QAction* TrayIcon::action(const QString& objectName) const {
+  return menu_->findChild<QAction*>(objectName);
+}
+
+void TrayIcon::toggleWindow() {
+  if (window_.isVisible() && !window_.isMinimized()) {
+    window_.hide();
+  } else {
+    window_.show();
+    window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+    window_.raise();
+    window_.activateWindow();
+  }
+  refresh();
+}
+
+void TrayIcon::refresh() {
+  const RemoteStatus status = remote_.status();
+  const QString tip = QString::fromStdString(statusTooltip(status));
+  if (icon_->toolTip() != tip) icon_->setToolTip(tip);
+  dimCycle_->setChecked(status.dimCycle != "off");
+  playCycle_->setChecked(status.playCycle != "off");
+  const QString showHide = window_.isVisible() && !window_.isMinimized() ? QStringLiteral("Hide")
+                                                                         : QStringLiteral("Show");
+  if (showHide_->text() != showHide) showHide_->setText(showHide);
+}
+
+}  // namespace tavo

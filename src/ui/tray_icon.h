@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace tavo {
+
+class RemoteControl;
+
+// The icon in the desktop's tray: its tooltip tells what runs, its menu has STOP, the two cycles
+// and Show/Hide of the window.
+class TrayIcon : public QObject {
+  Q_OBJECT
+
+ public:
+  // Nothing when the desktop has no tray.
+  static std::unique_ptr<TrayIcon> createIfAvailable(RemoteControl& remote, QWidget& window);
+  ~TrayIcon() override;
+
+  // Brings the tooltip and the menu's checks in line with what runs.
+  void refresh();
+
+  QSystemTrayIcon& icon() const { return *icon_; }
+  QMenu& menu() const { return *menu_; }
+  QAction* action(const QString& objectName) const;
+
+ private:
+  TrayIcon(RemoteControl& remote, QWidget& window);
+  void toggleWindow();
+
+  RemoteControl& remote_;
+  QWidget& window_;
+  std::unique_ptr<QMenu> menu_;
+  QSystemTrayIcon* icon_;
+  QAction* dimCycle_;
+  QAction* playCycle_;
+  QAction* showHide_;
+};
+
+}  // namespace tavo
