@@ -15,10 +15,14 @@
 
 namespace tavo::test {
 
-// The main window shown on the test display, on the real Qt runtime and dialogs and the given
-// mixer; the services a test does not exercise are fakes.
-struct RealWindow {
-  explicit RealWindow(Mixer& mixer) : mixer(mixer) {
+// The main window shown on the test display, on the real Qt runtime, dialogs and window shell and
+// the given mixer; the launcher, the windows of other programs and the sound are fakes unless a
+// test names the real ones.
+template <typename LauncherT = FakeLauncher, typename WindowsT = NoWindows,
+          typename SoundT = FakeSound>
+struct RealWindowWith {
+  explicit RealWindowWith(Mixer& mixer, BuildInfo build = {"help@tavo.example", "help.html"})
+      : mixer(mixer), app(desktop, std::move(build)) {
     system.folder = folder.path();
     FormView::attachRuntime(runtime);
     app.Form_Load();
@@ -33,17 +37,19 @@ struct RealWindow {
   TestFolder folder;
   QtRuntime runtime;
   QtDialogs dialogs;
-  FakeLauncher launcher;
-  NoWindows windows;
+  LauncherT launcher;
+  WindowsT windows;
   X11Shell shell;
   NoPlayer player;
-  FakeSound sound;
+  SoundT sound;
   Mixer& mixer;
   FakeSystem system;
   Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
-  MainController app{desktop, {"help@tavo.example", "help.html"}};
+  MainController app;
   Form1& form = app.form;
   MainWindow window{app};
 };
+
+using RealWindow = RealWindowWith<>;
 
 }  // namespace tavo::test

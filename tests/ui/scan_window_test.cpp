@@ -34,33 +34,10 @@ unsigned long activeWindow() {
   return window;
 }
 
-// The main window on the real launcher and X11 windows; the rest as in the other window tests.
-struct ScanWindow {
-  ScanWindow() {
-    system.folder = folder.path();
-    FormView::attachRuntime(runtime);
-    app.Form_Load();
-    window.show();
-    dialogs.setMainWindow(&window);
-    shell.setMainWindow(&window);
-    test::waitUntil([&] { return window.isActiveWindow(); });
-  }
-  QWidget* widget(const char* name) { return window.view().findChild<QWidget*>(name); }
-
-  TestFolder folder;
-  QtRuntime runtime;
-  QtDialogs dialogs;
-  ProcessLauncher launcher;
-  X11Windows windows;
-  X11Shell shell;
-  NoPlayer player;
-  FakeSound sound;
-  NoMixer mixer;
-  FakeSystem system;
-  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
-  MainController app{desktop, {"help@tavo.example", "help.html"}};
-  Form1& form = app.form;
-  MainWindow window{app};
+// The main window on the real launcher and X11 windows.
+struct ScanWindow : test::RealWindowWith<ProcessLauncher, X11Windows> {
+  ScanWindow() : RealWindowWith(noMixer) {}
+  static inline NoMixer noMixer;
 };
 
 TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {

@@ -23,19 +23,9 @@ int sinkInputs() {
   return lines;
 }
 
-// The main window on the real runtime, dialogs, window shell and sound; its alert sound the
-// project's chime.
-struct TimerWindow {
-  TimerWindow() {
-    system.folder = folder.path();
-    FormView::attachRuntime(runtime);
-    app.Form_Load();
-    window.show();
-    dialogs.setMainWindow(&window);
-    shell.setMainWindow(&window);
-    test::waitUntil([&] { return window.isActiveWindow(); });
-  }
-  QWidget* widget(const char* name) { return window.view().findChild<QWidget*>(name); }
+// The main window with the real sound; its alert sound the project's chime.
+struct TimerWindow : test::RealWindowWith<FakeLauncher, NoWindows, QtSound> {
+  TimerWindow() : RealWindowWith(noMixer, {"help@tavo.example", "help.html", TAVO_CHIME}) {}
   QString text(const char* name) { return qobject_cast<QLineEdit*>(widget(name))->text(); }
   // Saved where TAVO_SCREENSHOTS names a folder, for a person to look at.
   void screenshot(const char* name) {
@@ -43,20 +33,7 @@ struct TimerWindow {
       window.grab().save(QString("%1/%2.png").arg(dir, name));
   }
 
-  TestFolder folder;
-  QtRuntime runtime;
-  QtDialogs dialogs;
-  FakeLauncher launcher;
-  NoWindows windows;
-  X11Shell shell;
-  NoPlayer player;
-  QtSound sound;
-  NoMixer mixer;
-  FakeSystem system;
-  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
-  MainController app{desktop, {"help@tavo.example", "help.html", TAVO_CHIME}};
-  Form1& form = app.form;
-  MainWindow window{app};
+  static inline NoMixer noMixer;
 };
 
 TEST(WorkTimerWindow, CountdownTicksAreDrawnWithoutAUserEvent) {
