@@ -80,8 +80,6 @@ Window clientBelow(Display* d, Window w, int depth) {
   return found;
 }
 
-bool isKeypadKeysym(KeySym sym) { return sym >= XK_KP_Space && sym <= XK_KP_Equal; }
-
 }  // namespace
 
 X11Windows::X11Windows(std::string displayName) : displayName_(std::move(displayName)) {}
@@ -177,11 +175,11 @@ bool X11Windows::ownedBy(unsigned long window, const std::vector<int>& pids) {
   if (!netPid.empty() && isOurs(static_cast<long>(netPid[0]))) return true;
   if (!hasXRes_) return false;
   // The server knows the process of each local client, whether or not the program says it.
-  XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+  XResClientIdSpec pidOfWindow{window, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* ids = nullptr;
   bool owned = false;
-  if (XResQueryClientIds(d, 1, &spec, &count, &ids) == Success) {
+  if (XResQueryClientIds(d, 1, &pidOfWindow, &count, &ids) == Success) {
     for (long i = 0; i < count && !owned; ++i) {
       const pid_t pid = XResGetClientPid(&ids[i]);
       owned = pid > 0 && isOurs(pid);
@@ -337,45 +335,8 @@ void X11Windows::keyPress(int virtualKey) {
   if (const unsigned long keysym = keysymOfVirtualKey(virtualKey)) typeKeysym(keysym);
 }
 
-void X11Windows::pressKeycode(unsigned char keycode, bool down) {
-  XTestFakeKeyEvent(display(), keycode, down ? True : False, CurrentTime);
-}
-
 bool X11Windows::typeKeysym(unsigned long keysym, unsigned modifiers) {
-  Display* d = display();
-  if (!d) return false;
-  const KeyCode keycode = XKeysymToKeycode(d, keysym);
-  if (keycode == 0) return false;
-  // Which level of its key holds the keysym decides what else must be in effect.
-  int level = 0;
-  while (level < 4 && XkbKeycodeToKeysym(d, keycode, 0, level) != keysym) ++level;
-  bool lockNumLock = false;
-  unsigned int numLockMask = 0;
-  if (level == 1 && isKeypadKeysym(keysym)) {
-    // The digit half of a keypad key needs NumLock; lock it for this key only if it is off.
-    numLockMask = XkbKeysymToModifiers(d, XK_Num_Lock);
-    XkbStateRec state{};
-    if (numLockMask && XkbGetState(d, XkbUseCoreKbd, &state) == Success)
-      lockNumLock = (state.locked_mods & numLockMask) == 0;
-  } else if (level == 1) {
-    modifiers |= kShift;
-  }
-
-  std::vector<KeyCode> held;
-  for (const auto& [bit, sym] : {std::pair{kControl, XK_Control_L}, std::pair{kAlt, XK_Alt_L},
-                                 std::pair{kShift, XK_Shift_L}}) {
-    if (!(modifiers & bit)) continue;
-    if (const KeyCode code = XKeysymToKeycode(d, sym)) held.push_back(code);
-  }
-  if (lockNumLock) XkbLockModifiers(d, XkbUseCoreKbd, numLockMask, numLockMask);
-  for (const KeyCode code : held) pressKeycode(code, true);
-  pressKeycode(keycode, true);
-  pressKeycode(keycode, false);
-  for (auto it = held.rbegin(); it != held.rend(); ++it) pressKeycode(*it, false);
-  if (lockNumLock) XkbLockModifiers(d, XkbUseCoreKbd, numLockMask, 0);
-  XFlush(d);
-  XSync(d, False);
-  return true;
+  return typeKeysymWithXTest(display(), keysym, modifiers);
 }
 
 }  // namespace tavo

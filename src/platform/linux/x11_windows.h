@@ -18,6 +18,7 @@ class XTestKeys;
 // without an X display nothing happens and `canReachOtherPrograms` says so.
 class X11Windows : public Windows {
  public:
+  // The same bits as the send-keys `Modifier`.
   enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
 
   // An empty name: the display of $DISPLAY. The connection opens at the first use.
@@ -58,7 +59,6 @@ class X11Windows : public Windows {
   bool ownedBy(unsigned long window, const std::vector<int>& pids);
   bool ewmhWindowManagerRuns();
   unsigned long serverTime();
-  void pressKeycode(unsigned char keycode, bool down);
 
   std::string displayName_;
   _XDisplay* display_ = nullptr;

@@ -1,10 +1,12 @@
 #include "platform/linux/xtest_keys.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <tuple>
 
 namespace tavo {
 
@@ -104,12 +106,52 @@ class Keymap {
   KeySym* syms_ = nullptr;
 };
 
+bool isKeypadKeysym(KeySym sym) { return sym >= XK_KP_Space && sym <= XK_KP_Equal; }
+
+// Presses and releases the key with the modifiers held. A modifier this keyboard lacks is left
+// out; `XTestKeys::type` checks for them beforehand.
+void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsigned modifiers) {
+  bool lockNumLock = false;
+  unsigned int numLockMask = 0;
+  if (key.shift && isKeypadKeysym(sym)) {
+    numLockMask = XkbKeysymToModifiers(d, XK_Num_Lock);
+    XkbStateRec state{};
+    if (numLockMask && XkbGetState(d, XkbUseCoreKbd, &state) == Success)
+      lockNumLock = (state.locked_mods & numLockMask) == 0;
+  } else if (key.shift) {
+    modifiers |= kShift;
+  }
+  std::vector<KeyCode> held;
+  for (const auto& [bit, modifierSym] :
+       {std::pair{kShift, XK_Shift_L}, std::pair{kCtrl, XK_Control_L}, std::pair{kAlt, XK_Alt_L}}) {
+    if (!(modifiers & bit)) continue;
+    if (const KeyCode code = keymap.find(modifierSym).code) held.push_back(code);
+  }
+  if (lockNumLock) XkbLockModifiers(d, XkbUseCoreKbd, numLockMask, numLockMask);
+  for (KeyCode m : held) XTestFakeKeyEvent(d, m, True, CurrentTime);
+  XTestFakeKeyEvent(d, key.code, True, CurrentTime);
+  XTestFakeKeyEvent(d, key.code, False, CurrentTime);
+  for (auto m = held.rbegin(); m != held.rend(); ++m) XTestFakeKeyEvent(d, *m, False, CurrentTime);
+  if (lockNumLock) XkbLockModifiers(d, XkbUseCoreKbd, numLockMask, 0);
+  XFlush(d);
+  XSync(d, False);
+}
+
 std::string keyName(KeySym sym) {
   const char* name = XKeysymToString(sym);
   return name ? name : "U+" + std::to_string(sym & 0xFFFFFF);
 }
 
 }  // namespace
+
+bool typeKeysymWithXTest(Display* display, unsigned long keysym, unsigned modifiers) {
+  if (!display) return false;
+  const Keymap keymap(display);
+  const Keymap::Key key = keymap.find(keysym);
+  if (key.code == 0) return false;
+  typeKey(display, keymap, keysym, key, modifiers);
+  return true;
+}
 
 bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) {
   int event = 0, reply = 0, major = 0, minor = 0;
@@ -123,11 +165,7 @@ bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) 
   const Keymap::Key alt = keymap.find(XK_Alt_L);
 
   // Everything is looked up first, so that a missing key types nothing at all.
-  struct Press {
-    std::vector<KeyCode> held;  // modifiers, pressed in order and released in reverse
-    KeyCode key;
-  };
-  std::vector<Press> presses;
+  std::vector<Keymap::Key> keys;
   for (const KeyStroke& stroke : strokes) {
     const KeySym sym = keysymOf(stroke);
     const Keymap::Key key = keymap.find(sym);
@@ -135,29 +173,20 @@ bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) 
       error = "no key for " + keyName(sym) + " on this keyboard";
       return false;
     }
-    Press press{{}, key.code};
-    const auto hold = [&](const Keymap::Key& modifier, const char* name) {
-      if (modifier.code == 0) {
+    const bool needsShift = (stroke.modifiers & kShift) || key.shift;
+    for (const auto& [needed, modifier, name] :
+         {std::tuple{needsShift, shift, "Shift"},
+          std::tuple{(stroke.modifiers & kCtrl) != 0, ctrl, "Ctrl"},
+          std::tuple{(stroke.modifiers & kAlt) != 0, alt, "Alt"}}) {
+      if (needed && modifier.code == 0) {
         error = std::string("no ") + name + " key on this keyboard";
         return false;
       }
-      press.held.push_back(modifier.code);
-      return true;
-    };
-    if (((stroke.modifiers & kShift) || key.shift) && !hold(shift, "Shift")) return false;
-    if ((stroke.modifiers & kCtrl) && !hold(ctrl, "Ctrl")) return false;
-    if ((stroke.modifiers & kAlt) && !hold(alt, "Alt")) return false;
-    presses.push_back(std::move(press));
+    }
+    keys.push_back(key);
   }
-
-  for (const Press& p : presses) {
-    for (KeyCode m : p.held) XTestFakeKeyEvent(display_, m, True, CurrentTime);
-    XTestFakeKeyEvent(display_, p.key, True, CurrentTime);
-    XTestFakeKeyEvent(display_, p.key, False, CurrentTime);
-    for (auto m = p.held.rbegin(); m != p.held.rend(); ++m)
-      XTestFakeKeyEvent(display_, *m, False, CurrentTime);
-  }
-  XSync(display_, False);
+  for (std::size_t i = 0; i < strokes.size(); ++i)
+    typeKey(display_, keymap, keysymOf(strokes[i]), keys[i], strokes[i].modifiers);
   return true;
 }
 

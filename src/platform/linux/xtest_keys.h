@@ -10,6 +10,12 @@ using Display = struct _XDisplay;
 
 namespace tavo {
 
+// Types one keysym through XTest with the given `Modifier` bits held: modifiers down, key down and
+// up, modifiers up, then flush and sync, so the key has been delivered on return. A keysym on the
+// shifted level of its key gets Shift; the digit half of a keypad key gets NumLock for this key
+// only, NumLock being left as it was. False when no key of this keyboard gives the keysym.
+bool typeKeysymWithXTest(Display* display, unsigned long keysym, unsigned modifiers);
+
 // Types text in the send-keys notation into the window that has the keyboard focus, through the
 // XTest extension, and returns once the X server has handled every key.
 class XTestKeys {
