@@ -15,6 +15,7 @@ class CrashRestore;
 class RemoteControl;
 class DimCycle;
 class Launchers;
+class MixerConnection;
 class Module2;
 class Mute;
 class PlayCycle;
@@ -34,7 +35,7 @@ class MainController {
   MainController(const MainController&) = delete;
   MainController& operator=(const MainController&) = delete;
 
-  // Start-up: read the settings, open the mixer, clear the flags.
+  // Start-up: read the settings, begin opening the mixer, clear the flags.
   void Form_Load();
   // Shutdown, run once however often the window is closed: put back what the features changed,
   // close the mixer, write the settings.
@@ -53,6 +54,7 @@ class MainController {
   StationScan& stationScan() { return *stationScan_; }
   AdBreakDim& adBreakDim() const { return *adBreakDim_; }
   CrashRestore& crashRestore() { return *crashRestore_; }
+  MixerConnection& mixerConnection() { return *mixerConnection_; }
   RemoteControl& remote() { return *remote_; }
 
  private:
@@ -74,6 +76,7 @@ class MainController {
   std::unique_ptr<Launchers> launchers_;
   std::unique_ptr<StationScan> stationScan_;
   std::unique_ptr<CrashRestore> crashRestore_;
+  std::unique_ptr<MixerConnection> mixerConnection_;
   std::unique_ptr<RemoteControl> remote_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };

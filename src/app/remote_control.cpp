@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/main_controller.h"
+#include "app/mixer_connection.h"
 #include "audio/ad_break_dim.h"
 #include "window/numbers.h"
 
@@ -93,6 +94,11 @@ Button* RemoteControl::button(RemoteAction action) const {
 std::optional<std::string> RemoteControl::refusal(RemoteAction action) const {
   // A call that arrives while the window closes finds the mixer closed and the settings written.
   if (app_.form.unloaded()) return "Tavo is closing";
+  // Without a mixer a dim would change nothing; switching the cycle off stays possible.
+  const bool needsMixer = action == RemoteAction::Dim ||
+                          (action == RemoteAction::ToggleDimCycle && app_.form.Check2.value == 0);
+  if (needsMixer)
+    if (std::optional<std::string> problem = app_.mixerConnection().problem()) return problem;
   const Button* b = button(action);
   if (b == nullptr || b->enabled) return std::nullopt;
   return "\"" + b->caption + "\" is disabled now";

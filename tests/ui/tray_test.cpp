@@ -85,7 +85,7 @@ class TrayTest : public ::testing::Test {
         << "trayer took no tray selection";
   }
 
-  NoMixer mixer;
+  test::QuietMixer mixer;
   std::unique_ptr<test::RealWindow> real;
   Display* display = nullptr;
   pid_t trayer = 0;
