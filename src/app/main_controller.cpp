@@ -22,9 +22,11 @@
 namespace tavo {
 
 MainController::MainController(Desktop& desktop, BuildInfo build)
-    : form(desktop),
+    : dialogs_(desktop.dialogs),
+      desktop_(withDialogs(desktop, dialogs_)),
+      form(desktop_),
       build_(std::move(build)),
-      module2_(std::make_unique<Module2>(desktop.mixer, form.module1())),
+      module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
       mute_(std::make_unique<Mute>(form, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
       adBreakDim_(std::make_unique<AdBreakDim>(form, *module2_)),

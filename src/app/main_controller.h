@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "about/about_window.h"
+#include "app/watched_dialogs.h"
 #include "window/form1.h"
 
 namespace tavo {
@@ -29,6 +30,10 @@ class WorkTimer;
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
 // start-up and shutdown.
 class MainController {
+  // First: the window and the features see the desktop with its dialogs watched.
+  WatchedDialogs dialogs_;
+  Desktop desktop_;
+
  public:
   MainController(Desktop& desktop, BuildInfo build);
   ~MainController();
@@ -56,6 +61,7 @@ class MainController {
   CrashRestore& crashRestore() { return *crashRestore_; }
   MixerConnection& mixerConnection() { return *mixerConnection_; }
   RemoteControl& remote() { return *remote_; }
+  WatchedDialogs& dialogs() { return dialogs_; }
 
  private:
   void buildMenu();

@@ -28,9 +28,15 @@ void MixerConnection::stop() {
   retry_.reset();
 }
 
+std::string MixerConnection::state() const {
+  if (open_) return "open";
+  return opening_ && retrySeconds_ == 0 ? "waiting" : "none";
+}
+
 std::optional<std::string> MixerConnection::problem() const {
-  if (open_) return std::nullopt;
-  if (opening_ && retrySeconds_ == 0) return "Tavo is still waiting for the sound server";
+  const std::string now = state();
+  if (now == "open") return std::nullopt;
+  if (now == "waiting") return "Tavo is still waiting for the sound server";
   return "Tavo has no mixer: the sound server could not be reached";
 }
 

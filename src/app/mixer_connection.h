@@ -29,6 +29,8 @@ class MixerConnection {
   // Why the volume cannot be changed now; nothing once the mixer is open.
   std::optional<std::string> problem() const;
   bool opening() const { return opening_; }
+  // "open", "waiting" (the first opening is under way) or "none" (it failed; trying again).
+  std::string state() const;
 
   static constexpr const char* kWaitingNote = "Waiting for the sound server...";
   static constexpr const char* kFailedNote =

@@ -75,7 +75,8 @@ int callFailed(const QDBusMessage& reply) {
   if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
       name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
     std::fprintf(stderr, "tavo: Tavo is not running in this session\n");
-  } else if (name == dbus_names::kDisabledError) {
+  } else if (name == dbus_names::kDisabledError || name == dbus_names::kBusyError ||
+             name == dbus_names::kFailedError) {
     std::fprintf(stderr, "tavo: %s\n", qPrintable(reply.errorMessage()));
   } else {
     std::fprintf(stderr, "tavo: the running Tavo did not answer: %s\n",
@@ -94,6 +95,7 @@ RemoteStatus statusFrom(const QVariantMap& p) {
   s.workTimerRunning = p.value(QStringLiteral("WorkTimerRunning")).toBool();
   s.workTimerMinutes = p.value(QStringLiteral("WorkTimerMinutes")).toInt();
   s.workTimerTotal = p.value(QStringLiteral("WorkTimerTotal")).toInt();
+  s.mixer = p.value(QStringLiteral("Mixer"), QStringLiteral("open")).toString().toStdString();
   return s;
 }
 

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 #include "ui/form_view.h"
 
@@ -41,6 +43,8 @@ void DBusService::publishChanges() {
     changed.insert(QStringLiteral("WorkTimerMinutes"), now.workTimerMinutes);
   if (now.workTimerTotal != published_.workTimerTotal)
     changed.insert(QStringLiteral("WorkTimerTotal"), now.workTimerTotal);
+  if (now.mixer != published_.mixer)
+    changed.insert(QStringLiteral("Mixer"), QString::fromStdString(now.mixer));
   published_ = now;
   if (!exported_) return;
   QDBusMessage signal = QDBusMessage::createSignal(
@@ -54,13 +58,44 @@ void DBusService::refuse(const QString& errorName, const QString& message) {
   if (calledFromDBus()) sendErrorReply(errorName, message);
 }
 
+QString DBusService::errorNameOf(const RemoteRefusal& refusal) {
+  return refusal.kind == RemoteRefusal::Kind::Busy ? dbus_names::kBusyError
+                                                   : dbus_names::kDisabledError;
+}
+
 void DBusService::request(RemoteAction action) {
-  if (const std::optional<std::string> why = remote_.refusal(action)) {
-    refuse(dbus_names::kDisabledError, QString::fromStdString(*why));
+  if (const std::optional<RemoteRefusal> why = remote_.refusal(action)) {
+    refuse(errorNameOf(*why), QString::fromStdString(why->message));
     return;
   }
-  // Checked again when it runs: the window may have changed meanwhile.
-  QTimer::singleShot(0, this, [this, action] { FormView::handle([&] { remote_.run(action); }); });
+  std::optional<QDBusMessage> call;
+  if (calledFromDBus()) {
+    setDelayedReply(true);
+    call = message();
+  }
+  QTimer::singleShot(0, this, [this, action, call] {
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [this, call, answered](const QString& errorName, const QString& text) {
+      if (*answered) return;
+      *answered = true;
+      remote_.watchForBox(nullptr);
+      if (call)
+        bus_.send(errorName.isEmpty() ? call->createReply()
+                                      : call->createErrorReply(errorName, text));
+    };
+    // Checked again: the window may have changed since the call came.
+    if (const std::optional<RemoteRefusal> why = remote_.refusal(action)) {
+      answer(errorNameOf(*why), QString::fromStdString(why->message));
+      return;
+    }
+    // Fires at the handler's first wait for events, or right after it.
+    QTimer::singleShot(0, this, [answer] { answer({}, {}); });
+    remote_.watchForBox([answer](const std::string& text) {
+      answer(dbus_names::kFailedError, QString::fromStdString(text));
+    });
+    FormView::handle([&] { remote_.run(action); });
+    answer({}, {});
+  });
 }
 
 void DBusService::Stop() { request(RemoteAction::Stop); }

@@ -18,6 +18,9 @@ inline const QString kService = QStringLiteral("org.tavo.Tavo");
 inline const QString kPath = QStringLiteral("/org/tavo/Tavo");
 inline const QString kInterface = QStringLiteral("org.tavo.Tavo");
 inline const QString kDisabledError = QStringLiteral("org.tavo.Tavo.Error.Disabled");
+inline const QString kBusyError = QStringLiteral("org.tavo.Tavo.Error.Busy");
+// The handler refused its input with a message box; the message is the box's text.
+inline const QString kFailedError = QStringLiteral("org.tavo.Tavo.Error.Failed");
 inline const QString kUnknownPresetError = QStringLiteral("org.tavo.Tavo.Error.UnknownPreset");
 }  // namespace dbus_names
 
@@ -31,6 +34,7 @@ class DBusService : public QObject, protected QDBusContext {
   Q_PROPERTY(bool WorkTimerRunning READ workTimerRunning)
   Q_PROPERTY(int WorkTimerMinutes READ workTimerMinutes)
   Q_PROPERTY(int WorkTimerTotal READ workTimerTotal)
+  Q_PROPERTY(QString Mixer READ mixer)
 
  public:
   DBusService(RemoteControl& remote, QWidget& window, QDBusConnection bus);
@@ -48,6 +52,7 @@ class DBusService : public QObject, protected QDBusContext {
   bool workTimerRunning() const { return remote_.status().workTimerRunning; }
   int workTimerMinutes() const { return remote_.status().workTimerMinutes; }
   int workTimerTotal() const { return remote_.status().workTimerTotal; }
+  QString mixer() const { return QString::fromStdString(remote_.status().mixer); }
 
  public slots:
   void Stop();
@@ -64,10 +69,12 @@ class DBusService : public QObject, protected QDBusContext {
   void Raise();
 
  private:
-  // Queues the action's handler as a user event of its own; the answer goes out at once, so a
-  // caller never waits for a dim of many minutes.
+  // Queues the action's handler as a user event of its own. The answer goes out when the handler
+  // first waits for events or ends, so that a caller never waits for a dim of many minutes; or,
+  // when the handler shows a message box first, as an error with the box's text.
   void request(RemoteAction action);
   void refuse(const QString& errorName, const QString& message);
+  static QString errorNameOf(const RemoteRefusal& refusal);
 
   RemoteControl& remote_;
   QWidget& window_;

@@ -36,6 +36,7 @@ struct Runs {
   void snapshot() {
     leftRecord = readRecordText();
     leftMaster = master();
+    writesBefore = fd.mixer.writes.size();
   }
   // The program went without its shutdown at the snapshot.
   void crashAtSnapshot() {
@@ -67,6 +68,7 @@ struct Runs {
   std::unique_ptr<MainController> app;
   std::optional<std::string> leftRecord;
   std::uint32_t leftMaster = 0;
+  std::size_t writesBefore = 0;  // the mixer writes made before the snapshot
 };
 
 struct HeldCase {
@@ -141,30 +143,53 @@ void PrintTo(const KillCase& c, std::ostream* os) { *os << c.scenario; }
 
 class CrashAtEachWrite : public ::testing::TestWithParam<KillCase> {};
 
-// A crash just before or just after each mixer write in turn: the next start leaves the speakers
-// at the user's level, except after the last write, when nothing is held and the level is the
-// scenario's own.
+// A crash just before or just after each mixer write in turn, and at every quarter second between
+// them: the next start leaves the speakers at the user's level, except once the last write is
+// done, when nothing is held and the level is the scenario's own.
 TEST_P(CrashAtEachWrite, TheNextStartLeavesTheSpeakersAtTheUsersLevel) {
   const KillCase& c = GetParam();
   Runs dry(c.user);
   c.run(dry.start(), dry);
-  const std::size_t writes = dry.fd.mixer.writes.size();
-  ASSERT_GE(writes, 2u);
-  for (std::size_t at = 0; at < writes; ++at) {
+  const std::vector<FakeMixer::Write> writes = dry.fd.mixer.writes;
+  ASSERT_GE(writes.size(), 2u);
+  const double lastWrite = writes.back().time;
+
+  struct Moment {
+    std::string name;
+    std::function<void(Runs&)> arm;  // snapshots at the moment
+  };
+  std::vector<Moment> moments;
+  for (std::size_t at = 0; at < writes.size(); ++at) {
     for (bool afterIt : {false, true}) {
-      Runs runs(c.user);
-      MainController& app = runs.start();
-      runs.fd.mixer.aroundWrite = [&](std::size_t index, bool done) {
-        if (index == at && done == afterIt) runs.snapshot();
-      };
-      c.run(app, runs);
-      runs.fd.mixer.aroundWrite = nullptr;
-      runs.crashAtSnapshot();
-      runs.start();
-      const std::uint32_t expected = at + 1 == writes && afterIt ? dry.master() : c.user;
-      EXPECT_EQ(runs.master(), expected)
-          << (afterIt ? "after" : "before") << " write " << at + 1 << " of " << writes;
+      moments.push_back({std::string(afterIt ? "after" : "before") + " write " +
+                             std::to_string(at + 1) + " of " + std::to_string(writes.size()),
+                         [at, afterIt](Runs& runs) {
+                           runs.fd.mixer.aroundWrite = [&runs, at, afterIt](std::size_t index,
+                                                                            bool done) {
+                             if (index == at && done == afterIt) runs.snapshot();
+                           };
+                         }});
     }
+  }
+  // Off the writes' own instants, which fall on whole seconds.
+  for (double t = 0.125; t < lastWrite + 1; t += 0.25) {
+    moments.push_back({"at " + std::to_string(t) + " s", [t](Runs& runs) {
+                         runs.fd.runtime.at(runs.fd.runtime.now() + t,
+                                            [&runs] { runs.snapshot(); });
+                       }});
+  }
+  for (const Moment& m : moments) {
+    Runs runs(c.user);
+    MainController& app = runs.start();
+    m.arm(runs);
+    c.run(app, runs);
+    runs.fd.runtime.runFor(lastWrite + 2);
+    runs.fd.mixer.aroundWrite = nullptr;
+    runs.crashAtSnapshot();
+    runs.start();
+    // A moment in a blocking sleep comes when the sleep is over, perhaps after the last write.
+    const bool afterTheLastWrite = runs.writesBefore == writes.size();
+    EXPECT_EQ(runs.master(), afterTheLastWrite ? dry.master() : c.user) << "crash " << m.name;
   }
 }
 

@@ -17,7 +17,7 @@ using test::ProgramRig;
 
 struct Scenario {
   const char* name;
-  long user;              // the level before the scenario
+  long user;               // the level before the scenario
   const char* dimMinutes;  // "dim ad [min]"
   const char* level;       // "to level [%]"
   std::function<void(ProgramRig&)> drive;
@@ -61,7 +61,7 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
         break;
       }
       ASSERT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == SIGKILL) << "ended otherwise";
-      const std::optional<long> left = test::sinkPercent();
+      const std::optional<long> left = test::settledSinkPercent();
 
       // The real program, started from the same folder.
       const pid_t next = ::fork();
@@ -74,7 +74,7 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
         const test::CommandResult r = killed.tavo("--status");
         return r.status == 0 && r.output.find("mixer:") == std::string::npos;
       });
-      const std::optional<long> after = test::sinkPercent();
+      const std::optional<long> after = test::settledSinkPercent();
       ::kill(next, SIGKILL);
       ::waitpid(next, nullptr, 0);
       ASSERT_TRUE(ready) << "the restart did not come up";
@@ -101,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scenarios, KillAtEachWrite,
     ::testing::Values(
         // Down through 2 % to 0 and back up through 2 %: four writes, the last puts 40 back.
-        Scenario{"ad-break dim to 0", 40, "0.02", "0",
-                 [](ProgramRig& p) { p.tavo("--dim"); }, 40},
+        Scenario{"ad-break dim to 0", 40, "0.02", "0", [](ProgramRig& p) { p.tavo("--dim"); }, 40},
         // The cycle dims 50 to 5, an ad-break dim inside it keeps 5 to put back, the cycle goes
         // off (50), and the dim ends at 5: from the cycle's end on, nothing is to be put back.
         Scenario{"dim cycle off during an ad-break dim", 50, "0.05", "5",
@@ -114,6 +113,30 @@ INSTANTIATE_TEST_SUITE_P(
                    p.tavo("--toggle-dim");
                  },
                  5}));
+
+// Between the writes: the cycle has given the user's level back while the ad-break dim inside it
+// still runs with 5 as its level to put back. The speakers are at the user's level: a start
+// after a kill must not turn them down.
+TEST(KillBetweenWrites, AStartAfterTheCycleGaveTheLevelBackLeavesIt) {
+  if (std::getenv("TAVO_TEST_PULSE") == nullptr)
+    GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
+  ProgramRig tavo(TAVO_BINARY);
+  if (const auto problem = tavo.problem()) FAIL() << *problem;
+  ASSERT_TRUE(test::setSinkPercent(50));
+  tavo.settings("0.1", "5");
+  ASSERT_TRUE(tavo.start());
+  ASSERT_EQ(tavo.tavo("--toggle-dim").status, 0);
+  waitForSink(5);
+  ASSERT_EQ(tavo.tavo("--dim").status, 0);
+  ASSERT_EQ(tavo.tavo("--toggle-dim").status, 0);
+  ASSERT_TRUE(test::eventually([] { return test::sinkPercent() == 50; }, 3s));
+  std::this_thread::sleep_for(300ms);
+  tavo.killHard();
+
+  ASSERT_TRUE(tavo.start());
+  EXPECT_EQ(test::settledSinkPercent(), 50);
+  EXPECT_FALSE(std::filesystem::exists(tavo.restoreRecord()));
+}
 
 }  // namespace
 }  // namespace tavo

@@ -61,6 +61,19 @@ inline std::optional<long> sinkPercent() {
   return level;
 }
 
+// The sink's level once two reads a little apart agree: a write of the program reaches the sound
+// server a moment after it is made.
+inline std::optional<long> settledSinkPercent() {
+  std::optional<long> last = sinkPercent();
+  for (int tries = 0; tries < 30; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::optional<long> now = sinkPercent();
+    if (now && now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
 inline bool setSinkPercent(long percent) {
   return pactl("set-sink-volume @DEFAULT_SINK@ " + std::to_string(percent * kRawPerPercent));
 }
@@ -123,7 +136,8 @@ class ProgramRig {
   std::optional<int> waitForEnd(std::chrono::milliseconds within) {
     int status = 0;
     if (pid_ <= 0) return std::nullopt;
-    const bool ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, within);
+    const bool ended =
+        eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, within);
     if (!ended) return std::nullopt;
     pid_ = 0;
     return status;
