@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   // changes anything, and before it reaches the sound server.
   tavo::registerDBusTypes();
   QDBusConnection bus = QDBusConnection::sessionBus();
+  tavo::keepReadingWhateverArrives(bus);
   if (bus.isConnected() && !bus.registerService(tavo::dbus_names::kService)) {
     if (bus.interface()->isServiceRegistered(tavo::dbus_names::kService))
       return tavo::raiseRunningInstance(bus);

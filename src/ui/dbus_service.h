@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "app/remote_control.h"
 
@@ -24,7 +26,19 @@ inline const QString kFailedError = QStringLiteral("org.tavo.Tavo.Error.Failed")
 inline const QString kUnknownPresetError = QStringLiteral("org.tavo.Tavo.Error.UnknownPreset");
 }  // namespace dbus_names
 
-class DBusService : public QObject, protected QDBusContext {
+// The bus library stops reading a connection while the messages it holds pass 63 MB, and the
+// toolkit never has it start again: one message that big would silence the service for good.
+// Raised above the largest message the protocol allows, no message can.
+void keepReadingWhateverArrives(QDBusConnection& bus);
+
+// The object on the bus. The bus tells the calls' context to the object an adaptor adapts.
+class DBusNode : public QObject, public QDBusContext {
+  Q_OBJECT
+};
+
+// An adaptor of a node of its own, so that the bus answers a question about any other interface
+// of the object with the standard unknown-interface error.
+class DBusService : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.tavo.Tavo")
   Q_PROPERTY(bool DimRunning READ dimRunning)
@@ -37,7 +51,8 @@ class DBusService : public QObject, protected QDBusContext {
   Q_PROPERTY(QString Mixer READ mixer)
 
  public:
-  DBusService(RemoteControl& remote, QWidget& window, QDBusConnection bus);
+  // Made and owned by `node`, the object put on the bus.
+  DBusService(DBusNode& node, RemoteControl& remote, QWidget& window, QDBusConnection bus);
   ~DBusService() override;
 
   // Puts the object on the bus at its path; false when the bus refused it.
@@ -69,13 +84,15 @@ class DBusService : public QObject, protected QDBusContext {
   void Raise();
 
  private:
-  // Queues the action's handler as a user event of its own. The answer goes out when the handler
-  // first waits for events or ends, so that a caller never waits for a dim of many minutes; or,
-  // when the handler shows a message box first, as an error with the box's text.
+  // Runs the action's handler at once, as a user event of its own, so that a remote press takes
+  // effect as fast as a click. The answer goes out when the handler first waits for events or
+  // ends, so that a caller never waits for a dim of many minutes; or, when the handler shows a
+  // message box first, as an error with the box's text.
   void request(RemoteAction action);
   void refuse(const QString& errorName, const QString& message);
   static QString errorNameOf(const RemoteRefusal& refusal);
 
+  DBusNode& node_;
   RemoteControl& remote_;
   QWidget& window_;
   QDBusConnection bus_;
