@@ -78,6 +78,18 @@ inline bool setSinkPercent(long percent) {
   return pactl("set-sink-volume @DEFAULT_SINK@ " + std::to_string(percent * kRawPerPercent));
 }
 
+// Runs `program` with `arguments`; its exit code and everything it printed.
+inline CommandResult runProgram(const std::string& program, const std::string& arguments) {
+  CommandResult result{-1, {}};
+  FILE* out = popen((program + " " + arguments + " 2>&1").c_str(), "r");
+  if (out == nullptr) return result;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, out) != nullptr) result.output += buffer;
+  const int status = pclose(out);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
 class ProgramRig {
  public:
   // Copies `binary` into the rig's folder as "tavo": the program keeps its files beside itself.
@@ -157,16 +169,7 @@ class ProgramRig {
   }
 
   // Runs the program's command line; its exit code and everything it printed.
-  CommandResult tavo(const std::string& arguments) const {
-    CommandResult result{-1, {}};
-    FILE* out = popen((program_ + " " + arguments + " 2>&1").c_str(), "r");
-    if (out == nullptr) return result;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out) != nullptr) result.output += buffer;
-    const int status = pclose(out);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
+  CommandResult tavo(const std::string& arguments) const { return runProgram(program_, arguments); }
 
  private:
   PrivateSessionBus bus_;

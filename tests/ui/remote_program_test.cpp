@@ -170,14 +170,7 @@ class RemoteProgramTest : public ::testing::Test {
 
   // Runs the program's command line; its exit code and everything it printed.
   test::CommandResult tavo(const std::string& arguments) {
-    test::CommandResult result{-1, {}};
-    FILE* out = popen((program + " " + arguments + " 2>&1").c_str(), "r");
-    if (out == nullptr) return result;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out) != nullptr) result.output += buffer;
-    const int status = pclose(out);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return test::runProgram(program, arguments);
   }
 
   std::string restoreRecord() const { return folder.path() + "/tavo.restore"; }
