@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,12 @@ class CrashRestore {
     int written = 0;             // what the master read after the program's last write
     std::optional<int> writing;  // a write under way: the master reads this or `written`
     bool operator==(const Record&) const = default;
-    // Whether the speakers at `level` may have been left there by the program.
-    bool names(int level) const { return level == written || writing == level; }
+    // Whether the speakers at `level` may have been left there by the program. A write sets the
+    // channels one after the other: cut short, it leaves their mean between the two levels.
+    bool names(int level) const {
+      if (!writing) return level == written;
+      return level >= std::min(written, *writing) && level <= std::max(written, *writing);
+    }
   };
 
   CrashRestore(Form1& form, Module2& module2, System& system);

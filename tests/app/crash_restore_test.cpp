@@ -298,7 +298,8 @@ TEST(CrashRestore, ARecordPutsBackOnlyALevelItLeftAndNeverTurnsTheVolumeDown) {
                               RecordCase{{40, 5, 2}, 2, 40},  // killed before or after the write
                               RecordCase{{40, 5, 2}, 5, 40},
                               RecordCase{{40, 5, std::nullopt}, 60, 60},  // the user's level since
-                              RecordCase{{40, 5, 2}, 3, 3},
+                              RecordCase{{40, 2, 0}, 1, 40},  // cut between the channels
+                              RecordCase{{40, 5, 2}, 6, 6},
                               RecordCase{{5, 50, std::nullopt}, 50, 50},  // would turn it down
                               RecordCase{{40, 40, 5}, 40, 40}}) {
     const std::string what = CrashRestore::format(c.left) + "at " + std::to_string(c.masterAtStart);
