@@ -3,9 +3,11 @@
 // question about an interface it does not have, options it does not know.
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
+#include <QVariantMap>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -145,15 +147,21 @@ TEST_F(HostileCallers, AHugeMessageIsRefusedAndTheServiceStaysResponsive) {
 // Properties of an interface the object does not have: the standard error, not Tavo's.
 TEST_F(HostileCallers, PropertiesOfAnUnknownInterfaceAreTheStandardError) {
   ASSERT_TRUE(tavo.start());
-  const test::CommandResult all = test::run(
-      "(gdbus call --session --dest org.tavo.Tavo --object-path /org/tavo/Tavo --method "
-      "org.freedesktop.DBus.Properties.GetAll org.example.Nothing 2>&1)");
-  EXPECT_NE(all.output.find("org.freedesktop.DBus.Error.UnknownInterface"), std::string::npos)
-      << all.output;
-  const test::CommandResult own = test::run(
-      "gdbus call --session --dest org.tavo.Tavo --object-path /org/tavo/Tavo --method "
-      "org.freedesktop.DBus.Properties.GetAll org.tavo.Tavo");
-  EXPECT_NE(own.output.find("'DimRunning': <false>"), std::string::npos) << own.output;
+  QDBusConnection client = QDBusConnection::sessionBus();
+  auto getAll = [&](const QString& interface) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("GetAll"));
+    call << interface;
+    return client.call(call);
+  };
+  const QDBusMessage unknown = getAll(QStringLiteral("org.example.Nothing"));
+  EXPECT_EQ(unknown.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"));
+  const QDBusMessage own = getAll(QStringLiteral("org.tavo.Tavo"));
+  ASSERT_EQ(own.type(), QDBusMessage::ReplyMessage);
+  const QVariantMap properties = qdbus_cast<QVariantMap>(own.arguments().value(0));
+  EXPECT_TRUE(properties.contains(QStringLiteral("DimRunning")));
+  EXPECT_EQ(properties.value(QStringLiteral("Mixer")), QStringLiteral("open"));
 }
 
 // A wrong option, with one dash or two, prints the usage and exits 2, and the running Tavo hears
