@@ -67,8 +67,47 @@ TEST_F(HostileCallers, AHungSoundServerHoldsUpNothingButTheVolume) {
   EXPECT_LT(std::chrono::steady_clock::now() - second, 3s);
 }
 
-// Of ten starts at once one stays, and it has the mixer: the single instance is decided before
-// the sound server is reached.
+// Of ten starts at once only the one that stays reaches the sound server: the single instance is
+// decided first.
+TEST_F(HostileCallers, OfTenStartsAtOnceOnlyTheOneThatStaysReachesTheSoundServer) {
+  test::StalledSoundServer hung;
+  ASSERT_TRUE(hung.listening());
+  // How many connections one Tavo makes on its own.
+  tavo.spawn();
+  ASSERT_TRUE(statusWithin(5s));
+  std::this_thread::sleep_for(500ms);
+  const int one = hung.connections();
+  ASSERT_GE(one, 1);
+  tavo.killHard();
+
+  std::vector<pid_t> starts;
+  for (int i = 0; i < 10; ++i) starts.push_back(tavo.spawn());
+  int ended = 0;
+  for (pid_t p : starts)
+    if (test::eventually([&] { return ::waitpid(p, nullptr, WNOHANG) == p; }, 5s)) ++ended;
+  EXPECT_EQ(ended, 9);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(hung.connections() - one, one) << "the nine that ended reached it too";
+  for (pid_t p : starts) ::kill(p, SIGKILL), ::waitpid(p, nullptr, 0);
+}
+
+// A sound server that comes after Tavo is found: the mixer is tried again until it opens.
+TEST_F(HostileCallers, ASoundServerThatComesLaterIsFound) {
+  tavo.soundServer().stop();
+  tavo.spawn();
+  const std::optional<std::string> status = statusWithin(5s);
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->find("mixer: none"), std::string::npos) << *status;
+  ASSERT_TRUE(tavo.soundServer().start());
+  ASSERT_TRUE(test::setSinkPercent(40));
+  EXPECT_TRUE(test::eventually(
+      [&] { return tavo.tavo("--status").output.find("mixer:") == std::string::npos; }, 20s))
+      << "the mixer never opened: " << tavo.tavo("--status").output;
+  EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
+  EXPECT_TRUE(test::eventually([] { return test::sinkPercent() == 5; }, 3s));
+}
+
+// Of ten starts at once one stays, and it has the mixer.
 TEST_F(HostileCallers, TenStartsAtOnceLeaveOneTavoWithAMixer) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));

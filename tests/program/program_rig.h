@@ -108,6 +108,7 @@ class ProgramRig {
     return std::nullopt;
   }
 
+  PrivatePulseServer& soundServer() { return pulse_; }
   const std::string& folder() const { return folder_.path(); }
   const std::string& program() const { return program_; }
   std::string restoreRecord() const { return folder_.path() + "/tavo.restore"; }

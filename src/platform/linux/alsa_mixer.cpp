@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tavo {
@@ -169,7 +170,10 @@ void AlsaMixer::beginOpening(int device, std::function<void()> ready) {
     }
   };
   std::thread([opening, name = nameOf(device), context = readyContext_.get(),
-               deliver = std::move(deliver)] {
+               deliver = std::move(deliver), reload = std::exchange(reloadConfig_, false)] {
+    // The configuration read at the first open routes "default" to the sound server only if it
+    // ran then: after a failure it is read again, to find a server that has come since.
+    if (reload) snd_config_update_free_global();
     const Opened opened = name.empty() ? Opened{-ENODEV, nullptr} : openHandle(name);
     const std::lock_guard lock(opening->mutex);
     if (opening->abandoned) {
@@ -206,7 +210,10 @@ int AlsaMixer::open(int device) {
     }
     opening_.reset();
     openingDevice_ = -1;
-    if (opened.error != 0) return opened.error;
+    if (opened.error != 0) {
+      reloadConfig_ = true;
+      return opened.error;
+    }
     handle_ = opened.handle;
     deviceName_ = name;
     return 0;

@@ -65,6 +65,7 @@ class AlsaMixer : public Mixer {
   int openingDevice_ = -1;
   std::unique_ptr<QObject> readyContext_;  // lives on this mixer's thread; receives `ready`
   HandlerRunner runHandler_;
+  bool reloadConfig_ = false;  // the last opening failed
 };
 
 }  // namespace tavo
