@@ -111,8 +111,15 @@ std::optional<RemoteRefusal> RemoteControl::refusal(RemoteAction action) const {
   return RemoteRefusal{Kind::Disabled, "\"" + b->caption + "\" is disabled now"};
 }
 
-void RemoteControl::watchForBox(std::function<void(const std::string& text)> onBox) {
-  app_.dialogs().beforeNextMessageBox = std::move(onBox);
+void RemoteControl::watchForBox(
+    std::function<void(const std::optional<std::string>& notice)> onBox) {
+  if (!onBox) {
+    app_.dialogs().beforeNextMessageBox = nullptr;
+    return;
+  }
+  app_.dialogs().beforeNextMessageBox = [onBox = std::move(onBox)](const MessageBoxRequest& box) {
+    onBox(box.style == BoxStyle::Ok ? std::optional<std::string>(box.text) : std::nullopt);
+  };
 }
 
 void RemoteControl::run(RemoteAction action) {

@@ -71,9 +71,10 @@ class RemoteControl {
   std::optional<RemoteRefusal> refusal(RemoteAction action) const;
   // Runs the handler of the action's button or menu item, when it may run now.
   void run(RemoteAction action);
-  // `onBox` hears the text of the next message box, once, before it is shown: what a handler
-  // that refuses its input shows. Nothing clears it.
-  void watchForBox(std::function<void(const std::string& text)> onBox);
+  // `onBox` hears of the next message box, once, before it is shown: the text of a notice (what
+  // a handler shows when it cannot do what was asked), nothing for a question, which the press
+  // has led to as it should. Nothing clears it.
+  void watchForBox(std::function<void(const std::optional<std::string>& notice)> onBox);
   RemoteStatus status() const;
 
  private:

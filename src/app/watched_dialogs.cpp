@@ -21,7 +21,7 @@ class OpenModal {
 }  // namespace
 
 BoxAnswer WatchedDialogs::messageBox(const MessageBoxRequest& request) {
-  if (auto tell = std::exchange(beforeNextMessageBox, nullptr)) tell(request.text);
+  if (auto tell = std::exchange(beforeNextMessageBox, nullptr)) tell(request);
   const OpenModal open(open_);
   return dialogs_.messageBox(request);
 }

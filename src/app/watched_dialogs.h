@@ -8,7 +8,7 @@
 namespace tavo {
 
 // The desktop's dialogs as the window's features see them, watched: how many modal boxes and
-// forms are open (behind one, nothing of the window can be pressed), and what message box a
+// forms are open (behind one, nothing of the window can be pressed), and which message box a
 // remote press made its handler show.
 class WatchedDialogs : public Dialogs {
  public:
@@ -19,8 +19,8 @@ class WatchedDialogs : public Dialogs {
   void showModal(Form& form) override;
 
   bool anyOpen() const { return open_ > 0; }
-  // Runs with the text of the next message box, once, before the box is shown.
-  std::function<void(const std::string& text)> beforeNextMessageBox;
+  // Runs with the next message box, once, before the box is shown.
+  std::function<void(const MessageBoxRequest& request)> beforeNextMessageBox;
 
  private:
   Dialogs& dialogs_;

@@ -96,8 +96,12 @@ void DBusService::request(RemoteAction action) {
   };
   // Fires at the handler's first wait for events, or right after it.
   QTimer::singleShot(0, this, [answer] { answer({}, {}); });
-  remote_.watchForBox([answer](const std::string& text) {
-    answer(dbus_names::kFailedError, QString::fromStdString(text));
+  remote_.watchForBox([answer](const std::optional<std::string>& notice) {
+    if (notice) {
+      answer(dbus_names::kFailedError, QString::fromStdString(*notice));
+    } else {
+      answer({}, {});
+    }
   });
   FormView::handle([&] { remote_.run(action); });
   answer({}, {});

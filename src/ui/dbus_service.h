@@ -86,8 +86,8 @@ class DBusService : public QDBusAbstractAdaptor {
  private:
   // Runs the action's handler at once, as a user event of its own, so that a remote press takes
   // effect as fast as a click. The answer goes out when the handler first waits for events or
-  // ends, so that a caller never waits for a dim of many minutes; or, when the handler shows a
-  // message box first, as an error with the box's text.
+  // ends, so that a caller never waits for a dim of many minutes, or before a question it asks;
+  // when the handler shows a notice first, as an error with the notice's text.
   void request(RemoteAction action);
   void refuse(const QString& errorName, const QString& message);
   static QString errorNameOf(const RemoteRefusal& refusal);

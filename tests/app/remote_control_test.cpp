@@ -111,23 +111,23 @@ TEST(RemoteControl, NothingRunsOnceTheWindowHasClosed) {
   EXPECT_TRUE(r.writes().empty());
 }
 
-// Behind a modal box nothing can be pressed; the box a handler shows is what the caller hears.
+// Behind a modal box nothing can be pressed; the notice a handler shows is what the caller hears.
 TEST(RemoteControl, BehindAnOpenBoxEveryPressIsBusyAndTheBoxTextIsTold) {
   VolumeRig r;
   RemoteControl& remote = r.app.remote();
   r.form.Text1_0.text = "abc";
   r.fd.dialogs.secondsPerBox = 5;
-  std::vector<std::string> told;
+  std::vector<std::optional<std::string>> told;
   std::vector<std::optional<RemoteRefusal>> refusals;
   r.fd.runtime.at(1, [&] {
     for (RemoteAction action : {RemoteAction::Dim, RemoteAction::Stop, RemoteAction::Preset1h})
       refusals.push_back(remote.refusal(action));
     remote.run(RemoteAction::Stop);
   });
-  remote.watchForBox([&](const std::string& text) { told.push_back(text); });
+  remote.watchForBox([&](const std::optional<std::string>& notice) { told.push_back(notice); });
   remote.run(RemoteAction::Dim);
   ASSERT_EQ(r.fd.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(told, std::vector<std::string>{r.fd.dialogs.boxes[0].request.text});
+  EXPECT_EQ(told, std::vector<std::optional<std::string>>{r.fd.dialogs.boxes[0].request.text});
   const RemoteRefusal busy{RemoteRefusal::Kind::Busy, "a message box is open in Tavo"};
   EXPECT_EQ(refusals, (std::vector<std::optional<RemoteRefusal>>{busy, busy, busy}));
   EXPECT_EQ(r.form.state.stopflag, 0) << "STOP behind the box was not pressed";
@@ -136,6 +136,14 @@ TEST(RemoteControl, BehindAnOpenBoxEveryPressIsBusyAndTheBoxTextIsTold) {
   r.form.Text1_0.text = "0";
   remote.run(RemoteAction::Dim);
   EXPECT_EQ(told.size(), 1u) << "told once, and a handler without a box tells nothing";
+
+  // A question is what the press is for: no notice.
+  remote.watchForBox([&](const std::optional<std::string>& notice) { told.push_back(notice); });
+  remote.run(RemoteAction::CountUpStart);
+  ASSERT_EQ(r.fd.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(r.fd.dialogs.boxes[1].request.style, BoxStyle::YesNo);
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_EQ(told.back(), std::nullopt);
 }
 
 TEST(RemoteControl, PresetsByName) {
