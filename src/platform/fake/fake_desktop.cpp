@@ -46,6 +46,14 @@ void FakeWindows::activate(std::int32_t taskId) {
   events.push_back({runtime_.now(), "activate " + std::to_string(taskId)});
 }
 
+KeyTarget FakeWindows::waitForFocus(std::int32_t taskId, int waitMs) {
+  if (!focusOf) return KeyTarget::Focused;
+  const KeyTarget now = focusOf(taskId);
+  if (now != KeyTarget::NotFocused) return now;
+  runtime_.sleep(waitMs);
+  return focusOf(taskId);
+}
+
 void FakeWindows::sendKeys(const std::string& keys) {
   events.push_back({runtime_.now(), "keys " + keys});
 }

@@ -60,7 +60,12 @@ class FakeWindows : public Windows {
   };
   std::vector<Event> events;
   bool reachable = true;  // false: a desktop without an X11 display
+  // Where keys would go for a task, asked at each check; unset: always to the target.
+  std::function<KeyTarget(std::int32_t taskId)> focusOf;
   void activate(std::int32_t taskId) override;
+  // Answers `focusOf`; a target that is not focused yet is waited for the whole `waitMs` of
+  // virtual time and asked once more.
+  KeyTarget waitForFocus(std::int32_t taskId, int waitMs) override;
   void sendKeys(const std::string& keys) override;
   void keyPress(int virtualKey) override;
   bool canReachOtherPrograms() override { return reachable; }

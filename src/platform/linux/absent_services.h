@@ -8,6 +8,7 @@ namespace tavo {
 class NoWindows : public Windows {
  public:
   void activate(std::int32_t) override {}
+  KeyTarget waitForFocus(std::int32_t, int) override { return KeyTarget::Unreachable; }
   void sendKeys(const std::string&) override {}
   void keyPress(int) override {}
   bool canReachOtherPrograms() override { return false; }

@@ -8,13 +8,17 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "platform/linux/xtest_keys.h"
 
@@ -266,6 +270,44 @@ unsigned long X11Windows::focusedWindow() {
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
   return focus == PointerRoot ? 0 : focus;
+}
+
+bool X11Windows::focusIsWith(const std::vector<int>& pids) {
+  Display* d = display();
+  ErrorTrap trap(d);
+  const Window root = DefaultRootWindow(d);
+  if (ewmhWindowManagerRuns()) {
+    const auto active = longProperty(d, root, atom(d, "_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    if (active.empty() || !ownedBy(active[0], pids)) return false;
+  }
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  // The focus may rest on a child of the client's window rather than on the window itself.
+  for (Window window = focus; window != None && window != PointerRoot && window != root;) {
+    if (ownedBy(window, pids)) return true;
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, window, &rootReturn, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    window = parent;
+  }
+  return false;
+}
+
+KeyTarget X11Windows::waitForFocus(std::int32_t taskId, int waitMs) {
+  if (taskId <= 0 || (kill(taskId, 0) != 0 && errno == ESRCH)) return KeyTarget::NoProcess;
+  if (!canReachOtherPrograms()) return KeyTarget::Unreachable;
+  std::vector<int> pids = processTree(taskId);
+  // A task id that covers this program (its own, or an ancestor's) must never type into it.
+  pids.erase(std::remove(pids.begin(), pids.end(), static_cast<int>(getpid())), pids.end());
+  if (!firstWindowOf(pids)) return KeyTarget::NoWindow;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (!focusIsWith(pids)) {
+    if (std::chrono::steady_clock::now() >= deadline) return KeyTarget::NotFocused;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return KeyTarget::Focused;
 }
 
 void X11Windows::keepFocusFrom(std::int32_t taskId) {

@@ -34,6 +34,9 @@ class X11Windows : public Windows {
   void sendKeys(const std::string& keys) override;
   // Press and release; keypad digits and point arrive as keypad keys whatever the NumLock state.
   void keyPress(int virtualKey) override;
+  // Focused only while both the window manager's active window and the server's input focus
+  // belong to the task's processes; polls every few milliseconds up to `waitMs`.
+  KeyTarget waitForFocus(std::int32_t taskId, int waitMs) override;
   bool canReachOtherPrograms() override;
   void keepFocusFrom(std::int32_t taskId) override;
 
@@ -55,6 +58,7 @@ class X11Windows : public Windows {
   unsigned long firstWindowOf(const std::vector<int>& pids);
   void activateWindow(unsigned long window);
   unsigned long focusedWindow();
+  bool focusIsWith(const std::vector<int>& pids);
   std::vector<unsigned long> topLevelWindows();
   bool ownedBy(unsigned long window, const std::vector<int>& pids);
   bool ewmhWindowManagerRuns();
