@@ -1,0 +1,39 @@
+#include "platform/linux/wayland_limited_windows.h"
+
+#include <signal.h>
+
+#include <cerrno>
+
+#include "platform/linux/x11_windows.h"
+
+namespace tavo {
+
+WaylandLimitedWindows::WaylandLimitedWindows(X11Windows& xwayland, std::string desktop)
+    : xwayland_(xwayland), desktop_(std::move(desktop)) {}
+
+void WaylandLimitedWindows::activate(std::int32_t taskId) { xwayland_.activate(taskId); }
+
+KeyTarget WaylandLimitedWindows::waitForFocus(std::int32_t taskId, int waitMs) {
+  if (taskId <= 0 || (kill(taskId, 0) != 0 && errno == ESRCH)) return KeyTarget::NoProcess;
+  if (!xwayland_.findWindow(taskId)) return KeyTarget::Unreachable;
+  return xwayland_.waitForFocus(taskId, waitMs);
+}
+
+void WaylandLimitedWindows::sendKeys(const std::string& keys) { xwayland_.sendKeys(keys); }
+
+void WaylandLimitedWindows::keyPress(int virtualKey) { xwayland_.keyPress(virtualKey); }
+
+bool WaylandLimitedWindows::canReachOtherPrograms() { return xwayland_.canReachOtherPrograms(); }
+
+std::string WaylandLimitedWindows::reachLimits() {
+  return "On " +
+         (desktop_ == "this" ? std::string("this Wayland desktop")
+                             : "the " + desktop_ + " Wayland desktop") +
+         " Tavo cannot find, bring to the front or type into native Wayland windows of other "
+         "programs. Station keys and send-keys strings reach only programs that run through "
+         "XWayland, and only when the desktop lets Tavo bring them to the front.";
+}
+
+void WaylandLimitedWindows::keepFocusFrom(std::int32_t taskId) { xwayland_.keepFocusFrom(taskId); }
+
+}  // namespace tavo

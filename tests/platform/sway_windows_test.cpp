@@ -1,0 +1,297 @@
+#include "platform/linux/sway_windows.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_controller.h"
+#include "platform/fake/fake_desktop.h"
+#include "platform/linux/absent_services.h"
+#include "platform/linux/process_launcher.h"
+#include "platform/linux/qt_runtime.h"
+#include "platform/linux/x11_windows.h"
+#include "platform/x11_recorder.h"
+#include "test_folder.h"
+
+namespace tavo {
+namespace {
+
+using test::pumpUntil;
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+struct WaylandKey {
+  std::string keysym;
+  long time;  // milliseconds, as the compositor stamped the key
+};
+
+// One running wayland_key_recorder, started through a launcher as a real target program.
+class WaylandRecorder {
+ public:
+  WaylandRecorder(Launcher& launcher, const std::string& folder, const std::string& name,
+                  bool behindWrapper = false)
+      : out_(folder + "/" + name + ".keys") {
+    std::remove(out_.c_str());
+    std::string command = std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out_;
+    if (behindWrapper) {
+      // Runs the program as its child and outlives it, as launcher scripts do.
+      const std::string script = folder + "/" + name + "-wrapper.sh";
+      std::ofstream(script) << "#!/bin/sh\n\"$@\"\nstatus=$?\nexit $status\n";
+      ::chmod(script.c_str(), 0755);
+      command = script + " " + command;
+    }
+    taskId = launcher.startProgram(command);
+    waitForWindow();
+  }
+  // A recorder started elsewhere (through "call flyTV") writing to `out`.
+  explicit WaylandRecorder(const std::string& out) : out_(out) { waitForWindow(); }
+  ~WaylandRecorder() {
+    if (pid > 0) ::kill(pid, SIGTERM);
+    if (taskId > 0 && taskId != pid) ::kill(taskId, SIGTERM);
+  }
+  WaylandRecorder(const WaylandRecorder&) = delete;
+  WaylandRecorder& operator=(const WaylandRecorder&) = delete;
+
+  std::vector<WaylandKey> keys() const {
+    std::vector<WaylandKey> result;
+    std::ifstream in(out_);
+    std::string word, line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      WaylandKey key;
+      if (fields >> word >> key.keysym >> key.time && word == "key") result.push_back(key);
+    }
+    return result;
+  }
+  std::vector<std::string> keysyms() const {
+    std::vector<std::string> names;
+    for (const WaylandKey& key : keys()) names.push_back(key.keysym);
+    return names;
+  }
+  // Whether the recorder has been told it has the keyboard focus, and not told since it lost it.
+  bool toldFocus() const {
+    std::ifstream in(out_);
+    std::string line, last;
+    while (std::getline(in, line))
+      if (line.rfind("focus ", 0) == 0) last = line;
+    return last == "focus in";
+  }
+
+  std::int32_t taskId = 0;
+  int pid = 0;  // of the process that owns the window; 0 until it is shown
+
+ private:
+  void waitForWindow() {
+    // The focus may come before the line that says the window is shown.
+    pumpUntil([&] {
+      std::ifstream in(out_);
+      std::string line, word;
+      while (std::getline(in, line))
+        if (std::istringstream(line) >> word >> pid && word == "window") return true;
+      pid = 0;
+      return false;
+    });
+  }
+  std::string out_;
+};
+
+// The headless sway that the test command starts, and the X11 and Wayland backends on it.
+class SwayWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (swaySocket.empty() || waylandDisplay.empty())
+      GTEST_SKIP() << "no headless sway: the test command could not start it";
+    if (!SwayIpc(swaySocket).views()) GTEST_SKIP() << "sway does not answer on " << swaySocket;
+    // The recorders the launcher starts find the compositor through it.
+    ::setenv("WAYLAND_DISPLAY", waylandDisplay.c_str(), 1);
+  }
+  // Whether the compositor's focused view is the recorder's.
+  bool focused(const WaylandRecorder& recorder) {
+    const auto views = SwayIpc(swaySocket).views();
+    return views && std::any_of(views->begin(), views->end(), [&](const SwayView& view) {
+             return view.focused && view.pid == recorder.pid;
+           });
+  }
+  // Gives the focus to `other` as a user would, so that activating another is seen to work.
+  void focusElsewhere(WaylandRecorder& other) {
+    SwayIpc(swaySocket).command("[pid=" + std::to_string(other.pid) + "] focus");
+    ASSERT_TRUE(pumpUntil([&] { return focused(other); }));
+  }
+
+  const std::string swaySocket = variable("TAVO_TEST_SWAYSOCK");
+  const std::string waylandDisplay = variable("TAVO_TEST_WAYLAND_DISPLAY");
+  const std::string xwaylandDisplay = variable("TAVO_TEST_XWAYLAND_DISPLAY");
+  TestFolder folder;
+  ProcessLauncher launcher;
+  X11Windows xwayland{xwaylandDisplay.empty() ? ":97" : xwaylandDisplay};
+  SwayWindows windows{swaySocket, waylandDisplay, xwayland};
+};
+
+TEST_F(SwayWindowsTest, FindsAndFocusesTheNativeWindowOfTheTaskOrOfAProcessItStarted) {
+  for (const bool wrapper : {false, true}) {
+    WaylandRecorder target(launcher, folder.path(), "target", wrapper);
+    ASSERT_GT(target.pid, 0) << "wrapper " << wrapper;
+    EXPECT_EQ(target.pid != target.taskId, wrapper);
+    WaylandRecorder other(launcher, folder.path(), "other");
+    focusElsewhere(other);
+
+    const std::vector<SwayView> views = windows.viewsOf(target.taskId);
+    ASSERT_EQ(views.size(), 1u) << "wrapper " << wrapper;
+    EXPECT_EQ(views[0].pid, target.pid);
+    EXPECT_FALSE(views[0].xwayland);
+    EXPECT_EQ(windows.waitForFocus(target.taskId, 0), KeyTarget::NotFocused);
+
+    windows.activate(target.taskId);
+    EXPECT_EQ(windows.waitForFocus(target.taskId, 300), KeyTarget::Focused);
+    EXPECT_TRUE(focused(target));
+    EXPECT_EQ(windows.waitForFocus(other.taskId, 0), KeyTarget::NotFocused);
+  }
+}
+
+TEST_F(SwayWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindow) {
+  const std::int32_t windowless = launcher.startProgram("sh -c 'exec sleep 30 >/dev/null 2>&1'");
+  ASSERT_GT(windowless, 0);
+  const std::int32_t dead = launcher.startProgram("true");
+  pumpUntil([&] { return ::kill(dead, 0) != 0; });
+  const struct {
+    std::int32_t taskId;
+    KeyTarget expected;
+  } cases[] = {{windowless, KeyTarget::NoWindow},
+               {dead, KeyTarget::NoProcess},
+               {0, KeyTarget::NoProcess},
+               {-1, KeyTarget::NoProcess}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(windows.waitForFocus(c.taskId, 50), c.expected) << c.taskId;
+    EXPECT_TRUE(windows.viewsOf(c.taskId).empty()) << c.taskId;
+  }
+  ::kill(windowless, SIGTERM);
+  EXPECT_EQ(windows.reachLimits(), "") << "sway lets keys reach native windows";
+  EXPECT_TRUE(windows.canReachOtherPrograms());
+}
+
+TEST_F(SwayWindowsTest, KeysReachTheFocusedNativeWindowOnlyAndEachCallReturnsOnceDelivered) {
+  WaylandRecorder target(launcher, folder.path(), "target");
+  WaylandRecorder other(launcher, folder.path(), "other");
+  windows.activate(target.taskId);
+  ASSERT_EQ(windows.waitForFocus(target.taskId, 300), KeyTarget::Focused);
+  ASSERT_TRUE(focused(target));
+
+  for (const int vk : {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 110, 107, 34, 32})
+    windows.keyPress(vk);
+  windows.sendKeys("^a+b{ENTER}A");
+  windows.sendKeys("\xC3\xA9\xE2\x82\xAC");  // é€: keys the keymap gets for them
+  const std::vector<std::string> expected{
+      "KP_0",    "KP_1", "KP_2",       "KP_3",    "KP_4", "KP_5",   "KP_6",      "KP_7",
+      "KP_8",    "KP_9", "KP_Decimal", "KP_Add",  "Next", "space",  "Control_L", "a",
+      "Shift_L", "B",    "Return",     "Shift_L", "A",    "eacute", "EuroSign"};
+  // The round trip has handed every key to the recorder's connection before the calls returned.
+  EXPECT_TRUE(pumpUntil([&] { return target.keys().size() >= expected.size(); }, 2));
+  EXPECT_EQ(target.keysyms(), expected);
+  EXPECT_TRUE(target.toldFocus());
+  EXPECT_TRUE(other.keys().empty());
+}
+
+// The scan of the program on the real Qt runtime, launcher and sway backend, typing into a
+// native recorder that "call flyTV" started, while another native window held the focus.
+TEST_F(SwayWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsNativeTarget) {
+  VirtualRuntime unused;
+  QtRuntime runtime;
+  FakeDialogs dialogs{unused};
+  FakeShell shell;
+  NoPlayer player;
+  FakeSound sound;
+  NoMixer mixer;
+  FakeSystem system;
+  system.folder = folder.path();
+  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
+  MainController app{desktop, {"help@tavo.example", "help.html"}};
+  Form1& form = app.form;
+
+  const std::string out = folder.path() + "/tv.keys";
+  form.state.tvpath = std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out;
+  form.ena1();
+  form.Command3.click();
+  WaylandRecorder target(out);
+  ASSERT_GT(target.pid, 0);
+  WaylandRecorder other(launcher, folder.path(), "other");
+  focusElsewhere(other);
+
+  const char* cells[] = {"1 2.", "nf", "nfs"};
+  for (int station = 1; station <= 3; ++station) {
+    form.MSFlexGrid1[1][station] = cells[station - 1];
+    form.Check6[station] = 1;
+  }
+  form.Text1_1.text = "0.3";
+  form.Label4 = "1";
+  form.Command4.click();
+  const std::vector<std::string> expected{"KP_1",   "space",  "KP_2",   "KP_Decimal", "KP_Add",
+                                          "KP_Add", "KP_Add", "KP_Add", "KP_Add",     "Next"};
+  pumpUntil([&] { return target.keys().size() >= expected.size(); }, 15);
+  form.Command1_Click();
+  pumpUntil([] { return false; }, 0.4);
+
+  const std::vector<WaylandKey> keys = target.keys();
+  ASSERT_EQ(target.keysyms(), expected);
+  EXPECT_TRUE(other.keys().empty()) << "the window that held the focus got nothing";
+  // 200 ms after each character, 1400 ms after a space, 50 ms after each keypad plus.
+  const long pauses[] = {200, 1400, 200, -1, 50, 50, 50, 50, -1};
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+    if (pauses[i] < 0) continue;  // the next station's step begins
+    const long gap = keys[i + 1].time - keys[i].time;
+    EXPECT_GE(gap, pauses[i]) << "after key " << i << " " << keys[i].keysym;
+    EXPECT_LT(gap, pauses[i] + 150) << "after key " << i << " " << keys[i].keysym;
+  }
+}
+
+// A program that runs through XWayland is focused through the compositor and typed into through
+// the X server, and only while the compositor's focus is with it.
+TEST_F(SwayWindowsTest, AnXWaylandTargetIsFocusedThroughSwayAndTypedIntoThroughXTest) {
+  if (xwaylandDisplay.empty()) GTEST_SKIP() << "sway started no XWayland";
+  test::KeyRecorder target(launcher, folder.path(), "x11-target",
+                           test::KeyRecorder::Start::WithoutPid, xwaylandDisplay);
+  ASSERT_NE(target.window, 0u) << "the X11 recorder came up on " << xwaylandDisplay;
+  ASSERT_TRUE(pumpUntil([&] { return !windows.viewsOf(target.taskId).empty(); }));
+  const std::vector<SwayView> views = windows.viewsOf(target.taskId);
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_TRUE(views[0].xwayland);
+  EXPECT_EQ(views[0].x11Window, target.window) << "found through the X server without a pid";
+
+  WaylandRecorder native(launcher, folder.path(), "native");
+  focusElsewhere(native);
+  EXPECT_EQ(windows.waitForFocus(target.taskId, 100), KeyTarget::NotFocused);
+
+  windows.activate(target.taskId);
+  ASSERT_EQ(windows.waitForFocus(target.taskId, 300), KeyTarget::Focused);
+  windows.keyPress(101);
+  windows.sendKeys("+a");
+  const std::vector<std::string> expected{"KP_5", "Shift_L", "A"};
+  EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }, 2));
+  EXPECT_EQ(target.keysyms(), expected);
+  EXPECT_TRUE(native.keys().empty());
+}
+
+TEST(SwayWindowsWithoutCompositor, ReachesNothingAndSaysSo) {
+  X11Windows xwayland(":97");
+  SwayWindows windows("/nonexistent/sway-ipc.sock", "/nonexistent/wayland-0", xwayland);
+  EXPECT_FALSE(windows.canReachOtherPrograms());
+  EXPECT_NE(windows.reachLimits().find("/nonexistent/sway-ipc.sock"), std::string::npos)
+      << windows.reachLimits();
+  EXPECT_EQ(windows.waitForFocus(static_cast<std::int32_t>(::getpid()), 50),
+            KeyTarget::Unreachable);
+  windows.activate(static_cast<std::int32_t>(::getpid()));
+  windows.keyPress(101);
+  windows.sendKeys("a");
+}
+
+}  // namespace
+}  // namespace tavo
