@@ -90,7 +90,7 @@ start_sway() {
   pids+=($!)
   local socket=""
   for _ in $(seq 50); do
-    socket=$(ls "$dir/run"/sway-ipc.*.sock 2>/dev/null | head -n 1)
+    socket=$(compgen -G "$dir/run/sway-ipc.*.sock" | head -n 1 || true)
     [ -n "$socket" ] && [ -S "$dir/run/wayland-1" ] && break
     sleep 0.1
   done
@@ -99,8 +99,10 @@ start_sway() {
     tail -n 5 "$dir/sway.log" >&2
     return 0
   fi
-  # The display sway gives the programs it starts; the tests' own user may use it too.
-  swaymsg -s "$socket" exec "xhost +si:localuser:$(id -un) >/dev/null; printf %s \"\$DISPLAY\" >$dir/run/display" >/dev/null
+  # The display sway gives the programs it starts; the tests' own user may use it too. (sway
+  # would split a command line at a semicolon.)
+  swaymsg -s "$socket" exec "xhost +si:localuser:$(id -un) >/dev/null 2>&1 || true &&" \
+    "printf %s \"\$DISPLAY\" >$dir/run/display" >/dev/null
   for _ in $(seq 50); do
     [ -s "$dir/run/display" ] && break
     sleep 0.1
