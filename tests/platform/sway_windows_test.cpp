@@ -16,6 +16,7 @@
 #include "platform/linux/absent_services.h"
 #include "platform/linux/process_launcher.h"
 #include "platform/linux/qt_runtime.h"
+#include "platform/linux/wayland_limited_windows.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/x11_recorder.h"
 #include "test_folder.h"
@@ -278,6 +279,61 @@ TEST_F(SwayWindowsTest, AnXWaylandTargetIsFocusedThroughSwayAndTypedIntoThroughX
   EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }, 2));
   EXPECT_EQ(target.keysyms(), expected);
   EXPECT_TRUE(native.keys().empty());
+}
+
+// On a desktop that lets no program activate another, an XWayland program is typed into only
+// once the user has brought it to the front: sway, as such a desktop, marks it urgent instead.
+TEST_F(SwayWindowsTest, WithoutTheIpcAnXWaylandTargetIsTypedIntoOnlyOnceTheUserFocusedIt) {
+  if (xwaylandDisplay.empty()) GTEST_SKIP() << "sway started no XWayland";
+  WaylandLimitedWindows limited(xwayland, "sway");
+  test::KeyRecorder target(launcher, folder.path(), "x11-target",
+                           test::KeyRecorder::Start::WithPid, xwaylandDisplay);
+  ASSERT_NE(target.window, 0u);
+  WaylandRecorder native(launcher, folder.path(), "native");
+  focusElsewhere(native);
+
+  limited.activate(target.taskId);
+  EXPECT_EQ(limited.waitForFocus(target.taskId, 300), KeyTarget::NotFocused);
+  EXPECT_EQ(limited.waitForFocus(native.taskId, 0), KeyTarget::Unreachable);
+
+  SwayIpc(swaySocket).command("[pid=" + std::to_string(target.pid) + "] focus");
+  EXPECT_EQ(limited.waitForFocus(target.taskId, 300), KeyTarget::Focused);
+  limited.keyPress(110);
+  EXPECT_TRUE(pumpUntil([&] { return !target.keysyms().empty(); }, 2));
+  EXPECT_EQ(target.keysyms(), std::vector<std::string>{"KP_Decimal"});
+}
+
+TEST(SwayIpcTree, GivesEveryViewTiledOrFloatingWithItsProcessShellAndFocus) {
+  const char* tree = R"({"id": 1, "type": "root", "nodes": [
+    {"id": 2, "type": "output", "nodes": [
+      {"id": 3, "type": "workspace", "floating_nodes": [
+         {"id": 9, "type": "floating_con", "pid": 12, "shell": "xdg_shell", "focused": false,
+          "nodes": []}],
+       "nodes": [
+         {"id": 4, "type": "con", "layout": "splitv", "focused": false, "nodes": [
+           {"id": 5, "type": "con", "pid": 10, "shell": "xdg_shell", "focused": false,
+            "nodes": []},
+           {"id": 6, "type": "con", "pid": 0, "shell": "xwayland", "window": 4194307,
+            "focused": true, "nodes": []}]}]}]}]})";
+  const auto views = SwayIpc::parseTree(tree);
+  ASSERT_TRUE(views);
+  ASSERT_EQ(views->size(), 3u);
+  const struct {
+    std::int64_t conId;
+    int pid;
+    bool xwayland;
+    unsigned long window;
+    bool focused;
+  } expected[] = {{5, 10, false, 0, false}, {6, 0, true, 4194307, true}, {9, 12, false, 0, false}};
+  for (std::size_t i = 0; i < views->size(); ++i) {
+    const SwayView& view = (*views)[i];
+    EXPECT_EQ(view.conId, expected[i].conId);
+    EXPECT_EQ(view.pid, expected[i].pid) << view.conId;
+    EXPECT_EQ(view.xwayland, expected[i].xwayland) << view.conId;
+    EXPECT_EQ(view.x11Window, expected[i].window) << view.conId;
+    EXPECT_EQ(view.focused, expected[i].focused) << view.conId;
+  }
+  EXPECT_FALSE(SwayIpc::parseTree("not json"));
 }
 
 TEST(SwayWindowsWithoutCompositor, ReachesNothingAndSaysSo) {

@@ -125,7 +125,7 @@ bool WaylandKeyboard::typeKeysyms(const std::vector<Press>& presses) {
     if (!keymap_.keyOf(press.keysym)) return false;
   for (const Press& press : presses) {
     const WaylandKeymap::Key target = *keymap_.keyOf(press.keysym);
-    const unsigned held = press.modifiers | (target.shift ? kShift : 0);
+    const unsigned held = press.modifiers | (target.shift ? unsigned{kShift} : 0u);
     std::uint32_t mask = 0;
     for (const ModifierKey& modifier : kModifierKeys) {
       if (!(held & modifier.bit)) continue;
