@@ -18,6 +18,7 @@
 #include "platform/linux/qt_runtime.h"
 #include "platform/linux/wayland_limited_windows.h"
 #include "platform/linux/x11_windows.h"
+#include "platform/wayland_recorder.h"
 #include "platform/x11_recorder.h"
 #include "test_folder.h"
 
@@ -25,86 +26,13 @@ namespace tavo {
 namespace {
 
 using test::pumpUntil;
+using test::WaylandKey;
+using test::WaylandRecorder;
 
 std::string variable(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
-
-struct WaylandKey {
-  std::string keysym;
-  long time;  // milliseconds, as the compositor stamped the key
-};
-
-// One running wayland_key_recorder, started through a launcher as a real target program.
-class WaylandRecorder {
- public:
-  WaylandRecorder(Launcher& launcher, const std::string& folder, const std::string& name,
-                  bool behindWrapper = false)
-      : out_(folder + "/" + name + ".keys") {
-    std::remove(out_.c_str());
-    std::string command = std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out_;
-    if (behindWrapper) {
-      // Runs the program as its child and outlives it, as launcher scripts do.
-      const std::string script = folder + "/" + name + "-wrapper.sh";
-      std::ofstream(script) << "#!/bin/sh\n\"$@\"\nstatus=$?\nexit $status\n";
-      ::chmod(script.c_str(), 0755);
-      command = script + " " + command;
-    }
-    taskId = launcher.startProgram(command);
-    waitForWindow();
-  }
-  // A recorder started elsewhere (through "call flyTV") writing to `out`.
-  explicit WaylandRecorder(const std::string& out) : out_(out) { waitForWindow(); }
-  ~WaylandRecorder() {
-    if (pid > 0) ::kill(pid, SIGTERM);
-    if (taskId > 0 && taskId != pid) ::kill(taskId, SIGTERM);
-  }
-  WaylandRecorder(const WaylandRecorder&) = delete;
-  WaylandRecorder& operator=(const WaylandRecorder&) = delete;
-
-  std::vector<WaylandKey> keys() const {
-    std::vector<WaylandKey> result;
-    std::ifstream in(out_);
-    std::string word, line;
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      WaylandKey key;
-      if (fields >> word >> key.keysym >> key.time && word == "key") result.push_back(key);
-    }
-    return result;
-  }
-  std::vector<std::string> keysyms() const {
-    std::vector<std::string> names;
-    for (const WaylandKey& key : keys()) names.push_back(key.keysym);
-    return names;
-  }
-  // Whether the recorder has been told it has the keyboard focus, and not told since it lost it.
-  bool toldFocus() const {
-    std::ifstream in(out_);
-    std::string line, last;
-    while (std::getline(in, line))
-      if (line.rfind("focus ", 0) == 0) last = line;
-    return last == "focus in";
-  }
-
-  std::int32_t taskId = 0;
-  int pid = 0;  // of the process that owns the window; 0 until it is shown
-
- private:
-  void waitForWindow() {
-    // The focus may come before the line that says the window is shown.
-    pumpUntil([&] {
-      std::ifstream in(out_);
-      std::string line, word;
-      while (std::getline(in, line))
-        if (std::istringstream(line) >> word >> pid && word == "window") return true;
-      pid = 0;
-      return false;
-    });
-  }
-  std::string out_;
-};
 
 // The headless sway that the test command starts, and the X11 and Wayland backends on it.
 class SwayWindowsTest : public ::testing::Test {
@@ -286,8 +214,8 @@ TEST_F(SwayWindowsTest, AnXWaylandTargetIsFocusedThroughSwayAndTypedIntoThroughX
 TEST_F(SwayWindowsTest, WithoutTheIpcAnXWaylandTargetIsTypedIntoOnlyOnceTheUserFocusedIt) {
   if (xwaylandDisplay.empty()) GTEST_SKIP() << "sway started no XWayland";
   WaylandLimitedWindows limited(xwayland, "sway");
-  test::KeyRecorder target(launcher, folder.path(), "x11-target",
-                           test::KeyRecorder::Start::WithPid, xwaylandDisplay);
+  test::KeyRecorder target(launcher, folder.path(), "x11-target", test::KeyRecorder::Start::WithPid,
+                           xwaylandDisplay);
   ASSERT_NE(target.window, 0u);
   WaylandRecorder native(launcher, folder.path(), "native");
   focusElsewhere(native);

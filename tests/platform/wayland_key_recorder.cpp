@@ -2,8 +2,9 @@
 // receives to a file.
 //   wayland_key_recorder OUT
 // OUT gets "window <pid>" once the window is shown, "focus in" and "focus out" as the keyboard
-// focus comes and goes, and "key <keysym name> <milliseconds>" per key press, the keysym read
-// with the keymap and modifiers the compositor sent, as a program reads its keys.
+// focus comes and goes, and "key <keysym name> <event time> <received>" per key press: the keysym
+// read with the keymap and modifiers the compositor sent, as a program reads its keys, the event's
+// milliseconds and those of the monotonic clock when the key was read.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "xdg-shell-client-protocol.h"
 
@@ -72,7 +74,9 @@ void key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uint3
   char name[64] = "?";
   if (r->state)
     xkb_keysym_get_name(xkb_state_key_get_one_sym(r->state, keycode + 8), name, sizeof name);
-  std::fprintf(r->out, "key %s %u\n", name, time);
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(r->out, "key %s %u %ld\n", name, time, now.tv_sec * 1000L + now.tv_nsec / 1000000);
   std::fflush(r->out);
 }
 

@@ -51,9 +51,9 @@ TEST(WaylandKeymap, EveryKeyGivesItsKeysymWhateverIsLockedBesideCapsLock) {
   EXPECT_TRUE(compiled.modifierIs(WaylandKeymap::kControlMask, XKB_MOD_NAME_CTRL));
   EXPECT_TRUE(compiled.modifierIs(WaylandKeymap::kAltMask, XKB_MOD_NAME_ALT));
 
-  std::vector<std::uint32_t> keysyms{XKB_KEY_KP_0, XKB_KEY_KP_5, XKB_KEY_KP_9, XKB_KEY_KP_Decimal,
-                                     XKB_KEY_KP_Add, XKB_KEY_Next, XKB_KEY_space, XKB_KEY_Return,
-                                     XKB_KEY_F16, XKB_KEY_Shift_L, XKB_KEY_Alt_L};
+  std::vector<std::uint32_t> keysyms{
+      XKB_KEY_KP_0,  XKB_KEY_KP_5,   XKB_KEY_KP_9, XKB_KEY_KP_Decimal, XKB_KEY_KP_Add, XKB_KEY_Next,
+      XKB_KEY_space, XKB_KEY_Return, XKB_KEY_F16,  XKB_KEY_Shift_L,    XKB_KEY_Alt_L};
   for (std::uint32_t c = 0x21; c <= 0x7E; ++c) keysyms.push_back(c);
   for (const std::uint32_t keysym : keysyms) {
     const auto key = keymap.keyOf(keysym);
