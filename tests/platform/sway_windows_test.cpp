@@ -2,22 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/main_controller.h"
-#include "platform/fake/fake_desktop.h"
-#include "platform/linux/absent_services.h"
 #include "platform/linux/process_launcher.h"
-#include "platform/linux/qt_runtime.h"
 #include "platform/linux/wayland_limited_windows.h"
 #include "platform/linux/x11_windows.h"
+#include "platform/real_keys_program.h"
 #include "platform/wayland_recorder.h"
 #include "platform/x11_recorder.h"
 #include "test_folder.h"
@@ -133,18 +127,8 @@ TEST_F(SwayWindowsTest, KeysReachTheFocusedNativeWindowOnlyAndEachCallReturnsOnc
 // The scan of the program on the real Qt runtime, launcher and sway backend, typing into a
 // native recorder that "call flyTV" started, while another native window held the focus.
 TEST_F(SwayWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsNativeTarget) {
-  VirtualRuntime unused;
-  QtRuntime runtime;
-  FakeDialogs dialogs{unused};
-  FakeShell shell;
-  NoPlayer player;
-  FakeSound sound;
-  NoMixer mixer;
-  FakeSystem system;
-  system.folder = folder.path();
-  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
-  MainController app{desktop, {"help@tavo.example", "help.html"}};
-  Form1& form = app.form;
+  test::RealKeysProgram program(launcher, windows, folder.path());
+  Form1& form = program.form();
 
   const std::string out = folder.path() + "/tv.keys";
   form.state.tvpath = std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out;
