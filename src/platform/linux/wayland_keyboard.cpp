@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,9 +21,9 @@ struct ModifierKey {
   std::uint32_t mask;
 };
 constexpr ModifierKey kModifierKeys[] = {
-    {kShift, 0xffe1 /* Shift_L */, WaylandKeymap::kShiftMask},
-    {kCtrl, 0xffe3 /* Control_L */, WaylandKeymap::kControlMask},
-    {kAlt, 0xffe9 /* Alt_L */, WaylandKeymap::kAltMask},
+    {kShift, XKB_KEY_Shift_L, WaylandKeymap::kShiftMask},
+    {kCtrl, XKB_KEY_Control_L, WaylandKeymap::kControlMask},
+    {kAlt, XKB_KEY_Alt_L, WaylandKeymap::kAltMask},
 };
 
 }  // namespace
