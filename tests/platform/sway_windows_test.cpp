@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,15 @@ TEST_F(SwayWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindow) {
 TEST_F(SwayWindowsTest, KeysReachTheFocusedNativeWindowOnlyAndEachCallReturnsOnceDelivered) {
   WaylandRecorder target(launcher, folder.path(), "target");
   WaylandRecorder other(launcher, folder.path(), "other");
+  // An XWayland window of another program that held the focus keeps the X server's focus
+  // remembered: no key may go there through the X server.
+  std::unique_ptr<test::KeyRecorder> x11Other;
+  if (!xwaylandDisplay.empty()) {
+    x11Other = std::make_unique<test::KeyRecorder>(
+        launcher, folder.path(), "x11-other", test::KeyRecorder::Start::WithPid, xwaylandDisplay);
+    ASSERT_NE(x11Other->window, 0u);
+    SwayIpc(swaySocket).command("[pid=" + std::to_string(x11Other->pid) + "] focus");
+  }
   windows.activate(target.taskId);
   ASSERT_EQ(windows.waitForFocus(target.taskId, 300), KeyTarget::Focused);
   ASSERT_TRUE(focused(target));
@@ -122,6 +132,9 @@ TEST_F(SwayWindowsTest, KeysReachTheFocusedNativeWindowOnlyAndEachCallReturnsOnc
   EXPECT_EQ(target.keysyms(), expected);
   EXPECT_TRUE(target.toldFocus());
   EXPECT_TRUE(other.keys().empty());
+  if (x11Other) {
+    EXPECT_TRUE(x11Other->keys().empty());
+  }
 }
 
 // The scan of the program on the real Qt runtime, launcher and sway backend, typing into a
