@@ -5,7 +5,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <iostream>
@@ -38,6 +40,17 @@ std::string resolveDataPath(const std::string& setting) {
     if (candidate.exists()) return candidate.absoluteFilePath().toStdString();
   }
   return setting;
+}
+
+// The installed icon comes from the desktop's icon theme, which may draw its own version of it; run
+// from a build folder, the sizes copied beside the program.
+QIcon programIcon() {
+  QIcon icon = QIcon::fromTheme(QStringLiteral("tavo"));
+  if (!icon.isNull()) return icon;
+  QDirIterator sizes(QCoreApplication::applicationDirPath() + QStringLiteral("/icons"),
+                     {QStringLiteral("tavo.png")}, QDir::Files, QDirIterator::Subdirectories);
+  while (sizes.hasNext()) icon.addFile(sizes.next());
+  return icon;
 }
 
 int signalPipe[2] = {-1, -1};
@@ -105,6 +118,7 @@ int main(int argc, char** argv) {
     // A bus that refuses the name for another reason: run, only without the remote control.
   }
 
+  QApplication::setWindowIcon(programIcon());
   tavo::LinuxDesktop services(mixer);
   tavo::MainController controller(
       services.desktop(),
