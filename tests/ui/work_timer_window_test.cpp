@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "platform/linux/qt_sound.h"
+#include "platform/linux/pulse_sound.h"
 #include "private_pulse.h"
 #include "ui/real_window.h"
 
@@ -24,7 +24,7 @@ int sinkInputs() {
 }
 
 // The main window with the real sound; its alert sound the project's chime.
-struct TimerWindow : test::RealWindowWith<FakeLauncher, NoWindows, QtSound> {
+struct TimerWindow : test::RealWindowWith<FakeLauncher, NoWindows, PulseSound> {
   TimerWindow() : RealWindowWith(noMixer, {"help@tavo.example", "help.html", TAVO_CHIME}) {}
   QString text(const char* name) { return qobject_cast<QLineEdit*>(widget(name))->text(); }
   // Saved where TAVO_SCREENSHOTS names a folder, for a person to look at.
