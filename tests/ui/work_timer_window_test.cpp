@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "platform/linux/pulse_sound.h"
 #include "private_pulse.h"
@@ -35,6 +38,47 @@ struct TimerWindow : test::RealWindowWith<FakeLauncher, NoWindows, PulseSound> {
 
   static inline NoMixer noMixer;
 };
+
+// WCAG contrast between the background (the commonest colour) and the darkest pixel of the text.
+double textContrast(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  std::map<QRgb, int> counts;
+  QRgb darkest = qRgb(255, 255, 255);
+  auto luminance = [](QRgb c) {
+    auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+  };
+  // Inside the frame, where only background and text are.
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < image.width() - 3; ++x) {
+      const QRgb c = image.pixel(x, y);
+      ++counts[c];
+      if (luminance(c) < luminance(darkest)) darkest = c;
+    }
+  const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                          })->first;
+  return (luminance(background) + 0.05) / (luminance(darkest) + 0.05);
+}
+
+TEST(WorkTimerWindow, CounterAndTotalAreReadableButTakeNoInput) {
+  TimerWindow w;
+  test::clickWidget(w.widget("Command5(1)"));  // "30m"
+  test::clickWidget(w.widget("Command5(2)"));  // "5m"
+  ASSERT_TRUE(test::waitUntil([&] { return w.text("Text2a") == "35"; }));
+  for (const char* name : {"Text2a", "Label1(7)"}) {
+    QWidget* readout = w.widget(name);
+    EXPECT_GE(textContrast(readout), 4.5) << name;
+    EXPECT_FALSE(readout->isEnabled()) << name << " is not typed into nor tabbed to";
+    test::clickWidget(readout);
+    test::waitUntil([] { return false; }, 0.2);
+    EXPECT_NE(QApplication::focusWidget(), readout) << name;
+  }
+  w.screenshot("readout");
+}
 
 TEST(WorkTimerWindow, CountdownTicksAreDrawnWithoutAUserEvent) {
   TimerWindow w;
