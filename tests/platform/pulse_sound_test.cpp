@@ -113,6 +113,20 @@ TEST_F(PulseSoundTest, MissingOrUnreadableFileIsSilentAndTheNextGoodOneIsHeard) 
   EXPECT_GT(loudest(mark, 0, 1), kHeard);
 }
 
+TEST_F(PulseSoundTest, AfterTheServerRestartsTheNextPlayConnectsAnew) {
+  const std::size_t mark = recording.mark();
+  sound.play(TAVO_CHIME, true);
+  ASSERT_GT(loudest(mark, 0, 1), kHeard);
+  server_->stop();  // while the loop plays
+  ASSERT_TRUE(server_->start());
+  ASSERT_TRUE(test::pactl("set-sink-volume tavo_mixer 100%"));
+  SinkRecording again{"tavo_mixer"};
+  ASSERT_TRUE(again.started());
+  const std::size_t restarted = again.mark();
+  sound.play(TAVO_CHIME, false);
+  EXPECT_GT(again.loudest(restarted, restarted + SinkRecording::seconds(1)), kHeard);
+}
+
 // Plays while no server answers, and the player's end, all return at once.
 struct Unanswered {
   const char* name;
