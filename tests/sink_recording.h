@@ -23,6 +23,10 @@ namespace tavo::test {
 class SinkRecording {
  public:
   static constexpr int kRate = 8000;
+  // Loudness per 100 ms, full scale 1: the project's chime starts near 0.24 and fades to 0.02 in
+  // its 0.6 s; a null sink's silence is exact zero.
+  static constexpr double kChimeHeard = 0.05;
+  static constexpr double kSilent = 0.002;
 
   // Starts recording the monitor of `sink` on the server PULSE_SERVER names.
   explicit SinkRecording(const std::string& sink) {

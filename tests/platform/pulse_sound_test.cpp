@@ -21,10 +21,8 @@ namespace {
 
 using test::SinkRecording;
 
-// Per 100 ms, full scale 1: the chime starts near 0.24 and fades to 0.02 in its 0.6 s; the null
-// sink's silence is exact zero.
-constexpr double kHeard = 0.05;
-constexpr double kSilent = 0.002;
+constexpr double kHeard = SinkRecording::kChimeHeard;
+constexpr double kSilent = SinkRecording::kSilent;
 
 // How long a call takes, in seconds.
 double timed(const std::function<void()>& call) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -14,6 +13,7 @@
 
 #include "platform/linux/pulse_sound.h"
 #include "private_pulse.h"
+#include "sink_recording.h"
 #include "ui/real_window.h"
 
 namespace tavo {
@@ -96,6 +96,8 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
     GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
   test::PrivatePulseServer server;  // before the first sound, which connects to it
   ASSERT_TRUE(server.start()) << server.log();
+  test::SinkRecording recording{"tavo_mixer"};
+  ASSERT_TRUE(recording.started());
   TimerWindow w;
 
   // "start" asks about the 30-minute warning inside its click: the answer comes from the loop.
@@ -109,12 +111,18 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
   w.form.Timer4.setInterval(200);  // the flasher quickened: its 30th tick comes after 6 s
   w.form.Timer2a.setInterval(300);
   ASSERT_TRUE(test::waitUntil([&] { return w.form.Timer4.enabled(); }, 3));
-  QElapsedTimer sinceAlert;
-  sinceAlert.start();
+  const std::size_t alertMark = recording.mark();
+  // The loudest 100 ms of the sink from `from` to `to` seconds after the alert; the window runs on
+  // while the recording gets there.
+  auto heard = [&](double from, double to) {
+    const std::size_t end = alertMark + test::SinkRecording::seconds(to);
+    test::waitUntil([&] { return recording.mark() >= end; }, to + 2);
+    return recording.loudest(alertMark + test::SinkRecording::seconds(from), end);
+  };
   w.form.Timer2a.setInterval(60000);
   EXPECT_EQ(w.text("Text2a"), "60") << "the tick is on the screen";
   EXPECT_EQ(qobject_cast<QLabel*>(w.widget("Label1(7)"))->text(), "60");
-  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 1; }, 3)) << "the chime plays";
+  EXPECT_GT(heard(0, 1), test::SinkRecording::kChimeHeard) << "the chime is heard";
 
   bool sawUrgent = false, sawCalm = false;
   test::waitUntil(
@@ -125,11 +133,12 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
       2);
   EXPECT_TRUE(sawUrgent && sawCalm) << "the urgency hint flips";
   w.screenshot("count-up-alert");
-  test::waitUntil([&] { return sinceAlert.elapsed() > 4000; }, 5);
-  EXPECT_EQ(sinkInputs(), 1) << "still looping at 4 s, well past one play of the chime";
+  EXPECT_GT(heard(4, 4.7), test::SinkRecording::kChimeHeard)
+      << "still looping at 4 s, well past one play of the chime";
 
-  // The 30th flasher tick plays the chime once, which ends the loop.
-  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 0; }, 8));
+  // The 30th flasher tick, at 6 s, plays the chime once, which ends the loop.
+  EXPECT_LT(heard(7.5, 8.5), test::SinkRecording::kSilent);
+  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 0; }, 3));
   EXPECT_TRUE(w.form.Timer4.enabled()) << "the flashing goes on";
 
   test::pressCtrl('l');  // "clear flashing"
