@@ -161,11 +161,8 @@ class PulseSound::Player {
     const pa_sample_spec spec{sampleFormat(wav.format), wav.rate, wav.channels};
     pa_channel_map channels;
     pa_channel_map_init_extend(&channels, wav.channels, PA_CHANNEL_MAP_DEFAULT);
-    pa_proplist* properties = pa_proplist_new();
-    // The desktop's volume for alert and event sounds applies.
-    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-    stream_ = pa_stream_new_with_proplist(context_, "alert", &spec, &channels, properties);
-    pa_proplist_free(properties);
+    // No event role: desktops turn event sounds down or off, and this alert is one the user set.
+    stream_ = pa_stream_new(context_, "alert", &spec, &channels);
     if (!stream_) {
       forget();
       return;
