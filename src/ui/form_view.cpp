@@ -71,6 +71,17 @@ class SpinnerWidget : public QWidget {
   }
 };
 
+// A disabled widget keeps the text colours of an enabled one, and a field the window's background
+// as read-only fields have: it reads as a display, not as a control switched off or to type in.
+void showAsReadout(QWidget* widget) {
+  QPalette palette = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+    palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+  palette.setColor(QPalette::Disabled, QPalette::Base,
+                   palette.color(QPalette::Active, QPalette::Window));
+  widget->setPalette(palette);
+}
+
 QColor qtColor(std::uint32_t bgr) {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                 static_cast<int>((bgr >> 16) & 0xFF));
@@ -206,6 +217,7 @@ QWidget* FormView::build(Control& control) {
   if (!control.font.family.empty() || control.font.pointSize > 0 || control.font.bold ||
       control.font.underline)
     widget->setFont(fontFor(control.font, form_.font));
+  if (control.readout) showAsReadout(widget);
   return widget;
 }
 
@@ -244,8 +256,13 @@ void FormView::refreshControl(Control& control, QWidget* widget) {
       const QColor back = box.backColor == kWindowBackground
                               ? QApplication::palette().color(QPalette::Base)
                               : qtColor(box.backColor);
-      if (palette.color(QPalette::Base) != back) {
-        palette.setColor(QPalette::Base, back);
+      // Compared in the active group: a disabled widget's palette answers from its disabled one,
+      // which a readout keeps for its own look.
+      if (palette.color(QPalette::Active, QPalette::Base) != back) {
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+          if (group != QPalette::Disabled || !box.readout)
+            palette.setColor(group, QPalette::Base, back);
         widget->setPalette(palette);
       }
       const QString text = qs(box.text);

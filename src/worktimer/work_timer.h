@@ -28,6 +28,10 @@ class WorkTimer {
   double total() const;
   void setCounter(std::int16_t minutes);
   void setTotal(double minutes);
+  // What a minute of the tick brings up.
+  enum class Due { Nothing, Alert, FinishQuestion, OvertimeReminder };
+  Due countMinute();
+  void raise(Due due);
   void finishQuestion();
 
   Form1& form_;
