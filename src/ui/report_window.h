@@ -4,8 +4,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <string>
+#include <unordered_map>
 
-#include "report/work_log.h"
+#include "report/work_log_follower.h"
 
 class QChart;
 class QChartView;
@@ -31,6 +32,9 @@ class ReportWindow : public QWidget {
   void setRangeDays(int days);
   int rangeDays() const;
 
+  // The most work types the chart shows with bars of their own; the rest share one.
+  static constexpr std::size_t kChartTypes = 10;
+
   const WorkSummary& summary() const { return summary_; }
   QChart* chart() const { return chart_; }
   QStackedBarSeries* series() const { return series_; }
@@ -47,9 +51,12 @@ class ReportWindow : public QWidget {
   void showChart();
   void showTable();
   void aimMidnightTimer();
+  QColor colorOf(const std::string& type);
 
   std::string logPath_;
-  WorkLog log_;
+  WorkLogFollower follower_;
+  // A type keeps its colour while the window is open: handed out in the order types are seen.
+  std::unordered_map<std::string, std::size_t> colorIndex_;
   WorkSummary summary_;
   QString readError_;
 

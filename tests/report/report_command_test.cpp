@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "comma_locale.h"
 #include "report/fixture_log.h"
 #include "test_folder.h"
 
@@ -89,8 +90,20 @@ TEST_F(ReportCommandTest, JsonHoldsTotalsTypesDaysAndUnreadLines) {
             "    {\"date\": \"2026-12-22\", \"periods\": 2, \"minutes\": 120, \"byType\": "
             "{\"elec\": 90, \"vb\": 30}}\n"
             "  ],\n"
+            "  \"unreadLineCount\": 2,\n"
             "  \"unreadLines\": [3, 8]\n"
             "}\n");
+}
+
+TEST_F(ReportCommandTest, NumbersKeepTheirPointUnderACommaDecimalLocale) {
+  CommaDecimalLocale german;
+  ASSERT_TRUE(german.active()) << "no de_DE.UTF-8: run the tests through scripts/test";
+  ASSERT_EQ(run({"--format=json", "--days", "7"}), 0);
+  EXPECT_NE(out.str().find("\"minutes\": 237.5,"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"share\": 56.8}"), std::string::npos) << out.str();
+  ASSERT_EQ(run({"--days", "7"}), 0);
+  EXPECT_NE(out.str().find("elec             2      135   56.8 %"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("12-20-2026     0   0  12.5"), std::string::npos) << out.str();
 }
 
 TEST_F(ReportCommandTest, ThirtyDaysUnlessToldAndEmptyRangesSaySo) {
@@ -104,8 +117,10 @@ TEST_F(ReportCommandTest, ThirtyDaysUnlessToldAndEmptyRangesSaySo) {
             "Work log, last 1 day (12-22-2026 to 12-22-2026)\n\n"
             "No work periods logged in these days.\n");
   ASSERT_EQ(run({"--format", "json", "--days", "1"}), 0);
-  EXPECT_NE(out.str().find("\"types\": [],\n  \"perDay\": [],\n  \"unreadLines\": []"),
-            std::string::npos)
+  EXPECT_NE(
+      out.str().find(
+          "\"types\": [],\n  \"perDay\": [],\n  \"unreadLineCount\": 0,\n  \"unreadLines\": []"),
+      std::string::npos)
       << out.str();
 }
 
