@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -122,13 +123,15 @@ void follow(const std::string& path, double seconds) {
                    [&] { std::ofstream(path, std::ios::binary | std::ios::app) << line; });
   QTimer end;
   end.setSingleShot(true);
-  QObject::connect(&end, &QTimer::timeout, [] { QCoreApplication::quit(); });
+  // A loop of its own: quitting the application would close the window, and that deletes it.
+  QEventLoop loop;
+  QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
   const double cpuStart = processCpuSeconds();
   QElapsedTimer clock;
   clock.start();
   append.start();
   end.start(static_cast<int>(seconds * 1000));
-  QCoreApplication::exec();
+  loop.exec();
   const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   const double cpu = processCpuSeconds() - cpuStart;
   std::printf("  %-30s %6.1f %% of a core %8.1f MiB %10.1f MiB\n",
@@ -140,6 +143,7 @@ void follow(const std::string& path, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr, "usage: report_scale_bench TAVO_BINARY [--follow-seconds N]\n");
     return 2;
