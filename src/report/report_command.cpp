@@ -59,7 +59,9 @@ int runReportCommand(const std::vector<std::string>& args, const std::string& lo
   }
 
   std::string error;
-  const std::optional<WorkTotals> log = readWorkLogFile(logPath, error);
+  // Only the range's days are summed; the rest of the log is read for its unreadable lines.
+  const std::optional<WorkTotals> log =
+      readWorkLogFile(logPath, error, today - std::chrono::days(days - 1));
   if (!log) {
     err << "tavo: " << error << "\n";
     return 1;

@@ -121,6 +121,7 @@ void WorkLogReader::readLine(std::string_view line) {
     ++totals_.unreadCount;
     return;
   }
+  if (fields->date < keepFrom_) return;
   auto [entry, added] =
       typeIndex_.try_emplace(toUtf8(trimBlanks(fields->workType)), totals_.types.size());
   if (added) totals_.types.push_back(entry->first);
@@ -135,14 +136,15 @@ WorkTotals readWorkLog(std::string_view content) {
   return reader.finished();
 }
 
-std::optional<WorkTotals> readWorkLogFile(const std::string& path, std::string& error) {
+std::optional<WorkTotals> readWorkLogFile(const std::string& path, std::string& error,
+                                          sys_days keepFrom) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     if (errno == ENOENT) return WorkTotals{};
     error = "cannot read " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  WorkLogReader reader;
+  WorkLogReader reader(keepFrom);
   std::vector<char> buffer(1 << 16);
   std::size_t got;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)

@@ -39,6 +39,10 @@ struct WorkTotals {
 // LF. The minutes are the used time's leading number, 0 when it has none.
 class WorkLogReader {
  public:
+  // Periods before `keepFrom` are read and checked but not kept: no range reaches back to them.
+  explicit WorkLogReader(std::chrono::sys_days keepFrom = std::chrono::sys_days::min())
+      : keepFrom_(keepFrom) {}
+
   // Sums the lines that `bytes` completes; an unended last part waits for what follows.
   void feed(std::string_view bytes);
   // The sums of the lines ended so far.
@@ -50,6 +54,7 @@ class WorkLogReader {
  private:
   void readLine(std::string_view line);
 
+  std::chrono::sys_days keepFrom_;
   WorkTotals totals_;
   std::unordered_map<std::string, std::size_t> typeIndex_;
   std::string pending_;
@@ -60,9 +65,12 @@ class WorkLogReader {
 // The whole of `content` read as a log.
 WorkTotals readWorkLog(std::string_view content);
 
-// Reads the file at `path`. A missing file is an empty log (nothing was logged yet); a file that
-// exists but cannot be read gives nothing and a message in `error`.
-std::optional<WorkTotals> readWorkLogFile(const std::string& path, std::string& error);
+// Reads the file at `path`, keeping the periods from `keepFrom` on. A missing file is an empty log
+// (nothing was logged yet); a file that exists but cannot be read gives nothing and a message in
+// `error`.
+std::optional<WorkTotals> readWorkLogFile(
+    const std::string& path, std::string& error,
+    std::chrono::sys_days keepFrom = std::chrono::sys_days::min());
 
 // yyyy-mm-dd, for the machine-read formats.
 std::string formatIsoDate(std::chrono::sys_days date);

@@ -25,7 +25,7 @@ ssize_t readAt(int fd, char* buffer, std::size_t size, off_t offset) {
 }  // namespace
 
 void WorkLogFollower::restart() {
-  reader_ = WorkLogReader();
+  reader_ = WorkLogReader(keepFrom_);
   unended_.reset();
   offset_ = 0;
   bytesBefore_.clear();

@@ -13,7 +13,9 @@ namespace tavo {
 // and the whole file again when it was replaced, shrank or was written over.
 class WorkLogFollower {
  public:
-  explicit WorkLogFollower(std::string path) : path_(std::move(path)) {}
+  // Keeps the periods from `keepFrom` on.
+  WorkLogFollower(std::string path, std::chrono::sys_days keepFrom)
+      : path_(std::move(path)), keepFrom_(keepFrom), reader_(keepFrom) {}
 
   // Looks at the file again. False when it cannot be read, with the reason in `error`; the sums
   // of the last look stay. A missing file is an empty log.
@@ -26,6 +28,7 @@ class WorkLogFollower {
   void restart();
 
   std::string path_;
+  std::chrono::sys_days keepFrom_;
   WorkLogReader reader_;
   std::optional<WorkTotals> unended_;  // the sums with a last line that has no line end yet
   dev_t device_ = 0;

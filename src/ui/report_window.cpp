@@ -82,7 +82,9 @@ QIcon swatch(const QColor& color) {
 }  // namespace
 
 ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
-    : QWidget(parent, Qt::Window), logPath_(std::move(logPath)), follower_(logPath_) {
+    : QWidget(parent, Qt::Window),
+      logPath_(std::move(logPath)),
+      follower_(logPath_, localToday() - days(kRanges[std::size(kRanges) - 1] - 1)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Tavo report"));
   resize(960, 680);
@@ -154,7 +156,7 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
           [this] { display(summarize(follower_.totals(), localToday(), rangeDays())); });
 
   reloadTimer_.setSingleShot(true);
-  reloadTimer_.setInterval(50);
+  reloadTimer_.setInterval(kReloadDelayMs);
   connect(&reloadTimer_, &QTimer::timeout, this, &ReportWindow::reload);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ReportWindow::scheduleReload);
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ReportWindow::scheduleReload);
@@ -173,7 +175,7 @@ int ReportWindow::rangeDays() const { return range_->currentData().toInt(); }
 
 void ReportWindow::scheduleReload() {
   watch();
-  reloadTimer_.start();
+  if (!reloadTimer_.isActive()) reloadTimer_.start();
 }
 
 // The folder tells of the file being made, replaced or removed; the file of lines added to it.

@@ -27,8 +27,10 @@ class ReportWindow : public QWidget {
  public:
   explicit ReportWindow(std::string logPath, QWidget* parent = nullptr);
 
-  // The choices of the range, in days.
+  // The choices of the range, in days, the longest last.
   static constexpr int kRanges[] = {7, 30, 365};
+  // A change of the file is shown this long after it at the latest; the changes meanwhile with it.
+  static constexpr int kReloadDelayMs = 500;
   void setRangeDays(int days);
   int rangeDays() const;
 
@@ -71,7 +73,8 @@ class ReportWindow : public QWidget {
   QTableWidget* table_;
 
   QFileSystemWatcher watcher_;
-  // Writers touch the file more than once per line; one re-read follows a burst of changes.
+  // Writers touch the file more than once per line, and a log may grow many lines a second: one
+  // look at the file follows all the changes of a short while.
   QTimer reloadTimer_;
   // The range ends today: at midnight it moves on a day.
   QTimer midnightTimer_;

@@ -15,9 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "report/work_log.h"
 #include "test_folder.h"
-#include "worktimer/work_log_line.h"
 
 namespace tavo {
 namespace {
@@ -136,29 +134,6 @@ TEST_F(ProgramTest, KeepsEverySettingFromRunToRun) {
   start();
   ASSERT_EQ(stopWith(SIGTERM), 0);
   EXPECT_EQ(readFile(folder.path() + "/tavo.ini"), settings);
-}
-
-// Qt takes the desktop's language into the process; the report's numbers stay those of scripts.
-TEST_F(ProgramTest, TheReportWritesItsNumbersWithAPointOnAGermanDesktop) {
-  const char* locales = std::getenv("TAVO_TEST_LOCPATH");
-  ASSERT_NE(locales, nullptr) << "no de_DE.UTF-8: run the tests through scripts/test";
-  const std::string today = formatLogDate(localToday());
-  std::ofstream(workLogPath(folder.path()), std::ios::binary)
-      << "45.5\t12:45:30 AM\t" << today << "\telec\r\n15\t12:15:00 AM\t" << today << "\tvb\r\n";
-  const std::string command = "LC_ALL=de_DE.UTF-8 LOCPATH='" + std::string(locales) + "' '" +
-                              program + "' --report --format json --days 1";
-  FILE* out = ::popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string json;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-    json.append(buffer, got);
-  EXPECT_EQ(::pclose(out), 0);
-  EXPECT_NE(json.find("\"minutes\": 60.5,"), std::string::npos) << json;
-  EXPECT_NE(json.find("{\"type\": \"elec\", \"periods\": 1, \"minutes\": 45.5, \"share\": 75.2}"),
-            std::string::npos)
-      << json;
-  EXPECT_EQ(json.find(','), json.find(",\n")) << "no decimal comma: " << json;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "report/report_format.h"
 #include "ui/real_window.h"
 #include "ui/x11_input.h"
+#include "worktimer/work_log_line.h"
 
 namespace tavo {
 namespace {
@@ -255,6 +256,29 @@ TEST(ReportCommandLine, TheProgramPrintsEachFormatWithoutADisplayOrSoundServer) 
   EXPECT_EQ(run("--days seven"), 2);
   EXPECT_EQ(readFile(out), "");
   EXPECT_NE(readFile(err).find("--days needs a whole number"), std::string::npos) << readFile(err);
+}
+
+// Qt takes the desktop's language into the process; the report's numbers stay those of scripts.
+TEST(ReportCommandLine, TheNumbersKeepTheirPointOnAGermanDesktop) {
+  const char* locales = std::getenv("TAVO_TEST_LOCPATH");
+  ASSERT_NE(locales, nullptr) << "no de_DE.UTF-8: run the tests through scripts/test";
+  TestFolder folder;
+  const std::string program = folder.path() + "/tavo";
+  std::filesystem::copy_file(TAVO_BINARY, program);
+  const std::string today = formatLogDate(localToday());
+  std::ofstream(workLogPath(folder.path()), std::ios::binary)
+      << "45.5\t12:45:30 AM\t" << today << "\telec\r\n15\t12:15:00 AM\t" << today << "\tvb\r\n";
+  const std::string out = folder.path() + "/out";
+  const std::string command = "env -u QT_QPA_PLATFORM LC_ALL=de_DE.UTF-8 LOCPATH='" +
+                              std::string(locales) + "' '" + program +
+                              "' --report --format json --days 1 >'" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string json = readFile(out);
+  EXPECT_NE(json.find("\"minutes\": 60.5,"), std::string::npos) << json;
+  EXPECT_NE(json.find("{\"type\": \"elec\", \"periods\": 1, \"minutes\": 45.5, \"share\": 75.2}"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(json.find(','), json.find(",\n")) << "no decimal comma: " << json;
 }
 
 }  // namespace
