@@ -95,6 +95,53 @@ TEST_F(ReportCommandTest, JsonHoldsTotalsTypesDaysAndUnreadLines) {
             "}\n");
 }
 
+TEST_F(ReportCommandTest, TheTableAlignsWideLettersAndTellsTheEmptyTypeFromOneNamedLikeIt) {
+  std::ofstream(logPath, std::ios::binary) << "30\t\t12-22-2026\tvb\r\n"
+                                           << "20\t\t12-22-2026\t日本語\r\n"
+                                           << "10\t\t12-22-2026\t🍅\r\n"
+                                           << "5\t\t12-22-2026\t\r\n"
+                                           << "5\t\t12-22-2026\t(no work type)\r\n";
+  ASSERT_EQ(run({"--days", "1"}), 0);
+  EXPECT_EQ(out.str(),
+            "Work log, last 1 day (12-22-2026 to 12-22-2026)\n"
+            "\n"
+            "work type         periods  minutes    share\n"
+            "(no work type)          1        5    7.1 %\n"
+            "\"(no work type)\"        1        5    7.1 %\n"
+            "vb                      1       30   42.9 %\n"
+            "日本語                  1       20   28.6 %\n"
+            "🍅                      1       10   14.3 %\n"
+            "total                   5       70  100.0 %\n"
+            "\n"
+            "day         (no work type)  \"(no work type)\"  vb  日本語  🍅  total\n"
+            "12-22-2026               5                 5  30      20  10     70\n");
+}
+
+TEST_F(ReportCommandTest, ManyTypesShareAnOtherColumnAndManyUnreadLinesAreCountedWithTheFirst) {
+  std::string log;
+  for (int t = 1; t <= 10; ++t)
+    log += std::to_string(t) + "\t\t12-22-2026\ttype" + std::to_string(t) + "\r\n";
+  for (int i = 0; i < 59895; ++i) log += "?\r\n";
+  std::ofstream(logPath, std::ios::binary) << log;
+  ASSERT_EQ(run({"--days", "1"}), 0);
+  const std::string table = out.str();
+  EXPECT_NE(table.find("day         type10  type3  type4  type5  type6  type7  type8  type9  "
+                       "other  total\n"
+                       "12-22-2026      10      3      4      5      6      7      8      9      "
+                       "3     55\n"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("type1            1        1    1.8 %\n"), std::string::npos)
+      << "the type table still has them all: " << table;
+  EXPECT_TRUE(table.ends_with(
+      "\n59895 lines could not be read: 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, "
+      "24, 25, 26, 27, 28, 29, 30 and 59875 more\n"))
+      << table.substr(table.size() - std::min<std::size_t>(table.size(), 300));
+  ASSERT_EQ(run({"--format", "json", "--days", "1"}), 0);
+  EXPECT_NE(out.str().find("\"unreadLineCount\": 59895,\n  \"unreadLines\": [11, 12, 13"),
+            std::string::npos);
+}
+
 TEST_F(ReportCommandTest, NumbersKeepTheirPointUnderACommaDecimalLocale) {
   CommaDecimalLocale german;
   ASSERT_TRUE(german.active()) << "no de_DE.UTF-8: run the tests through scripts/test";

@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "report/fixture_log.h"
@@ -210,6 +211,67 @@ TEST(ReportWindow, AFewWeeksOfWorkHaveReadableDayLabelsAndALegendPerType) {
       window.setRangeDays(range);
       test::waitUntil([] { return false; }, 0.2);  // the chart redraws on the event loop
       window.grab().save(QStringLiteral("%1-%2.png").arg(shot).arg(range));
+    }
+  }
+}
+
+std::map<QString, QColor> colors(const ReportWindow& window) {
+  std::map<QString, QColor> byLabel;
+  for (QBarSet* set : window.series()->barSets()) byLabel[set->label()] = set->color();
+  return byLabel;
+}
+
+// Sixteen types, the empty one and one named like it among them, and then a new one that sorts
+// first. TAVO_REPORT_SCREENSHOT=/tmp/report saves /tmp/report-many.png to look at.
+TEST(ReportWindow, TypesKeepTheirColoursAndManyShareAnOtherBarWithTheirNamesOnHover) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  const std::string today = formatLogDate(localToday());
+  std::vector<std::string> types = {"", "(no work type)", "café"};
+  for (int t = 0; types.size() < 16; ++t) types.push_back("type " + std::to_string(t));
+  for (std::size_t t = 0; t < types.size(); ++t)
+    append(path, std::to_string(100 - t) + "\t\t" + today + "\t" + types[t]);
+  ReportWindow window(path);
+  window.setRangeDays(7);
+  window.resize(960, 680);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
+
+  const auto before = colors(window);
+  ASSERT_EQ(before.size(), ReportWindow::kChartTypes + 1);
+  ASSERT_TRUE(before.count("other"));
+  EXPECT_EQ(bars(window)["other"].back(), 90 + 89 + 88 + 87 + 86 + 85) << "the six smallest";
+  std::set<QRgb> distinct;
+  for (const auto& [label, color] : before) distinct.insert(color.rgb());
+  EXPECT_EQ(distinct.size(), before.size()) << "no colour twice";
+  EXPECT_TRUE(before.count("(no work type)") && before.count("\"(no work type)\""));
+  const QString tip = window.barToolTip(6);
+  EXPECT_TRUE(tip.contains("\ntype 12: 85"))
+      << "a grouped type is named on hover: " << tip.toStdString();
+
+  QTableWidget* table = window.table();
+  ASSERT_EQ(table->rowCount(), 16);
+  for (int row = 0; row < table->rowCount(); ++row) {
+    QTableWidgetItem* name = table->item(row, 0);
+    EXPECT_EQ(name->font().italic(), name->text() == "(no work type)") << row;
+  }
+  if (const char* shot = std::getenv("TAVO_REPORT_SCREENSHOT")) {
+    test::waitUntil([] { return false; }, 0.3);
+    window.grab().save(QStringLiteral("%1-many.png").arg(shot));
+  }
+
+  append(path, "500\t\t" + today + "\taaa");
+  ASSERT_TRUE(test::waitUntil([&] { return colors(window).count("aaa") == 1; }));
+  for (const auto& [label, color] : colors(window)) {
+    if (before.count(label)) {
+      EXPECT_EQ(color, before.at(label)) << label.toStdString();
+    }
+  }
+  EXPECT_EQ(colors(window).size(), ReportWindow::kChartTypes + 1);
+  window.setRangeDays(30);
+  for (const auto& [label, color] : colors(window)) {
+    if (before.count(label)) {
+      EXPECT_EQ(color, before.at(label)) << label.toStdString() << " over 30 days";
     }
   }
 }
