@@ -76,6 +76,16 @@ std::string jsonString(const std::string& text) {
   return out + '"';
 }
 
+// "4, 9, 12".
+std::string numberList(const std::vector<std::size_t>& numbers) {
+  std::string list;
+  for (const std::size_t n : numbers) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(n);
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string formatMinutes(double minutes) {
@@ -97,11 +107,7 @@ std::string unreadLinesMessage(std::size_t count) {
 }
 
 std::string unreadLineList(const WorkTotals& totals) {
-  std::string list;
-  for (const std::size_t line : totals.firstUnreadLines) {
-    if (!list.empty()) list += ", ";
-    list += std::to_string(line);
-  }
+  std::string list = numberList(totals.firstUnreadLines);
   if (totals.unreadCount > totals.firstUnreadLines.size())
     list += " and " + std::to_string(totals.unreadCount - totals.firstUnreadLines.size()) + " more";
   return list;
@@ -213,10 +219,7 @@ std::string formatReportJson(const WorkSummary& summary, const WorkTotals& total
   }
   out += first ? "],\n" : "\n  ],\n";
   out += "  \"unreadLineCount\": " + std::to_string(totals.unreadCount) + ",\n";
-  std::string numbers;
-  for (const std::size_t line : totals.firstUnreadLines)
-    numbers += (numbers.empty() ? "" : ", ") + std::to_string(line);
-  out += "  \"unreadLines\": [" + numbers + "]\n}\n";
+  out += "  \"unreadLines\": [" + numberList(totals.firstUnreadLines) + "]\n}\n";
   return out;
 }
 

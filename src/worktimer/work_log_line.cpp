@@ -1,7 +1,5 @@
 #include "worktimer/work_log_line.h"
 
-#include <vector>
-
 #include "window/numbers.h"
 
 namespace tavo {
@@ -26,16 +24,6 @@ std::string asField(std::string_view text) {
   return field;
 }
 
-std::string joinFields(const std::vector<std::string_view>& fields, std::size_t from,
-                       std::size_t to) {
-  std::string joined(fields[from]);
-  for (std::size_t i = from + 1; i < to; ++i) {
-    joined += kWorkLogFieldSeparator;
-    joined += fields[i];
-  }
-  return joined;
-}
-
 int twoDigits(const char* s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
 
 void appendDigits(std::string& text, unsigned value, int width) {
@@ -58,22 +46,28 @@ std::string formatWorkLogLine(const WorkLogLine& line) {
 }
 
 std::optional<WorkLogLine> parseWorkLogLine(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = line.find(kWorkLogFieldSeparator, start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  const std::size_t n = fields.size();
-  if (n < 4) return std::nullopt;
-  // The clock time and the date are written by the program and hold no TAB.
-  if (const std::optional<sys_days> date = parseLogDate(fields[2]))
-    return WorkLogLine{std::string(fields[0]), std::string(fields[1]), *date,
-                       joinFields(fields, 3, n)};
-  if (const std::optional<sys_days> date = n > 4 ? parseLogDate(fields[n - 2]) : std::nullopt)
-    return WorkLogLine{joinFields(fields, 0, n - 3), std::string(fields[n - 3]), *date,
-                       std::string(fields[n - 1])};
+  constexpr auto npos = std::string_view::npos;
+  // The clock time and the date are written by the program and hold no TAB: with the date third,
+  // the rest of the line is the work type.
+  const std::size_t first = line.find(kWorkLogFieldSeparator);
+  const std::size_t second = first == npos ? npos : line.find(kWorkLogFieldSeparator, first + 1);
+  const std::size_t third = second == npos ? npos : line.find(kWorkLogFieldSeparator, second + 1);
+  if (third == npos) return std::nullopt;
+  if (const std::optional<sys_days> date =
+          parseLogDate(line.substr(second + 1, third - second - 1)))
+    return WorkLogLine{std::string(line.substr(0, first)),
+                       std::string(line.substr(first + 1, second - first - 1)), *date,
+                       std::string(line.substr(third + 1))};
+  // Else the date is the last field but one, and the used time is all before the clock time.
+  const std::size_t last = line.rfind(kWorkLogFieldSeparator);
+  const std::size_t beforeLast = line.rfind(kWorkLogFieldSeparator, last - 1);
+  const std::size_t clockStart = line.rfind(kWorkLogFieldSeparator, beforeLast - 1);
+  if (clockStart <= first) return std::nullopt;
+  if (const std::optional<sys_days> date =
+          parseLogDate(line.substr(beforeLast + 1, last - beforeLast - 1)))
+    return WorkLogLine{std::string(line.substr(0, clockStart)),
+                       std::string(line.substr(clockStart + 1, beforeLast - clockStart - 1)), *date,
+                       std::string(line.substr(last + 1))};
   return std::nullopt;
 }
 
