@@ -1,6 +1,7 @@
 #include "report/report_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,37 @@ TEST_F(ReportCommandTest, ManyTypesShareAnOtherColumnAndManyUnreadLinesAreCounte
   ASSERT_EQ(run({"--format", "json", "--days", "1"}), 0);
   EXPECT_NE(out.str().find("\"unreadLineCount\": 59895,\n  \"unreadLines\": [11, 12, 13"),
             std::string::npos);
+}
+
+// The process's address space, in bytes.
+std::size_t addressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  return 0;
+}
+
+// The table and the JSON of a century, with 256 MiB more address space than the process has: 0
+// when both came out whole.
+int reportACenturyInLittleMemory(const std::string& logPath) {
+  const rlimit limit{addressSpace() + (std::size_t{256} << 20), RLIM_INFINITY};
+  ::setrlimit(RLIMIT_AS, &limit);
+  std::ostringstream table, json, ignored;
+  if (runReportCommand({"--days", "36525"}, logPath, kToday, table, ignored) != 0) return 1;
+  if (runReportCommand({"--days=36525", "--format=json"}, logPath, kToday, json, ignored) != 0)
+    return 2;
+  if (table.str().find("total        10000   300000  100.0 %") == std::string::npos) return 3;
+  return json.str().find("\"periods\": 10000,") == std::string::npos ? 4 : 0;
+}
+
+// Ten thousand types on one day, reported over a century: memory for the entries, not for every
+// day times every type (that would be gigabytes).
+TEST_F(ReportCommandTest, ManyTypesOverManyDaysFitInTheMemoryOfTheirEntries) {
+  std::ofstream log(logPath, std::ios::binary);
+  for (int t = 0; t < 10000; ++t) log << "30\t\t12-22-2026\ttype" << t << "\r\n";
+  log.close();
+  EXPECT_EXIT(std::exit(reportACenturyInLittleMemory(logPath)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ReportCommandTest, NumbersKeepTheirPointUnderACommaDecimalLocale) {
