@@ -65,3 +65,17 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS=$(echo "$info" | sed -n 1p)
   pids+=("$(echo "$info" | sed -n 2p)")
 }
+
+# A comma-decimal locale for the tests that check numbers do not follow the desktop's language,
+# made in the run's folder, so that the machine's own locales stay as they are.
+make_test_locale() {
+  local dir=$1
+  mkdir -p "$dir/locale"
+  localedef -i de_DE -f UTF-8 "$dir/locale/de_DE.UTF-8" >"$dir/localedef.log" 2>&1 || true
+  if [ ! -e "$dir/locale/de_DE.UTF-8/LC_NUMERIC" ]; then
+    echo "the de_DE.UTF-8 locale could not be made:" >&2
+    cat "$dir/localedef.log" >&2
+    return 1
+  fi
+  export TAVO_TEST_LOCPATH="$dir/locale"
+}

@@ -23,6 +23,7 @@
 #include "ui/external_controls.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
+#include "worktimer/work_log_line.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
       std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";
       return 1;
     }
-    return tavo::runReportCommand({argv + 2, argv + argc}, folder + "/tavo.log", tavo::localToday(),
-                                  std::cout, std::cerr);
+    return tavo::runReportCommand({argv + 2, argv + argc}, tavo::workLogPath(folder),
+                                  tavo::localToday(), std::cout, std::cerr);
   }
 
   // Commands for the running Tavo need neither the display nor the mixer.

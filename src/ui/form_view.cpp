@@ -108,6 +108,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form) {
   setFixedSize(px(form.clientWidth), px(form.clientHeight));
   setFont(fontFor({}, form.font));
   for (Control* control : form.controls()) widgets_[control] = build(*control);
+  keepLabelsClearOfNeighbours();
   openViews().push_back(this);
   refresh();
 }
@@ -219,6 +220,27 @@ QWidget* FormView::build(Control& control) {
     widget->setFont(fontFor(control.font, form_.font));
   if (control.readout) showAsReadout(widget);
   return widget;
+}
+
+// A label whose place reaches under a control beside it wraps its words before that control, so
+// that no text runs over the box it names ("scan        duration [sec]" beside its field).
+void FormView::keepLabelsClearOfNeighbours() {
+  for (auto& [control, widget] : widgets_) {
+    if (control->kind != Control::Kind::Label) continue;
+    const Place& label = control->place;
+    int right = label.left + label.width;
+    for (const auto& [other, otherWidget] : widgets_) {
+      const Place& o = other->place;
+      if (other == control || other->kind == Control::Kind::Label ||
+          other->kind == Control::Kind::Line)
+        continue;
+      const bool besideIt = o.top < label.top + label.height && label.top < o.top + o.height;
+      if (besideIt && o.left > label.left && o.left < right) right = o.left;
+    }
+    constexpr int kGapPixels = 2;
+    const int inset = px(label.left + label.width) - px(right);
+    if (inset > 0) widget->setContentsMargins(0, 0, inset + kGapPixels, 0);
+  }
 }
 
 void FormView::refresh() {
