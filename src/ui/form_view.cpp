@@ -227,6 +227,8 @@ QWidget* FormView::build(Control& control) {
 void FormView::keepLabelsClearOfNeighbours() {
   for (auto& [control, widget] : widgets_) {
     if (control->kind != Control::Kind::Label) continue;
+    // Only blanks may break a caption: a narrower box would let "<->" break at its hyphen.
+    if (static_cast<const Label&>(*control).caption.find(' ') == std::string::npos) continue;
     const Place& label = control->place;
     int right = label.left + label.width;
     for (const auto& [other, otherWidget] : widgets_) {
