@@ -66,6 +66,20 @@ start_session_bus() {
   pids+=("$(echo "$info" | sed -n 2p)")
 }
 
+# A comma-decimal locale for the tests that check numbers do not follow the desktop's language,
+# made in the run's folder, so that the machine's own locales stay as they are.
+make_test_locale() {
+  local dir=$1
+  mkdir -p "$dir/locale"
+  localedef -i de_DE -f UTF-8 "$dir/locale/de_DE.UTF-8" >"$dir/localedef.log" 2>&1 || true
+  if [ ! -e "$dir/locale/de_DE.UTF-8/LC_NUMERIC" ]; then
+    echo "the de_DE.UTF-8 locale could not be made:" >&2
+    cat "$dir/localedef.log" >&2
+    return 1
+  fi
+  export TAVO_TEST_LOCPATH="$dir/locale"
+}
+
 # A headless sway for the Wayland tests, with XWayland. sway refuses to run as root: then it runs
 # as nobody, in a folder of its own outside the run's private one. Its XWayland takes the first
 # free display number after the test display, which already holds its own. Exports the IPC

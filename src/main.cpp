@@ -5,7 +5,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <iostream>
@@ -21,6 +23,7 @@
 #include "ui/external_controls.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
+#include "worktimer/work_log_line.h"
 
 namespace {
 
@@ -38,6 +41,17 @@ std::string resolveDataPath(const std::string& setting) {
     if (candidate.exists()) return candidate.absoluteFilePath().toStdString();
   }
   return setting;
+}
+
+// The installed icon comes from the desktop's icon theme, which may draw its own version of it; run
+// from a build folder, the sizes copied beside the program.
+QIcon programIcon() {
+  QIcon icon = QIcon::fromTheme(QStringLiteral("tavo"));
+  if (!icon.isNull()) return icon;
+  QDirIterator sizes(QCoreApplication::applicationDirPath() + QStringLiteral("/icons"),
+                     {QStringLiteral("tavo.png")}, QDir::Files, QDirIterator::Subdirectories);
+  while (sizes.hasNext()) icon.addFile(sizes.next());
+  return icon;
 }
 
 int signalPipe[2] = {-1, -1};
@@ -79,8 +93,8 @@ int main(int argc, char** argv) {
       std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";
       return 1;
     }
-    return tavo::runReportCommand({argv + 2, argv + argc}, folder + "/tavo.log", tavo::localToday(),
-                                  std::cout, std::cerr);
+    return tavo::runReportCommand({argv + 2, argv + argc}, tavo::workLogPath(folder),
+                                  tavo::localToday(), std::cout, std::cerr);
   }
 
   // Commands for the running Tavo need neither the display nor the mixer.
@@ -105,6 +119,7 @@ int main(int argc, char** argv) {
     // A bus that refuses the name for another reason: run, only without the remote control.
   }
 
+  QApplication::setWindowIcon(programIcon());
   tavo::LinuxDesktop services(mixer);
   tavo::MainController controller(
       services.desktop(),

@@ -33,7 +33,7 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *dimCycle_)),
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
       alerts_(std::make_unique<Alerts>(form, *alertSound_)),
-      workLog_(std::make_unique<WorkLog>(form)),
+      workLog_(std::make_unique<WorkLogDialogue>(form)),
       workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_)),
       launchers_(std::make_unique<Launchers>(form, *module2_)),
       stationScan_(std::make_unique<StationScan>(form, *mute_)),

@@ -22,7 +22,7 @@ class SettingsFile;
 class StationScan;
 class WinAMP_Control;
 class WinampRemote;
-class WorkLog;
+class WorkLogDialogue;
 class WorkTimer;
 
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
@@ -69,7 +69,7 @@ class MainController {
   std::unique_ptr<PlayCycle> playCycle_;
   std::unique_ptr<AlertSound> alertSound_;
   std::unique_ptr<Alerts> alerts_;
-  std::unique_ptr<WorkLog> workLog_;
+  std::unique_ptr<WorkLogDialogue> workLog_;
   std::unique_ptr<WorkTimer> workTimer_;
   std::unique_ptr<Launchers> launchers_;
   std::unique_ptr<StationScan> stationScan_;

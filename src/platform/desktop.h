@@ -92,8 +92,10 @@ class PlayerRemote {
   virtual std::int32_t findWindow(const std::string& windowClass) = 0;
   virtual void sendCommand(std::int32_t handle, int commandId) = 0;
   // What the program knows of the player it wants: the task id of its last start (0: none) and
-  // the command line that starts it. A lookup that cannot go by window class prefers that player.
-  virtual void expectPlayer(std::int32_t /*taskId*/, const std::string& /*commandLine*/) {}
+  // the command line that starts it. A lookup that cannot go by window class prefers that player;
+  // with `startedOnly` (while the started player may still appear) it takes no other.
+  virtual void expectPlayer(std::int32_t /*taskId*/, const std::string& /*commandLine*/,
+                            bool /*startedOnly*/) {}
   // Whether `handle` stands for the expected player rather than just some player that runs.
   virtual bool isExpectedPlayer(std::int32_t handle) { return handle != 0; }
 };

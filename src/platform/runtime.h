@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -34,8 +35,8 @@ class Runtime {
 
   // Local seconds since midnight.
   virtual float secondsSinceMidnight() = 0;
-  // Today's date as mm-dd-yyyy.
-  virtual std::string date() = 0;
+  // Today's local date.
+  virtual std::chrono::sys_days today() = 0;
   // `value` as the desktop's locale writes it: its short date with a four-digit year, its time of
   // day with seconds.
   virtual std::string localeDateTime(const CalendarTime& value, DateTimeParts parts) = 0;

@@ -8,8 +8,8 @@
 #include "platform/linux/linux_system.h"
 #include "platform/linux/mpris_player.h"
 #include "platform/linux/process_launcher.h"
+#include "platform/linux/pulse_sound.h"
 #include "platform/linux/qt_runtime.h"
-#include "platform/linux/qt_sound.h"
 #include "platform/linux/x11_shell.h"
 #include "platform/linux/x11_windows.h"
 #include "ui/qt_dialogs.h"
@@ -36,7 +36,7 @@ class LinuxDesktop {
   std::unique_ptr<Windows> windows_;
   X11Shell shell_;
   MprisPlayer player_;
-  QtSound sound_;
+  PulseSound sound_;
   LinuxSystem system_;
   DBusNotifier notifier_{QDBusConnection::sessionBus()};
   std::unique_ptr<Desktop> desktop_;

@@ -68,6 +68,7 @@ void FakeWindows::keepFocusFrom(std::int32_t taskId) {
 
 std::int32_t FakePlayer::findWindow(const std::string& windowClass) {
   lookedUp.push_back(windowClass);
+  if (startedOnly_ && !isExpectedPlayer(handle)) return 0;
   return handle;
 }
 

@@ -111,9 +111,11 @@ class FakePlayer : public PlayerRemote {
   void sendCommand(std::int32_t h, int commandId) override {
     commands.push_back({runtime_.now(), h, commandId});
   }
-  void expectPlayer(std::int32_t taskId, const std::string& commandLine) override {
+  void expectPlayer(std::int32_t taskId, const std::string& commandLine,
+                    bool startedOnly) override {
     expectedTaskId = taskId;
     expectedCommandLine = commandLine;
+    startedOnly_ = startedOnly;
   }
   bool isExpectedPlayer(std::int32_t h) override {
     return h != 0 && std::find(others.begin(), others.end(), h) == others.end();
@@ -121,6 +123,7 @@ class FakePlayer : public PlayerRemote {
 
  private:
   VirtualRuntime& runtime_;
+  bool startedOnly_ = false;  // answers 0 for one of the others
 };
 
 // Records the plays, with their times when given a clock.

@@ -5,8 +5,8 @@
 
 namespace tavo {
 
-VirtualRuntime::VirtualRuntime(double startSecondsSinceMidnight, std::string date)
-    : startSeconds_(startSecondsSinceMidnight), date_(std::move(date)) {}
+VirtualRuntime::VirtualRuntime(double startSecondsSinceMidnight, std::chrono::sys_days today)
+    : startSeconds_(startSecondsSinceMidnight), today_(today) {}
 
 Runtime::TimerId VirtualRuntime::startTimer(int intervalMs, std::function<void()> fire) {
   const TimerId id = nextId_++;

@@ -70,8 +70,9 @@ float QtRuntime::secondsSinceMidnight() {
   return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
 }
 
-std::string QtRuntime::date() {
-  return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toStdString();
+std::chrono::sys_days QtRuntime::today() {
+  const QDate today = QDate::currentDate();
+  return std::chrono::year(today.year()) / today.month() / today.day();
 }
 
 std::string QtRuntime::localeDateTime(const CalendarTime& value, DateTimeParts parts) {

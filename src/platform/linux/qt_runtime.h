@@ -31,7 +31,7 @@ class QtRuntime : public Runtime {
   void waitForEvents(double maxSeconds) override;
   void sleep(int milliseconds) override;
   float secondsSinceMidnight() override;
-  std::string date() override;
+  std::chrono::sys_days today() override;
   // In the locale of the desktop (the environment's LC_TIME, LANG).
   std::string localeDateTime(const CalendarTime& value, DateTimeParts parts) override;
 
