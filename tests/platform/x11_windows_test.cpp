@@ -282,7 +282,7 @@ TEST(X11WindowsWithoutWindowManager, RaisesAndFocusesTheWindowItself) {
 
 TEST(X11WindowsNoDisplay, WithoutAnXServerNothingReachesAndNothingBreaks) {
   X11Windows windows(":97");
-  EXPECT_FALSE(windows.canReachOtherPrograms());
+  EXPECT_NE(windows.reachLimits(), "");
   windows.activate(1);
   windows.keyPress(97);
   EXPECT_FALSE(windows.typeKeysym(XK_a));

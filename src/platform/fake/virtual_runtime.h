@@ -22,6 +22,8 @@ class VirtualRuntime : public Runtime {
   void pumpEvents() override;
   void waitForEvents(double maxSeconds) override;
   void sleep(int milliseconds) override;
+  // Runs the scripted user actions that are due; timers wait.
+  void pumpUserInput() override;
   float secondsSinceMidnight() override;
   std::string date() override { return date_; }
   // Always as a US-English desktop writes it: 12/31/1899 1:30:00 AM.

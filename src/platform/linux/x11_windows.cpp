@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -111,11 +112,25 @@ Display* X11Windows::display() {
   return display_;
 }
 
-bool X11Windows::canReachOtherPrograms() {
+bool X11Windows::hasXTest() {
   Display* d = display();
   if (!d) return false;
   int event = 0, error = 0, major = 0, minor = 0;
   return XTestQueryExtension(d, &event, &error, &major, &minor);
+}
+
+std::string X11Windows::reachLimits() {
+  const char* consequence =
+      "so Tavo cannot type keys into other programs: \"SCAN TV\" selects no stations and "
+      "\"OFF-ON pdvd\" sends no keys.";
+  if (!display())
+    return std::string(
+               "This desktop offers no X11 display (DISPLAY is not set or cannot be "
+               "opened), ") +
+           consequence;
+  if (!hasXTest())
+    return std::string("The X server of this desktop lacks the XTest extension, ") + consequence;
+  return {};
 }
 
 std::vector<int> X11Windows::processTree(int taskId) {
@@ -297,7 +312,7 @@ bool X11Windows::focusIsWith(const std::vector<int>& pids) {
 
 KeyTarget X11Windows::waitForFocus(std::int32_t taskId, int waitMs) {
   if (taskId <= 0 || (kill(taskId, 0) != 0 && errno == ESRCH)) return KeyTarget::NoProcess;
-  if (!canReachOtherPrograms()) return KeyTarget::Unreachable;
+  if (!hasXTest()) return KeyTarget::Unreachable;
   std::vector<int> pids = processTree(taskId);
   // A task id that covers this program (its own, or an ancestor's) must never type into it.
   pids.erase(std::remove(pids.begin(), pids.end(), static_cast<int>(getpid())), pids.end());
@@ -310,8 +325,7 @@ KeyTarget X11Windows::waitForFocus(std::int32_t taskId, int waitMs) {
   return KeyTarget::Focused;
 }
 
-void X11Windows::keepFocusFrom(std::int32_t taskId) {
-  if (!display() || taskId <= 0) return;
+void X11Windows::takeFocusBackFrom(std::int32_t taskId) {
   const Window focused = focusedWindow();
   if (!focused) return;
   {
@@ -320,6 +334,40 @@ void X11Windows::keepFocusFrom(std::int32_t taskId) {
   }
   // This process's own window, not one of a program it started.
   if (const Window own = firstWindowOf({static_cast<int>(getpid())})) activateWindow(own);
+}
+
+void X11Windows::waitForEvent(int ms) {
+  Display* d = display();
+  if (XEventsQueued(d, QueuedAfterFlush) == 0) {
+    pollfd connection{ConnectionNumber(d), POLLIN, 0};
+    poll(&connection, 1, ms);
+  }
+  XEvent event;
+  while (XPending(d) > 0) XNextEvent(d, &event);
+}
+
+void X11Windows::keepFocusFrom(std::int32_t taskId, int waitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  Display* d = display();
+  if (!d || taskId <= 0) {
+    std::this_thread::sleep_until(deadline);
+    return;
+  }
+  const Window root = DefaultRootWindow(d);
+  // The active window is a property of the root window; new windows are its children.
+  XSelectInput(d, root, PropertyChangeMask | SubstructureNotifyMask);
+  const bool activeWindowReported = ewmhWindowManagerRuns();
+  for (;;) {
+    takeFocusBackFrom(taskId);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) break;
+    waitForEvent(activeWindowReported ? static_cast<int>(left)
+                                      : std::min(static_cast<int>(left), 50));
+  }
+  XSelectInput(d, root, NoEventMask);
+  waitForEvent(0);
 }
 
 unsigned long X11Windows::keysymOfVirtualKey(int vk) {

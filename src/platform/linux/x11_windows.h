@@ -37,8 +37,11 @@ class X11Windows : public Windows {
   // Focused only while both the window manager's active window and the server's input focus
   // belong to the task's processes; polls every few milliseconds up to `waitMs`.
   KeyTarget waitForFocus(std::int32_t taskId, int waitMs) override;
-  bool canReachOtherPrograms() override;
-  void keepFocusFrom(std::int32_t taskId) override;
+  // Why keys reach no program here: no X display, or one without XTest.
+  std::string reachLimits() override;
+  // Woken by every change of the active window and every new window; without a window manager
+  // that reports the active window, looks every 50 ms.
+  void keepFocusFrom(std::int32_t taskId, int waitMs) override;
 
   // Types one keysym with the given modifiers held: modifiers down, key down and up, modifiers
   // up, then flush and sync so the key has been delivered on return. A keysym that needs Shift
@@ -55,6 +58,11 @@ class X11Windows : public Windows {
 
  private:
   _XDisplay* display();
+  bool hasXTest();
+  // Gives the focus back to this program's window if a window of the task holds it.
+  void takeFocusBackFrom(std::int32_t taskId);
+  // Blocks until an event arrives on this connection or `ms` have passed; drops the events.
+  void waitForEvent(int ms);
   unsigned long firstWindowOf(const std::vector<int>& pids);
   void activateWindow(unsigned long window);
   unsigned long focusedWindow();
