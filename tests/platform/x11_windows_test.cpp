@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,13 @@ TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
   ::kill(windowless, SIGTERM);
 }
 
-// The scan of the program, on the real Qt runtime, launcher and windows, typing into a recorder
-// that "call flyTV" started.
-TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeavesNumLockAlone) {
+// The program on the real Qt runtime, launcher and windows of the test's fixture.
+struct RealProgram {
+  RealProgram(Launcher& launcher, Windows& windows, const std::string& folder)
+      : desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system},
+        app(desktop, {"help@tavo.example", "help.html"}) {
+    system.folder = folder;
+  }
   VirtualRuntime unused;
   QtRuntime runtime;
   FakeDialogs dialogs{unused};
@@ -132,10 +137,16 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
   FakeSound sound;
   NoMixer mixer;
   FakeSystem system;
-  system.folder = folder.path();
-  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
-  MainController app{desktop, {"help@tavo.example", "help.html"}};
+  Desktop desktop;
+  MainController app;
   Form1& form = app.form;
+};
+
+// The scan of the program, on the real Qt runtime, launcher and windows, typing into a recorder
+// that "call flyTV" started.
+TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeavesNumLockAlone) {
+  RealProgram program(launcher, windows, folder.path());
+  Form1& form = program.form;
 
   const std::string out = folder.path() + "/tv.keys";
   form.state.tvpath = std::string(TAVO_KEY_RECORDER) + " " + out + " --no-pid";
@@ -177,6 +188,63 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
     before = all.size();
   }
   display.setNumLock(false);
+}
+
+TEST_F(X11WindowsTest, SaysWhereKeysTypedNowWouldGo) {
+  KeyRecorder target(launcher, folder.path(), "target");
+  KeyRecorder other(launcher, folder.path(), "other");
+  ASSERT_TRUE(focusElsewhere(other));
+  const std::int32_t windowless = launcher.startProgram("sh -c 'exec sleep 30 >/dev/null 2>&1'");
+  const std::int32_t ended = launcher.startProgram("true");
+  ASSERT_TRUE(pumpUntil([&] { return ::kill(ended, 0) != 0; }));
+  struct Case {
+    const char* name;
+    std::int32_t taskId;
+    KeyTarget where;
+    int leastMs, mostMs;  // how long the answer took, with a 300 ms wait
+  };
+  const Case cases[] = {
+      {"a task id that has ended", ended, KeyTarget::NoProcess, 0, 100},
+      {"no task id", 0, KeyTarget::NoProcess, 0, 100},
+      {"a task without a window", windowless, KeyTarget::NoWindow, 0, 250},
+      {"another window has the focus", target.taskId, KeyTarget::NotFocused, 300, 600},
+  };
+  for (const Case& c : cases) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(windows.waitForFocus(c.taskId, 300), c.where) << c.name;
+    EXPECT_GE(clock.elapsed(), c.leastMs) << c.name;
+    EXPECT_LE(clock.elapsed(), c.mostMs) << c.name;
+  }
+  windows.activate(target.taskId);
+  EXPECT_EQ(windows.waitForFocus(target.taskId, 2000), KeyTarget::Focused);
+  EXPECT_EQ(windows.waitForFocus(::getpid(), 0), KeyTarget::NoWindow) << "never this program";
+  ::kill(windowless, SIGTERM);
+}
+
+TEST_F(X11WindowsTest, ARecorderThatLosesTheFocusMidStepReceivesOnlyTheKeysBeforeIt) {
+  RealProgram program(launcher, windows, folder.path());
+  Form1& form = program.form;
+  KeyRecorder target(launcher, folder.path(), "target");
+  form.MSFlexGrid1[1][1] = "1 2";  // keys 0.2 s and 0.4 s into the step, then 1.8 s
+  form.Check6[1] = 1;
+  form.Text1_1.text = "0";
+  form.Text2.text = std::to_string(target.taskId);
+  form.ena1();
+  // Takes the focus a second after it shows, in the pause after the space.
+  KeyRecorder other(launcher, folder.path(), "other", KeyRecorder::Start::WithPid, {},
+                    "--take-focus-after 1000");
+  ASSERT_NE(other.window, 0u);
+
+  form.Command4.click();
+  EXPECT_EQ(display.activeWindow(), other.window) << "it took the focus";
+  pumpUntil([] { return false; }, 0.3);
+  EXPECT_EQ(target.keysyms(), (std::vector<std::string>{"KP_1", "space"}));
+  EXPECT_TRUE(other.keys().empty());
+  EXPECT_EQ(form.statusLine.caption, "Keys not sent: the TV program (task id " +
+                                         std::to_string(target.taskId) +
+                                         ") does not have the keyboard focus.");
+  form.Command1_Click();
 }
 
 TEST_F(X11WindowsTest, TypesAKeysymWithModifiersHeldAndShiftWhereItsKeyNeedsIt) {

@@ -66,9 +66,17 @@ class X11Windows : public Windows {
   unsigned long firstWindowOf(const std::vector<int>& pids);
   void activateWindow(unsigned long window);
   unsigned long focusedWindow();
-  bool focusIsWith(const std::vector<int>& pids);
+  // Whether the active window and the input focus belong to the task or a process below it,
+  // never to this program.
+  bool focusIsWith(std::int32_t taskId);
+  static bool isRunning(std::int32_t taskId);
   std::vector<unsigned long> topLevelWindows();
+  // The processes a window names as its own and the X server knows as its client's.
+  std::vector<int> ownersOf(unsigned long window);
   bool ownedBy(unsigned long window, const std::vector<int>& pids);
+  bool ownedByTask(unsigned long window, std::int32_t taskId);
+  static bool descendsFrom(int pid, int taskId);
+  static int parentOf(int pid);
   bool ewmhWindowManagerRuns();
   unsigned long serverTime();
 
@@ -76,6 +84,8 @@ class X11Windows : public Windows {
   _XDisplay* display_ = nullptr;
   bool openTried_ = false;
   bool hasXRes_ = false;
+  bool xTestKnown_ = false;
+  bool hasXTest_ = false;
   unsigned long timeWindow_ = 0;
   std::unique_ptr<XTestKeys> keys_;  // an unmapped window whose property changes give server times
 };
