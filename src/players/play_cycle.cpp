@@ -22,14 +22,6 @@ constexpr int kPhasePauseMs = 1500;
 // How long the target's window may take after the pause to hold the focus.
 constexpr int kFocusWaitMs = 300;
 
-// How the user knows the target by its tag.
-std::string targetName(const std::string& tag) {
-  if (tag == "pdvd") return "the video player";
-  if (tag == "tv") return "the TV program";
-  if (tag == "wamp") return "the music player";
-  return "the target program";
-}
-
 // A whole number, a fraction taken to the nearest (halves to even), within [lowest, highest].
 template <typename Int>
 std::optional<Int> wholeNumber(const std::string& text) {
@@ -144,7 +136,8 @@ void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
   f.desktop.windows.activate(f.procid);
   f.desktop.runtime.sleep(pauseMs);
   if (parsed.strokes.empty()) return;
-  if (!keys_.mayType(f.procid, targetName(f.Text2.tooltip), kFocusWaitMs)) return;
+  // Keys are sent only for "OFF-ON pdvd" and the target tagged "pdvd".
+  if (!keys_.mayType(f.procid, "the video player", kFocusWaitMs)) return;
   f.desktop.windows.sendKeys(keys);
   keys_.delivered();
 }

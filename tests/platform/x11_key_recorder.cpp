@@ -1,9 +1,10 @@
 // A target program for the X11 tests: one window that writes each key it receives to a file.
 //   x11_key_recorder OUT [--no-pid] [--display NAME] [--take-focus-after MS]
 // OUT gets "window <id> <pid>" once the window is shown, then "key <keysym name> <server time>"
-// per key press. With --no-pid the window does not say its process (no _NET_WM_PID), as many
-// programs do not. With --take-focus-after the window asks the window manager for the focus MS
-// milliseconds after it was shown, as a user clicking it would get it.
+// per key press and "focus in|out <monotonic clock ms>" per change of the keyboard focus. With
+// --no-pid the window does not say its process (no _NET_WM_PID), as many programs do not. With
+// --take-focus-after the window asks the window manager for the focus MS milliseconds after it was
+// shown, as a user clicking it would get it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
   }
-  XSelectInput(d, w, KeyPressMask | StructureNotifyMask);
+  XSelectInput(d, w, KeyPressMask | StructureNotifyMask | FocusChangeMask);
   XMapWindow(d, w);
 
   using Clock = std::chrono::steady_clock;
@@ -82,6 +83,13 @@ int main(int argc, char** argv) {
         takeFocusAt = Clock::now() + std::chrono::milliseconds(takeFocusAfterMs);
         focusPending = true;
       }
+    } else if ((event.type == FocusIn || event.type == FocusOut) &&
+               event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyPointer) {
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+              .count();
+      std::fprintf(out, "focus %s %lld\n", event.type == FocusIn ? "in" : "out",
+                   static_cast<long long>(ms));
     } else if (event.type == KeyPress) {
       char text[8];
       KeySym keysym = NoSymbol;

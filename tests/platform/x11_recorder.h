@@ -85,6 +85,24 @@ class KeyRecorder {
     }
     return result;
   }
+  struct FocusChange {
+    bool in;
+    long long ms;  // steady clock
+  };
+  std::vector<FocusChange> focusChanges() const {
+    std::vector<FocusChange> result;
+    std::ifstream in(out_);
+    std::string word, direction, line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      FocusChange change{};
+      if (fields >> word >> direction >> change.ms && word == "focus") {
+        change.in = direction == "in";
+        result.push_back(change);
+      }
+    }
+    return result;
+  }
   std::vector<std::string> keysyms() const {
     std::vector<std::string> names;
     for (const RecordedKey& k : keys()) names.push_back(k.keysym);
