@@ -128,7 +128,11 @@ void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
   const std::string& keys = setting == "skey1" ? f.state.skey1 : f.state.skey2;
   const ParsedKeys parsed = parseSendKeys(keys);
   if (!parsed.ok()) {
-    keys_.tellOnce("Keys not sent: \"" + setting + "\" (Setup) cannot be typed: " + parsed.error +
+    // The setting names the string; the status line has no room to quote it.
+    std::string why = parsed.error;
+    const std::string quoted = " in \"" + keys + "\"";
+    if (why.ends_with(quoted)) why.resize(why.size() - quoted.size());
+    keys_.tellOnce("Keys not sent: \"" + setting + "\" (Setup) cannot be typed: it has " + why +
                    ".");
     return;
   }

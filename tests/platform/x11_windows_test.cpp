@@ -218,7 +218,9 @@ TEST_F(X11WindowsTest, SaysWhereKeysTypedNowWouldGo) {
   }
   windows.activate(target.taskId);
   EXPECT_EQ(windows.waitForFocus(target.taskId, 2000), KeyTarget::Focused);
-  EXPECT_EQ(windows.waitForFocus(::getpid(), 0), KeyTarget::NoWindow) << "never this program";
+  for (const int above : {static_cast<int>(::getpid()), static_cast<int>(::getppid()), 1})
+    EXPECT_EQ(windows.waitForFocus(above, 0), KeyTarget::NoWindow) << above << ": never this "
+                                                                   << "program or a task above it";
   ::kill(windowless, SIGTERM);
 }
 

@@ -277,8 +277,7 @@ TEST(PlayCycle, AStringWithAnUnknownKeyNameSendsNothingAndTheStatusLineNamesItsS
   r.start(r.form.Check7, "1", "1");
   r.fd.runtime.runFor(130);  // skey1 at the start and at 60 s, skey2 at 120 s
   const std::string told =
-      "Keys not sent: \"skey1\" (Setup) cannot be typed: an unknown key name {SPACE} in "
-      "\"{SPACE}\".";
+      "Keys not sent: \"skey1\" (Setup) cannot be typed: it has an unknown key name {SPACE}.";
   EXPECT_EQ(r.log(), (Log{"120 activate 2424", "121.5 keys S2"}));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tavo: " + told + "\n");
   EXPECT_EQ(r.form.statusLine.caption, "") << "cleared by the keys of skey2, and not told again";

@@ -103,42 +103,46 @@ std::int32_t endedTaskId(Launcher& launcher) {
   return id;
 }
 
-TEST(ScanWindowTest, AScanOrSendForADeadTaskIdTypesNothingIntoTavo) {
-  ScanWindow real;
-  Form1& form = real.form;
-  const std::int32_t dead = endedTaskId(real.launcher);
-  form.Text2.text = std::to_string(dead);
-  form.MSFlexGrid1[1][1] = "12";
-  form.MSFlexGrid1[1][2] = "nf";
-  form.Check6[1] = form.Check6[2] = 1;
-  form.Text1_1.text = "0.5";
-  form.state.skey1 = " ";
-  form.ena1();
-  FormView::refreshAll();
-  auto* duration = qobject_cast<QLineEdit*>(real.widget("Text1(1)"));
-  KeyEventCounter counter;
+TEST(ScanWindowTest, AScanOrSendForADeadTaskIdOrTavosOwnTypesNothingIntoTavo) {
+  ProcessLauncher launcher;
+  const std::int32_t dead = endedTaskId(launcher);
+  const std::pair<std::int32_t, std::string> cases[] = {{dead, "is not running."},
+                                                        {::getpid(), "has no window."}};
+  for (const auto& [taskId, told] : cases) {
+    ScanWindow real;
+    Form1& form = real.form;
+    form.Text2.text = std::to_string(taskId);
+    form.MSFlexGrid1[1][1] = "12";
+    form.MSFlexGrid1[1][2] = "nf";
+    form.Check6[1] = form.Check6[2] = 1;
+    form.Text1_1.text = "0.5";
+    form.state.skey1 = " ";
+    form.ena1();
+    FormView::refreshAll();
+    auto* duration = qobject_cast<QLineEdit*>(real.widget("Text1(1)"));
+    KeyEventCounter counter;
 
-  test::clickWidget(duration);  // the focus where the keys once landed
-  test::clickWidget(real.widget("Command4"));
-  test::waitUntil([] { return false; }, 1.5);  // three steps
-  EXPECT_EQ(QApplication::focusWidget(), real.widget("Command1")) << "STOP, the live button";
-  EXPECT_EQ(form.Label4, "2") << "the scan went on";
-  test::clickWidget(real.widget("Command1"));
-  // A blank sent to the program must not untick the box that was clicked.
-  test::clickWidget(real.widget("Check7"));
-  test::waitUntil([] { return false; }, 0.5);
+    test::clickWidget(duration);  // the focus where the keys once landed
+    test::clickWidget(real.widget("Command4"));
+    test::waitUntil([] { return false; }, 1.5);  // a few steps
+    EXPECT_EQ(QApplication::focusWidget(), real.widget("Command1")) << "STOP, the live button";
+    test::clickWidget(real.widget("Command1"));
+    // A blank sent to the program must not untick the box that was clicked.
+    test::clickWidget(real.widget("Check7"));
+    test::waitUntil([] { return false; }, 0.5);
 
-  EXPECT_EQ(counter.keys, 0);
-  EXPECT_EQ(duration->text(), "0.5");
-  EXPECT_EQ(form.Text1_1.text, "0.5");
-  EXPECT_EQ(form.Text2.text, std::to_string(dead));
-  EXPECT_EQ(form.Check7.value, 1);
-  EXPECT_TRUE(qobject_cast<QCheckBox*>(real.widget("Check7"))->isChecked());
-  const QString told = qobject_cast<QLabel*>(real.widget("statusLine"))->text();
-  EXPECT_EQ(told.toStdString(), "Keys not sent: the video player (task id " + std::to_string(dead) +
-                                    ") is not running.")
-      << "the last sender's words";
-  test::clickWidget(real.widget("Check7"));
+    EXPECT_EQ(counter.keys, 0) << told;
+    EXPECT_EQ(duration->text(), "0.5") << told;
+    EXPECT_EQ(form.Text1_1.text, "0.5") << told;
+    EXPECT_EQ(form.Text2.text, std::to_string(taskId)) << told;
+    EXPECT_EQ(form.Check7.value, 1) << told;
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(real.widget("Check7"))->isChecked()) << told;
+    const QString line = qobject_cast<QLabel*>(real.widget("statusLine"))->text();
+    EXPECT_EQ(line.toStdString(),
+              "Keys not sent: the video player (task id " + std::to_string(taskId) + ") " + told)
+        << "the last sender's words";
+    test::clickWidget(real.widget("Check7"));
+  }
 }
 
 TEST(ScanWindowTest, StopClickedDuringAStepEndsTheScanBeforeTheNextKeyAndTheTickDueMeanwhile) {

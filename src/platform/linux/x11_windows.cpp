@@ -351,13 +351,13 @@ bool X11Windows::isRunning(std::int32_t taskId) {
 KeyTarget X11Windows::waitForFocus(std::int32_t taskId, int waitMs) {
   if (!isRunning(taskId)) return KeyTarget::NoProcess;
   if (!hasXTest()) return KeyTarget::Unreachable;
+  // A task id above this program (init, the shell that started it) would cover nearly every
+  // window: whichever had the focus would get the keys.
+  if (descendsFrom(static_cast<int>(getpid()), taskId)) return KeyTarget::NoWindow;
   // The answer when the target holds the focus, as before every key of a step, comes first and
   // fast; telling a missing window from a window without the focus may take longer.
   if (focusIsWith(taskId)) return KeyTarget::Focused;
-  std::vector<int> pids = processTree(taskId);
-  // A task id that covers this program (its own, or an ancestor's) must never type into it.
-  pids.erase(std::remove(pids.begin(), pids.end(), static_cast<int>(getpid())), pids.end());
-  if (!firstWindowOf(pids)) return KeyTarget::NoWindow;
+  if (!firstWindowOf(processTree(taskId))) return KeyTarget::NoWindow;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   while (!focusIsWith(taskId)) {
     if (std::chrono::steady_clock::now() >= deadline) return KeyTarget::NotFocused;
