@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 #include "audio/mute.h"
@@ -97,6 +95,11 @@ void StationScan::scana() {
   // A tick inside the first step's mute wait would interleave two steps' keys.
   if (stepping_) return;
   stepping_ = true;
+  step();
+  stepping_ = false;
+}
+
+void StationScan::step() {
   Form1& f = form_;
 
   int station = stationOf(f.Label4);
@@ -115,10 +118,7 @@ void StationScan::scana() {
   const bool goOn = pause(kActivationPauseMs);
 
   if (goOn && f.state.mutedflag != 0) mute_.unmute();
-  if (!goOn || scanEnded()) {
-    stepping_ = false;
-    return;
-  }
+  if (!goOn || scanEnded()) return;
 
   std::string lower = cell;
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -126,12 +126,10 @@ void StationScan::scana() {
   if (lower == "m") {
     mute_.onmute();
   } else if (!type(strokesOf(cell))) {
-    stepping_ = false;
-    return;
+    return;  // the scan has ended; the next one selects this station again
   }
 
   if (!f.unloaded()) f.Label4 = std::to_string(nextStation(station));
-  stepping_ = false;
 }
 
 std::vector<StationScan::Stroke> StationScan::strokesOf(const std::string& cell) {

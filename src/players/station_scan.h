@@ -32,6 +32,7 @@ class StationScan {
   };
   static std::vector<Stroke> strokesOf(const std::string& cell);
 
+  void step();
   // A message box: why a scan does not start.
   void tell(const std::string& text);
   // Types the strokes while the target keeps the focus; false when the scan ended meanwhile.

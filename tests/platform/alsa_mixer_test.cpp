@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "window/module1.h"
+#include "window/shared_state.h"
 #include "audio/module2.h"
 #include "platform/fake/fake_desktop.h"
 #include "private_pulse.h"
-#include "window/module1.h"
-#include "window/shared_state.h"
 
 extern char** environ;
 
