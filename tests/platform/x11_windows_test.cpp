@@ -109,6 +109,7 @@ TEST_F(X11WindowsTest, ActivatesTheWindowOfTheTaskWithOrWithoutItsPidAndBehindAW
 }
 
 TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
+  KeyRecorder first(launcher, folder.path(), "first");  // what a task above this one would pick
   KeyRecorder other(launcher, folder.path(), "other");
   ASSERT_TRUE(focusElsewhere(other));
   const std::int32_t windowless = launcher.startProgram("sh -c 'exec sleep 30 >/dev/null 2>&1'");
@@ -117,6 +118,9 @@ TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
     EXPECT_EQ(windows.findWindow(taskId), 0u) << taskId;
     windows.activate(taskId);
   }
+  // Tasks above this program hold every window, the other one's too.
+  windows.activate(::getppid());
+  windows.activate(1);
   test::pumpUntil([] { return false; }, 0.3);
   EXPECT_EQ(display.activeWindow(), other.window);
   ::kill(windowless, SIGTERM);

@@ -279,6 +279,8 @@ unsigned long X11Windows::serverTime() {
 }
 
 void X11Windows::activate(std::int32_t taskId) {
+  // A task id above this program would pick any window at all.
+  if (taskId > 0 && descendsFrom(static_cast<int>(getpid()), taskId)) return;
   if (const Window window = findWindow(taskId)) activateWindow(window);
 }
 
@@ -351,8 +353,8 @@ bool X11Windows::isRunning(std::int32_t taskId) {
 KeyTarget X11Windows::waitForFocus(std::int32_t taskId, int waitMs) {
   if (!isRunning(taskId)) return KeyTarget::NoProcess;
   if (!hasXTest()) return KeyTarget::Unreachable;
-  // A task id above this program (init, the shell that started it) would cover nearly every
-  // window: whichever had the focus would get the keys.
+  // A task id above this program (init, the shell that started it) covers nearly every window:
+  // whichever had the focus would get the keys.
   if (descendsFrom(static_cast<int>(getpid()), taskId)) return KeyTarget::NoWindow;
   // The answer when the target holds the focus, as before every key of a step, comes first and
   // fast; telling a missing window from a window without the focus may take longer.
