@@ -20,6 +20,7 @@ class Mute;
 class PlayCycle;
 class SettingsFile;
 class StationScan;
+class TargetKeys;
 class WinAMP_Control;
 class WinampRemote;
 class WorkLogDialogue;
@@ -66,6 +67,7 @@ class MainController {
   std::unique_ptr<DimCycle> dimCycle_;
   std::unique_ptr<WinAMP_Control> wamp_;
   std::unique_ptr<WinampRemote> wampRemote_;
+  std::unique_ptr<TargetKeys> targetKeys_;
   std::unique_ptr<PlayCycle> playCycle_;
   std::unique_ptr<AlertSound> alertSound_;
   std::unique_ptr<Alerts> alerts_;

@@ -62,14 +62,13 @@ class Windows {
   // Text in the send-keys notation; returns when the keys have been delivered.
   virtual void sendKeys(const std::string& keys) = 0;
   virtual void keyPress(int virtualKey) = 0;
-  // False where keystrokes and activation cannot reach other programs (no X11 display).
-  virtual bool canReachOtherPrograms() { return true; }
   // Empty where activation and keys reach other programs' windows; else what to tell the user
   // once: which desktop this is and which programs keys can reach there.
   virtual std::string reachLimits() { return {}; }
-  // After a start: if the started task's window has taken the focus, gives it back to this
-  // program's window, as starting a program without focus asks.
-  virtual void keepFocusFrom(std::int32_t taskId) { (void)taskId; }
+  // The pause after starting a program: blocks `waitMs` without handling events, and whenever the
+  // started task's window takes the focus meanwhile, gives it back to this program's window at
+  // once, as starting a program without focus asks. With 0 it looks once.
+  virtual void keepFocusFrom(std::int32_t taskId, int waitMs) = 0;
 };
 
 // The program's own main window on the desktop.

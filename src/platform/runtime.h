@@ -32,6 +32,10 @@ class Runtime {
   virtual void waitForEvents(double maxSeconds) = 0;
   // Blocks the thread; no event is handled meanwhile.
   virtual void sleep(int milliseconds) = 0;
+  // Handles the user's pending input (clicks, keys, the window closing) and returns. A timer tick
+  // that fell due meanwhile is held until control is back in an event loop, so that a STOP
+  // clicked during a blocking step wins over the tick that would start the next one.
+  virtual void pumpUserInput() = 0;
 
   // Local seconds since midnight.
   virtual float secondsSinceMidnight() = 0;

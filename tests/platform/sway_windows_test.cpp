@@ -4,9 +4,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/process_launcher.h"
@@ -23,6 +27,7 @@ namespace {
 using test::pumpUntil;
 using test::WaylandKey;
 using test::WaylandRecorder;
+using Clock = std::chrono::steady_clock;
 
 std::string variable(const char* name) {
   const char* value = std::getenv(name);
@@ -100,7 +105,6 @@ TEST_F(SwayWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindow) {
   }
   ::kill(windowless, SIGTERM);
   EXPECT_EQ(windows.reachLimits(), "") << "sway lets keys reach native windows";
-  EXPECT_TRUE(windows.canReachOtherPrograms());
 }
 
 TEST_F(SwayWindowsTest, KeysReachTheFocusedNativeWindowOnlyAndEachCallReturnsOnceDelivered) {
@@ -206,6 +210,48 @@ TEST_F(SwayWindowsTest, AnXWaylandTargetIsFocusedThroughSwayAndTypedIntoThroughX
   EXPECT_TRUE(native.keys().empty());
 }
 
+// A recorder stands for this program's own window, as the windows of `ownPid`.
+TEST_F(SwayWindowsTest, AStartedWindowThatTakesTheFocusGivesItBackAtOnceAndOwnWindowsNeverCount) {
+  WaylandRecorder own(launcher, folder.path(), "own");
+  ASSERT_GT(own.pid, 0);
+  SwayWindows ownedBy(swaySocket, waylandDisplay, xwayland, own.pid);
+  focusElsewhere(own);
+  EXPECT_EQ(ownedBy.waitForFocus(own.pid, 0), KeyTarget::NoWindow) << "never our own window";
+  EXPECT_TRUE(ownedBy.viewsOf(own.pid).empty());
+
+  // Watches the focus while the call blocks: when the started window took it, when it came back.
+  std::atomic<bool> watching{true};
+  std::optional<Clock::time_point> taken, back;
+  std::int32_t started = 0;
+  std::thread watcher([&] {
+    while (watching) {
+      const auto views = SwayIpc(swaySocket).views();
+      for (const SwayView& view : views.value_or(std::vector<SwayView>{})) {
+        if (!view.focused) continue;
+        if (!taken && view.pid != own.pid && view.pid > 0) taken = Clock::now();
+        if (taken && !back && view.pid == own.pid) back = Clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  const std::string out = folder.path() + "/started.keys";
+  started = launcher.startProgram(std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out);
+  const auto start = Clock::now();
+  ownedBy.keepFocusFrom(started, 1000);
+  const auto end = Clock::now();
+  watching = false;
+  watcher.join();
+  WaylandRecorder startedRecorder(out);
+  startedRecorder.taskId = started;
+
+  EXPECT_GE(end - start, std::chrono::milliseconds(1000)) << "the pause is the whole wait";
+  EXPECT_LT(end - start, std::chrono::milliseconds(1300));
+  ASSERT_TRUE(taken) << "sway gave the new window the focus";
+  ASSERT_TRUE(back);
+  EXPECT_LT(*back - *taken, std::chrono::milliseconds(100)) << "woken by the focus change";
+  EXPECT_TRUE(focused(own));
+}
+
 // On a desktop that lets no program activate another, an XWayland program is typed into only
 // once the user has brought it to the front: sway, as such a desktop, marks it urgent instead.
 TEST_F(SwayWindowsTest, WithoutTheIpcAnXWaylandTargetIsTypedIntoOnlyOnceTheUserFocusedIt) {
@@ -264,7 +310,6 @@ TEST(SwayIpcTree, GivesEveryViewTiledOrFloatingWithItsProcessShellAndFocus) {
 TEST(SwayWindowsWithoutCompositor, ReachesNothingAndSaysSo) {
   X11Windows xwayland(":97");
   SwayWindows windows("/nonexistent/sway-ipc.sock", "/nonexistent/wayland-0", xwayland);
-  EXPECT_FALSE(windows.canReachOtherPrograms());
   EXPECT_NE(windows.reachLimits().find("/nonexistent/sway-ipc.sock"), std::string::npos)
       << windows.reachLimits();
   EXPECT_EQ(windows.waitForFocus(static_cast<std::int32_t>(::getpid()), 50),

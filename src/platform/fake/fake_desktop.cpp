@@ -62,8 +62,9 @@ void FakeWindows::keyPress(int virtualKey) {
   events.push_back({runtime_.now(), "key " + std::to_string(virtualKey)});
 }
 
-void FakeWindows::keepFocusFrom(std::int32_t taskId) {
+void FakeWindows::keepFocusFrom(std::int32_t taskId, int waitMs) {
   events.push_back({runtime_.now(), "keep focus from " + std::to_string(taskId)});
+  runtime_.sleep(waitMs);
 }
 
 std::int32_t FakePlayer::findWindow(const std::string& windowClass) {

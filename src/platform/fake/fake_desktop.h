@@ -59,7 +59,7 @@ class FakeWindows : public Windows {
     std::string what;  // "activate 4000", "keys {F5}", "key 97", "keep focus from 4000"
   };
   std::vector<Event> events;
-  bool reachable = true;  // false: a desktop without an X11 display
+  std::string limits;  // what reachLimits answers; empty: keys reach every program
   // Where keys would go for a task, asked at each check; unset: always to the target.
   std::function<KeyTarget(std::int32_t taskId)> focusOf;
   void activate(std::int32_t taskId) override;
@@ -68,8 +68,9 @@ class FakeWindows : public Windows {
   KeyTarget waitForFocus(std::int32_t taskId, int waitMs) override;
   void sendKeys(const std::string& keys) override;
   void keyPress(int virtualKey) override;
-  bool canReachOtherPrograms() override { return reachable; }
-  void keepFocusFrom(std::int32_t taskId) override;
+  std::string reachLimits() override { return limits; }
+  // Records the start of the pause, then lets `waitMs` of virtual time pass.
+  void keepFocusFrom(std::int32_t taskId, int waitMs) override;
 
  private:
   VirtualRuntime& runtime_;

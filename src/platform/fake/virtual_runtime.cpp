@@ -72,6 +72,15 @@ void VirtualRuntime::waitForEvents(double maxSeconds) {
 
 void VirtualRuntime::sleep(int milliseconds) { nowMs_ += std::max(0, milliseconds); }
 
+void VirtualRuntime::pumpUserInput() {
+  std::vector<std::function<void()>> due;
+  for (auto it = actions_.begin(); it != actions_.end() && it->first <= nowMs_;) {
+    due.push_back(std::move(it->second.run));
+    it = actions_.erase(it);
+  }
+  for (auto& action : due) action();
+}
+
 float VirtualRuntime::secondsSinceMidnight() {
   const double t = std::fmod(startSeconds_ + now(), 86400.0);
   return static_cast<float>(t);

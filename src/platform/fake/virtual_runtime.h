@@ -23,6 +23,8 @@ class VirtualRuntime : public Runtime {
   void pumpEvents() override;
   void waitForEvents(double maxSeconds) override;
   void sleep(int milliseconds) override;
+  // Runs the scripted user actions that are due; timers wait.
+  void pumpUserInput() override;
   float secondsSinceMidnight() override;
   std::chrono::sys_days today() override { return today_; }
   // Always as a US-English desktop writes it: 12/31/1899 1:30:00 AM.

@@ -39,4 +39,21 @@ class SwayIpc {
   std::string socketPath_;
 };
 
+// A subscription to the compositor's window events (focus changes, new and closed windows), so
+// that a wait for one needs no polling.
+class SwayWindowEvents {
+ public:
+  explicit SwayWindowEvents(const std::string& socketPath);
+  ~SwayWindowEvents();
+  SwayWindowEvents(const SwayWindowEvents&) = delete;
+  SwayWindowEvents& operator=(const SwayWindowEvents&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  // Blocks until an event arrives or `ms` have passed; true when one arrived.
+  bool wait(int ms);
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace tavo

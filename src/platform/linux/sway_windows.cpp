@@ -6,19 +6,24 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/linux/x11_windows.h"
 
 namespace tavo {
 
-SwayWindows::SwayWindows(std::string swaySocket, std::string waylandDisplay, X11Windows& xwayland)
-    : ipc_(std::move(swaySocket)), keyboard_(std::move(waylandDisplay)), xwayland_(xwayland) {}
+SwayWindows::SwayWindows(std::string swaySocket, std::string waylandDisplay, X11Windows& xwayland,
+                         int ownPid)
+    : ipc_(std::move(swaySocket)),
+      keyboard_(std::move(waylandDisplay)),
+      xwayland_(xwayland),
+      ownPid_(ownPid ? ownPid : static_cast<int>(getpid())) {}
 
 std::vector<SwayView> SwayWindows::viewsOf(std::int32_t taskId, const std::vector<SwayView>& all) {
   std::vector<SwayView> views;
   if (taskId <= 0) return views;
-  const int self = static_cast<int>(getpid());
+  const int self = ownPid_;
   const std::vector<int> pids = X11Windows::processTree(taskId);
   const auto isTasks = [&](int pid) {
     return pid > 0 && pid != self && std::find(pids.begin(), pids.end(), pid) != pids.end();
@@ -95,10 +100,6 @@ void SwayWindows::keyPress(int virtualKey) {
     keyboard_.typeKeysym(static_cast<std::uint32_t>(keysym));
 }
 
-bool SwayWindows::canReachOtherPrograms() {
-  return ipc_.views().has_value() && (keyboard_.available() || xwayland_.canReachOtherPrograms());
-}
-
 std::string SwayWindows::reachLimits() {
   if (!ipc_.views())
     return "Tavo cannot reach this sway session's IPC socket (" + ipc_.socketPath() +
@@ -110,13 +111,31 @@ std::string SwayWindows::reachLimits() {
   return {};
 }
 
-void SwayWindows::keepFocusFrom(std::int32_t taskId) {
+void SwayWindows::keepFocusFrom(std::int32_t taskId, int waitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  // Subscribed before the first look, so that no change between a look and the wait is missed.
+  std::optional<SwayWindowEvents> events;
+  if (waitMs > 0) events.emplace(ipc_.socketPath());
+  for (;;) {
+    takeFocusBackFrom(taskId);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return;
+    if (events->ok())
+      events->wait(static_cast<int>(left));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long>(left, 50)));
+  }
+}
+
+void SwayWindows::takeFocusBackFrom(std::int32_t taskId) {
   const auto all = ipc_.views();
   if (!all) return;
   const std::vector<SwayView> views = viewsOf(taskId, *all);
   if (std::none_of(views.begin(), views.end(), [](const SwayView& v) { return v.focused; }))
     return;  // the user has moved on: leave it
-  const int self = static_cast<int>(getpid());
+  const int self = ownPid_;
   const auto own = std::find_if(all->begin(), all->end(),
                                 [self](const SwayView& view) { return view.pid == self; });
   if (own != all->end()) ipc_.command("[con_id=" + std::to_string(own->conId) + "] focus");

@@ -23,8 +23,6 @@ void WaylandLimitedWindows::sendKeys(const std::string& keys) { xwayland_.sendKe
 
 void WaylandLimitedWindows::keyPress(int virtualKey) { xwayland_.keyPress(virtualKey); }
 
-bool WaylandLimitedWindows::canReachOtherPrograms() { return xwayland_.canReachOtherPrograms(); }
-
 std::string WaylandLimitedWindows::reachLimits() {
   return "On " +
          (desktop_ == "this" ? std::string("this Wayland desktop")
@@ -34,6 +32,8 @@ std::string WaylandLimitedWindows::reachLimits() {
          "XWayland, and only when the desktop lets Tavo bring them to the front.";
 }
 
-void WaylandLimitedWindows::keepFocusFrom(std::int32_t taskId) { xwayland_.keepFocusFrom(taskId); }
+void WaylandLimitedWindows::keepFocusFrom(std::int32_t taskId, int waitMs) {
+  xwayland_.keepFocusFrom(taskId, waitMs);
+}
 
 }  // namespace tavo

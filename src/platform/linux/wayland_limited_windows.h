@@ -21,9 +21,8 @@ class WaylandLimitedWindows : public Windows {
   KeyTarget waitForFocus(std::int32_t taskId, int waitMs) override;
   void sendKeys(const std::string& keys) override;
   void keyPress(int virtualKey) override;
-  bool canReachOtherPrograms() override;
   std::string reachLimits() override;
-  void keepFocusFrom(std::int32_t taskId) override;
+  void keepFocusFrom(std::int32_t taskId, int waitMs) override;
 
  private:
   X11Windows& xwayland_;
