@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -92,11 +94,16 @@ TEST_F(SwayWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindow) {
   ASSERT_GT(windowless, 0);
   const std::int32_t dead = launcher.startProgram("true");
   pumpUntil([&] { return ::kill(dead, 0) != 0; });
+  // Ended, but not reaped by its parent yet.
+  const pid_t zombie = ::fork();
+  if (zombie == 0) ::_exit(0);
+  pumpUntil([&] { return false; }, 0.1);
   const struct {
     std::int32_t taskId;
     KeyTarget expected;
   } cases[] = {{windowless, KeyTarget::NoWindow},
                {dead, KeyTarget::NoProcess},
+               {zombie, KeyTarget::NoProcess},
                {0, KeyTarget::NoProcess},
                {-1, KeyTarget::NoProcess}};
   for (const auto& c : cases) {
@@ -104,6 +111,7 @@ TEST_F(SwayWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindow) {
     EXPECT_TRUE(windows.viewsOf(c.taskId).empty()) << c.taskId;
   }
   ::kill(windowless, SIGTERM);
+  ::waitpid(zombie, nullptr, 0);
   EXPECT_EQ(windows.reachLimits(), "") << "sway lets keys reach native windows";
 }
 
@@ -212,12 +220,15 @@ TEST_F(SwayWindowsTest, AnXWaylandTargetIsFocusedThroughSwayAndTypedIntoThroughX
 
 // A recorder stands for this program's own window, as the windows of `ownPid`.
 TEST_F(SwayWindowsTest, AStartedWindowThatTakesTheFocusGivesItBackAtOnceAndOwnWindowsNeverCount) {
-  WaylandRecorder own(launcher, folder.path(), "own");
+  WaylandRecorder own(launcher, folder.path(), "own", /*behindWrapper=*/true);
   ASSERT_GT(own.pid, 0);
   SwayWindows ownedBy(swaySocket, waylandDisplay, xwayland, own.pid);
   focusElsewhere(own);
-  EXPECT_EQ(ownedBy.waitForFocus(own.pid, 0), KeyTarget::NoWindow) << "never our own window";
-  EXPECT_TRUE(ownedBy.viewsOf(own.pid).empty());
+  // The wrapper's task id lies above this program's window: it covers whatever has the focus.
+  for (const std::int32_t taskId : {own.pid, own.taskId}) {
+    EXPECT_EQ(ownedBy.waitForFocus(taskId, 0), KeyTarget::NoWindow) << "never our own window";
+    EXPECT_TRUE(ownedBy.viewsOf(taskId).empty());
+  }
 
   // Watches the focus while the call blocks: when the started window took it, when it came back.
   std::atomic<bool> watching{true};

@@ -6,12 +6,28 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "platform/linux/x11_windows.h"
 
 namespace tavo {
+
+namespace {
+
+// Whether a process of that id runs: one that has ended but is not yet reaped runs no more.
+bool runs(std::int32_t pid) {
+  if (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  // The state follows the command name, which may hold blanks and parentheses of its own.
+  const auto close = line.rfind(')');
+  return close == std::string::npos || line.compare(close, 3, ") Z") != 0;
+}
+
+}  // namespace
 
 SwayWindows::SwayWindows(std::string swaySocket, std::string waylandDisplay, X11Windows& xwayland,
                          int ownPid)
@@ -25,6 +41,9 @@ std::vector<SwayView> SwayWindows::viewsOf(std::int32_t taskId, const std::vecto
   if (taskId <= 0) return views;
   const int self = ownPid_;
   const std::vector<int> pids = X11Windows::processTree(taskId);
+  // A task id above this program (init, the shell that started it) covers nearly every window:
+  // whichever had the focus would count.
+  if (std::find(pids.begin(), pids.end(), self) != pids.end()) return views;
   const auto isTasks = [&](int pid) {
     return pid > 0 && pid != self && std::find(pids.begin(), pids.end(), pid) != pids.end();
   };
@@ -56,7 +75,7 @@ void SwayWindows::activate(std::int32_t taskId) {
 }
 
 KeyTarget SwayWindows::waitForFocus(std::int32_t taskId, int waitMs) {
-  if (taskId <= 0 || (kill(taskId, 0) != 0 && errno == ESRCH)) return KeyTarget::NoProcess;
+  if (!runs(taskId)) return KeyTarget::NoProcess;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
     const auto all = ipc_.views();

@@ -1,9 +1,5 @@
 #include "platform/linux/wayland_limited_windows.h"
 
-#include <signal.h>
-
-#include <cerrno>
-
 #include "platform/linux/x11_windows.h"
 
 namespace tavo {
@@ -14,9 +10,9 @@ WaylandLimitedWindows::WaylandLimitedWindows(X11Windows& xwayland, std::string d
 void WaylandLimitedWindows::activate(std::int32_t taskId) { xwayland_.activate(taskId); }
 
 KeyTarget WaylandLimitedWindows::waitForFocus(std::int32_t taskId, int waitMs) {
-  if (taskId <= 0 || (kill(taskId, 0) != 0 && errno == ESRCH)) return KeyTarget::NoProcess;
-  if (!xwayland_.findWindow(taskId)) return KeyTarget::Unreachable;
-  return xwayland_.waitForFocus(taskId, waitMs);
+  // Without an X11 window the task may have a native one, out of reach.
+  const KeyTarget target = xwayland_.waitForFocus(taskId, waitMs);
+  return target == KeyTarget::NoWindow ? KeyTarget::Unreachable : target;
 }
 
 void WaylandLimitedWindows::sendKeys(const std::string& keys) { xwayland_.sendKeys(keys); }
