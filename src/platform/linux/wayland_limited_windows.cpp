@@ -20,12 +20,12 @@ void WaylandLimitedWindows::sendKeys(const std::string& keys) { xwayland_.sendKe
 void WaylandLimitedWindows::keyPress(int virtualKey) { xwayland_.keyPress(virtualKey); }
 
 std::string WaylandLimitedWindows::reachLimits() {
-  return "On " +
-         (desktop_ == "this" ? std::string("this Wayland desktop")
-                             : "the " + desktop_ + " Wayland desktop") +
-         " Tavo cannot find, bring to the front or type into native Wayland windows of other "
-         "programs. Station keys and send-keys strings reach only programs that run through "
-         "XWayland, and only when the desktop lets Tavo bring them to the front.";
+  const std::string desktop =
+      desktop_ == "this" ? "this Wayland desktop" : "the " + desktop_ + " Wayland desktop";
+  return "On " + desktop +
+         " Tavo cannot find, bring to the front or type into the native Wayland windows of other "
+         "programs. The keys of \"SCAN TV\" and \"OFF-ON pdvd\" reach only programs that run "
+         "through XWayland, and only when the desktop lets Tavo bring them to the front.";
 }
 
 void WaylandLimitedWindows::keepFocusFrom(std::int32_t taskId, int waitMs) {
