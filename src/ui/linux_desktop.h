@@ -32,7 +32,8 @@ class LinuxDesktop {
   QtRuntime runtime_;
   QtDialogs dialogs_;
   ProcessLauncher launcher_;
-  X11Windows windows_;
+  X11Windows x11Windows_;  // the X server of the session, or the XWayland one this program runs on
+  std::unique_ptr<Windows> windows_;
   X11Shell shell_;
   MprisPlayer player_;
   PulseSound sound_;
