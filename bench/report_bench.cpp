@@ -14,6 +14,7 @@
 
 #include "report/work_log.h"
 #include "ui/report_window.h"
+#include "worktimer/work_log_line.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ int main(int argc, char** argv) {
 
   std::string error;
   const auto log = tavo::readWorkLogFile(path, error);
-  std::printf("Work log: %d lines, %.1f MB, %zu periods, %zu lines not read\n", kLines,
+  std::printf("Work log: %d lines, %.1f MB, %zu lines not read\n", kLines,
               static_cast<double>(std::filesystem::file_size(path)) / 1e6,
-              log ? log->periods.size() : 0, log ? log->unreadLines.size() : 0);
+              log ? log->unreadCount : 0);
   std::printf("Medians of %d runs:\n", kRuns);
 
   const double read = medianMs([&] { (void)tavo::readWorkLogFile(path, error); });

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   tavo::NoMixer mixer;
   tavo::FakeSystem system;
   system.folder = folder.path();
-  if (!windows.canReachOtherPrograms()) {
-    std::fprintf(stderr, "scan_timing_bench: no X display\n");
+  if (const std::string limits = windows.reachLimits(); !limits.empty()) {
+    std::fprintf(stderr, "scan_timing_bench: %s\n", limits.c_str());
     return 1;
   }
   tavo::Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};

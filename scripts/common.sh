@@ -2,9 +2,10 @@
 
 # Packages a fresh Debian 12 machine needs to build and run Tavo. The charts' CMake files need
 # Qt's OpenGL ones, which their package does not pull in.
-TAVO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev
-  qt6-charts-dev libqt6opengl6-dev libqt6multimedia6 qt6-qpa-plugins libasound2-dev libdbus-1-dev
-  libasound2-plugins libx11-dev libxtst-dev libxres-dev libgl-dev fonts-liberation fonts-thai-tlwg)
+TAVO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev
+  qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libasound2-dev
+  libasound2-plugins libpulse-dev libdbus-1-dev libx11-dev libxtst-dev libxres-dev libwayland-dev
+  libxkbcommon-dev libgl-dev fonts-liberation fonts-thai-tlwg)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

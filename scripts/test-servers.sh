@@ -65,3 +65,63 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS=$(echo "$info" | sed -n 1p)
   pids+=("$(echo "$info" | sed -n 2p)")
 }
+
+# A comma-decimal locale for the tests that check numbers do not follow the desktop's language,
+# made in the run's folder, so that the machine's own locales stay as they are.
+make_test_locale() {
+  local dir=$1
+  mkdir -p "$dir/locale"
+  localedef -i de_DE -f UTF-8 "$dir/locale/de_DE.UTF-8" >"$dir/localedef.log" 2>&1 || true
+  if [ ! -e "$dir/locale/de_DE.UTF-8/LC_NUMERIC" ]; then
+    echo "the de_DE.UTF-8 locale could not be made:" >&2
+    cat "$dir/localedef.log" >&2
+    return 1
+  fi
+  export TAVO_TEST_LOCPATH="$dir/locale"
+}
+
+# A headless sway for the Wayland tests, with XWayland. sway refuses to run as root: then it runs
+# as nobody, in a folder of its own outside the run's private one. Its XWayland takes the first
+# free display number after the test display, which already holds its own. Exports the IPC
+# socket, the Wayland socket by its full path and the XWayland display under TAVO_TEST_ names,
+# so that no other test finds a Wayland session in its environment. Where sway cannot start, the
+# sway tests say so and skip.
+start_sway() {
+  local dir=$1
+  command -v sway >/dev/null || return 0
+  local as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chown 65534:65534 "$dir"
+  fi
+  mkdir -p -m 700 "$dir/run" "$dir/home"
+  [ "$(id -u)" -eq 0 ] && chown 65534:65534 "$dir/run" "$dir/home"
+  printf 'xwayland enable\n' >"$dir/config"
+  chmod 644 "$dir/config"
+  (cd "$dir" && exec "${as[@]}" env -i PATH=/usr/bin:/bin HOME="$dir/home" \
+    XDG_RUNTIME_DIR="$dir/run" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman sway -c "$dir/config" >"$dir/sway.log" 2>&1) &
+  pids+=($!)
+  local socket=""
+  for _ in $(seq 50); do
+    socket=$(compgen -G "$dir/run/sway-ipc.*.sock" | head -n 1 || true)
+    [ -n "$socket" ] && [ -S "$dir/run/wayland-1" ] && break
+    sleep 0.1
+  done
+  if [ -z "$socket" ] || ! swaymsg -s "$socket" -t get_version >/dev/null 2>&1; then
+    echo "sway did not start; the sway tests will skip:" >&2
+    tail -n 5 "$dir/sway.log" >&2
+    return 0
+  fi
+  # The display sway gives the programs it starts; the tests' own user may use it too. (sway
+  # would split a command line at a semicolon.)
+  swaymsg -s "$socket" exec "xhost +si:localuser:$(id -un) >/dev/null 2>&1 || true &&" \
+    "printf %s \"\$DISPLAY\" >$dir/run/display" >/dev/null
+  for _ in $(seq 50); do
+    [ -s "$dir/run/display" ] && break
+    sleep 0.1
+  done
+  export TAVO_TEST_SWAYSOCK="$socket"
+  export TAVO_TEST_WAYLAND_DISPLAY="$dir/run/wayland-1"
+  export TAVO_TEST_XWAYLAND_DISPLAY=$(cat "$dir/run/display" 2>/dev/null)
+}

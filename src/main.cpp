@@ -5,7 +5,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <iostream>
@@ -22,6 +24,7 @@
 #include "ui/form_view.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
+#include "worktimer/work_log_line.h"
 
 #ifdef TAVO_KILL_AT_WRITE
 #include "program/kill_at_write_mixer.h"
@@ -43,6 +46,17 @@ std::string resolveDataPath(const std::string& setting) {
     if (candidate.exists()) return candidate.absoluteFilePath().toStdString();
   }
   return setting;
+}
+
+// The installed icon comes from the desktop's icon theme, which may draw its own version of it; run
+// from a build folder, the sizes copied beside the program.
+QIcon programIcon() {
+  QIcon icon = QIcon::fromTheme(QStringLiteral("tavo"));
+  if (!icon.isNull()) return icon;
+  QDirIterator sizes(QCoreApplication::applicationDirPath() + QStringLiteral("/icons"),
+                     {QStringLiteral("tavo.png")}, QDir::Files, QDirIterator::Subdirectories);
+  while (sizes.hasNext()) icon.addFile(sizes.next());
+  return icon;
 }
 
 int signalPipe[2] = {-1, -1};
@@ -84,8 +98,8 @@ int main(int argc, char** argv) {
       std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";
       return 1;
     }
-    return tavo::runReportCommand({argv + 2, argv + argc}, folder + "/tavo.log", tavo::localToday(),
-                                  std::cout, std::cerr);
+    return tavo::runReportCommand({argv + 2, argv + argc}, tavo::workLogPath(folder),
+                                  tavo::localToday(), std::cout, std::cerr);
   }
 
   // Commands for the running Tavo need neither the display nor the mixer.
@@ -106,6 +120,8 @@ int main(int argc, char** argv) {
       return tavo::raiseRunningInstance(bus);
     // A bus that refuses the name for another reason: run, only without the remote control.
   }
+
+  QApplication::setWindowIcon(programIcon());
 
   // The master volume of the desktop, opened in the background once the window is built.
   tavo::AlsaMixer alsaMixer;

@@ -10,6 +10,7 @@
 #include "players/launchers.h"
 #include "players/play_cycle.h"
 #include "players/station_scan.h"
+#include "players/target_keys.h"
 #include "players/winamp_control.h"
 #include "players/winamp_remote.h"
 #include "settings/settings_file.h"
@@ -33,13 +34,14 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
       wamp_(std::make_unique<WinAMP_Control>(form)),
       wampRemote_(std::make_unique<WinampRemote>(form, *wamp_)),
-      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *dimCycle_)),
+      targetKeys_(std::make_unique<TargetKeys>(form)),
+      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *dimCycle_, *targetKeys_)),
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
       alerts_(std::make_unique<Alerts>(form, *alertSound_)),
-      workLog_(std::make_unique<WorkLog>(form)),
+      workLog_(std::make_unique<WorkLogDialogue>(form)),
       workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_)),
       launchers_(std::make_unique<Launchers>(form, *module2_)),
-      stationScan_(std::make_unique<StationScan>(form, *mute_)),
+      stationScan_(std::make_unique<StationScan>(form, *mute_, *targetKeys_)),
       crashRestore_(std::make_unique<CrashRestore>(form, *module2_, desktop.system)),
       mixerConnection_(std::make_unique<MixerConnection>(form, *module2_, *crashRestore_)),
       remote_(std::make_unique<RemoteControl>(*this)) {

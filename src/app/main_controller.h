@@ -22,9 +22,10 @@ class Mute;
 class PlayCycle;
 class SettingsFile;
 class StationScan;
+class TargetKeys;
 class WinAMP_Control;
 class WinampRemote;
-class WorkLog;
+class WorkLogDialogue;
 class WorkTimer;
 
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
@@ -74,10 +75,11 @@ class MainController {
   std::unique_ptr<DimCycle> dimCycle_;
   std::unique_ptr<WinAMP_Control> wamp_;
   std::unique_ptr<WinampRemote> wampRemote_;
+  std::unique_ptr<TargetKeys> targetKeys_;
   std::unique_ptr<PlayCycle> playCycle_;
   std::unique_ptr<AlertSound> alertSound_;
   std::unique_ptr<Alerts> alerts_;
-  std::unique_ptr<WorkLog> workLog_;
+  std::unique_ptr<WorkLogDialogue> workLog_;
   std::unique_ptr<WorkTimer> workTimer_;
   std::unique_ptr<Launchers> launchers_;
   std::unique_ptr<StationScan> stationScan_;

@@ -40,19 +40,35 @@ class Launcher {
   virtual std::int32_t startProgram(const std::string& commandLine) = 0;
 };
 
-// Bringing other programs to the front and typing into them.
+// Where keys typed now would go, for the task that should receive them.
+enum class KeyTarget {
+  Focused,      // a window of the task, or of a process it started, holds the keyboard focus
+  NoProcess,    // no process runs with that task id
+  NoWindow,     // neither the task nor a process it started has a window to be found
+  NotFocused,   // the task has a window, but another window holds the keyboard focus
+  Unreachable,  // this desktop lets no program find or type into another program's windows
+};
+
+// Bringing other programs to the front and typing into them. Keys go to whatever window holds
+// the focus: callers type only after `waitForFocus` answered `Focused`.
 class Windows {
  public:
   virtual ~Windows() = default;
   virtual void activate(std::int32_t taskId) = 0;
+  // Waits up to `waitMs` for a window of the task, or of a process it started, to hold the
+  // keyboard focus, blocking without handling events; then says where keys typed now would go.
+  // This program's own windows never count as the task's.
+  virtual KeyTarget waitForFocus(std::int32_t taskId, int waitMs) = 0;
   // Text in the send-keys notation; returns when the keys have been delivered.
   virtual void sendKeys(const std::string& keys) = 0;
   virtual void keyPress(int virtualKey) = 0;
-  // False where keystrokes and activation cannot reach other programs (no X11 display).
-  virtual bool canReachOtherPrograms() { return true; }
-  // After a start: if the started task's window has taken the focus, gives it back to this
-  // program's window, as starting a program without focus asks.
-  virtual void keepFocusFrom(std::int32_t taskId) { (void)taskId; }
+  // Empty where activation and keys reach other programs' windows; else what to tell the user
+  // once: which desktop this is and which programs keys can reach there.
+  virtual std::string reachLimits() { return {}; }
+  // The pause after starting a program: blocks `waitMs` without handling events, and whenever the
+  // started task's window takes the focus meanwhile, gives it back to this program's window at
+  // once, as starting a program without focus asks. With 0 it looks once.
+  virtual void keepFocusFrom(std::int32_t taskId, int waitMs) = 0;
 };
 
 // The program's own main window on the desktop.
@@ -75,8 +91,10 @@ class PlayerRemote {
   virtual std::int32_t findWindow(const std::string& windowClass) = 0;
   virtual void sendCommand(std::int32_t handle, int commandId) = 0;
   // What the program knows of the player it wants: the task id of its last start (0: none) and
-  // the command line that starts it. A lookup that cannot go by window class prefers that player.
-  virtual void expectPlayer(std::int32_t /*taskId*/, const std::string& /*commandLine*/) {}
+  // the command line that starts it. A lookup that cannot go by window class prefers that player;
+  // with `startedOnly` (while the started player may still appear) it takes no other.
+  virtual void expectPlayer(std::int32_t /*taskId*/, const std::string& /*commandLine*/,
+                            bool /*startedOnly*/) {}
   // Whether `handle` stands for the expected player rather than just some player that runs.
   virtual bool isExpectedPlayer(std::int32_t handle) { return handle != 0; }
 };

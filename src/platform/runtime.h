@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -31,11 +32,15 @@ class Runtime {
   virtual void waitForEvents(double maxSeconds) = 0;
   // Blocks the thread; no event is handled meanwhile.
   virtual void sleep(int milliseconds) = 0;
+  // Handles the user's pending input (clicks, keys, the window closing) and returns. A timer tick
+  // that fell due meanwhile is held until control is back in an event loop, so that a STOP
+  // clicked during a blocking step wins over the tick that would start the next one.
+  virtual void pumpUserInput() = 0;
 
   // Local seconds since midnight.
   virtual float secondsSinceMidnight() = 0;
-  // Today's date as mm-dd-yyyy.
-  virtual std::string date() = 0;
+  // Today's local date.
+  virtual std::chrono::sys_days today() = 0;
   // `value` as the desktop's locale writes it: its short date with a four-digit year, its time of
   // day with seconds.
   virtual std::string localeDateTime(const CalendarTime& value, DateTimeParts parts) = 0;

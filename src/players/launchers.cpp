@@ -35,9 +35,9 @@ void Launchers::Command3_Click() {
   const std::int32_t taskId = start("call flyTV", f.state.tvpath);
   if (taskId == 0) return;
   f.procid = taskId;
-  f.desktop.runtime.sleep(3000);
-  // Started without focus: if the new window took it, it comes back here.
-  f.desktop.windows.keepFocusFrom(taskId);
+  // The pause in which the program shows its window; started without focus, so if the new window
+  // takes it, it comes back here at once.
+  f.desktop.windows.keepFocusFrom(taskId, 3000);
   f.Text2.text = std::to_string(f.procid);
   f.Text2.tooltip = "tv";
   f.Text4 = "1";
@@ -64,7 +64,7 @@ void Launchers::Command6_Click() {
   f.procid = taskId;
   f.module1().waitsec(3);
   if (f.unloaded()) return;
-  f.desktop.windows.keepFocusFrom(taskId);
+  f.desktop.windows.keepFocusFrom(taskId, 0);
   // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
   f.procid = taskId;
   f.Text2.text = std::to_string(taskId);
@@ -80,7 +80,7 @@ void Launchers::Command10_Click() {
   f.procid = taskId;
   f.module1().waitsec(3);
   if (f.unloaded()) return;
-  f.desktop.windows.keepFocusFrom(taskId);
+  f.desktop.windows.keepFocusFrom(taskId, 0);
   f.procid = taskId;
   f.Text2.text = std::to_string(taskId);
   f.Text2.tooltip = "pdvd";

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "audio/dim_cycle.h"
+#include "platform/send_keys.h"
+#include "players/target_keys.h"
 #include "players/winamp_control.h"
 #include "window/form1.h"
 #include "window/numbers.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr int kMinuteMs = 60000;
 constexpr int kStartPauseMs = 200;
 constexpr int kPhasePauseMs = 1500;
+// How long the target's window may take after the pause to hold the focus.
+constexpr int kFocusWaitMs = 300;
 
 // A whole number, a fraction taken to the nearest (halves to even), within [lowest, highest].
 template <typename Int>
@@ -81,14 +85,14 @@ void PlayCycle::Check7_Click() {
   if (f.Check7.value == 1 && !firstPhaseLengthOk(f.Check7)) return;
   stopTimerAndSwitchOffDim();
   if (f.Check7.value == 1) {
-    sendToTarget(f.state.skey1, kStartPauseMs);
+    sendToTarget("skey1", kStartPauseMs);
     f.state.playphase = 0;
     f.Timer3.setEnabled(true);
     f.kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
     f.cnt3 = 0;
     dimCycle_.add2combo();
   } else {
-    if (f.state.playphase == 0) sendToTarget(f.state.skey2, kStartPauseMs);
+    if (f.state.playphase == 0) sendToTarget("skey2", kStartPauseMs);
     f.Timer3.setEnabled(false);
   }
 }
@@ -102,7 +106,7 @@ void PlayCycle::Timer3_Timer() {
   const bool toNoDim = f.state.playphase != 0;
   const TextBox& field = toNoDim ? f.Text1_5 : f.Text1_4;
   const std::string& label = toNoDim ? f.Label1_5.caption : f.Label1_4.caption;
-  const std::string& keys = toNoDim ? f.state.skey1 : f.state.skey2;
+  const char* keys = toNoDim ? "skey1" : "skey2";
   const std::optional<std::int16_t> length = wholeNumber<std::int16_t>(field.text);
   // A length that is no number makes a phase that never ends, like a length of 0.
   f.kcnt3 = length.value_or(0);
@@ -113,17 +117,33 @@ void PlayCycle::Timer3_Timer() {
   if (!length) tell(f, lengthMessage(label) + " This phase lasts until the cycle is switched off.");
 }
 
-void PlayCycle::sendToTarget(const std::string& keys, int pauseMs) {
+void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
   Form1& f = form_;
-  const std::optional<std::int32_t> taskId = wholeNumber<std::int32_t>(f.Text2.text);
+  const std::optional<std::int32_t> taskId = taskIdOf(f.Text2.text);
   if (!taskId) {
     tell(f, "\"" + f.Label3.caption + "\" must be the task id of a program; no keys were sent.");
+    return;
+  }
+  if (!keys_.tellReachLimitsOnce()) return;
+  const std::string& keys = setting == "skey1" ? f.state.skey1 : f.state.skey2;
+  const ParsedKeys parsed = parseSendKeys(keys);
+  if (!parsed.ok()) {
+    // The setting names the string; the status line has no room to quote it.
+    std::string why = parsed.error;
+    const std::string quoted = " in \"" + keys + "\"";
+    if (why.ends_with(quoted)) why.resize(why.size() - quoted.size());
+    keys_.tellOnce("Keys not sent: \"" + setting + "\" (Setup) cannot be typed: it has " + why +
+                   ".");
     return;
   }
   f.procid = *taskId;
   f.desktop.windows.activate(f.procid);
   f.desktop.runtime.sleep(pauseMs);
+  if (parsed.strokes.empty()) return;
+  // Keys are sent only for "OFF-ON pdvd" and the target tagged "pdvd".
+  if (!keys_.mayType(f.procid, "the video player", kFocusWaitMs)) return;
   f.desktop.windows.sendKeys(keys);
+  keys_.delivered();
 }
 
 }  // namespace tavo

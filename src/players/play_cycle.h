@@ -6,6 +6,7 @@ namespace tavo {
 
 class DimCycle;
 class Form1;
+class TargetKeys;
 class WinAMP_Control;
 struct CheckBox;
 struct TextBox;
@@ -15,16 +16,18 @@ struct TextBox;
 // sends depends on the target tag at that moment.
 class PlayCycle {
  public:
-  PlayCycle(Form1& form, WinAMP_Control& wamp, DimCycle& dimCycle)
-      : form_(form), wamp_(wamp), dimCycle_(dimCycle) {}
+  PlayCycle(Form1& form, WinAMP_Control& wamp, DimCycle& dimCycle, TargetKeys& keys)
+      : form_(form), wamp_(wamp), dimCycle_(dimCycle), keys_(keys) {}
 
   void Check3_Click();
   void Check7_Click();
   void Timer3_Timer();
 
   // Activates the task id in the target box, pauses `pauseMs` without handling events, then types
-  // `keys` into it. A target box that holds no task id is reported and nothing is sent.
-  void sendToTarget(const std::string& keys, int pauseMs);
+  // the send-keys string `setting` ("skey1", "skey2") into it while its window has the focus. A
+  // target box that holds no task id, or a string that cannot be typed, is reported and nothing
+  // is sent.
+  void sendToTarget(const std::string& setting, int pauseMs);
 
  private:
   // True when the cycle may start: the first phase's length is a whole number of minutes.
@@ -34,6 +37,7 @@ class PlayCycle {
   Form1& form_;
   WinAMP_Control& wamp_;
   DimCycle& dimCycle_;
+  TargetKeys& keys_;
 };
 
 }  // namespace tavo

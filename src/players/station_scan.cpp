@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 #include "audio/mute.h"
+#include "players/target_keys.h"
 #include "window/form1.h"
 #include "window/numbers.h"
 
@@ -20,16 +19,9 @@ constexpr int kVkSpace = 32;
 constexpr int kVkNumpad0 = 96;
 constexpr int kVkDecimal = 110;
 constexpr int kLongestIntervalMs = 60000;
-
-// `Text2` as a task id: a whole number in the signed 32-bit range, else nothing.
-std::optional<std::int32_t> taskIdOf(const std::string& text) {
-  const std::optional<double> value = strictNumber(text);
-  if (!value || *value != std::floor(*value)) return std::nullopt;
-  if (*value < std::numeric_limits<std::int32_t>::min() ||
-      *value > std::numeric_limits<std::int32_t>::max())
-    return std::nullopt;
-  return static_cast<std::int32_t>(*value);
-}
+constexpr int kActivationPauseMs = 200;
+// How long the target's window may take after the activation pause to hold the focus.
+constexpr int kFocusWaitMs = 300;
 
 // A station number 1 to 6 from its text; anything else starts again at 1.
 int stationOf(const std::string& text) {
@@ -72,13 +64,12 @@ void StationScan::Command4_Click() {
     tell(kNegativeScanDuration);
     return;
   }
-  if (!toldNoKeys_ && !f.desktop.windows.canReachOtherPrograms()) {
-    toldNoKeys_ = true;
-    tell(kKeysCannotReach);
-    if (f.unloaded()) return;
-  }
+  if (!keys_.tellReachLimitsOnce()) return;
 
   f.disa1();
+  // The button that was clicked is disabled now; the one that is live takes the focus, so that
+  // a key the user types next does not land in a field.
+  f.setFocus(f.Command1);
   f.state.stopflag = 0;
   f.state.scanmode = 1;
   f.procid = *taskId;
@@ -95,8 +86,8 @@ void StationScan::Timer1_Timer() {
   Form1& f = form_;
   f.Timer1.setEnabled(false);
   if (f.state.scanmode == 1) scana();
-  // A STOP inside the step (during a mute wait) released the busy lock: the scan is over.
-  if (f.unloaded() || f.Command4.enabled) return;
+  // A STOP inside the step released the busy lock: the scan is over.
+  if (scanEnded()) return;
   f.Timer1.setEnabled(true);
 }
 
@@ -104,6 +95,11 @@ void StationScan::scana() {
   // A tick inside the first step's mute wait would interleave two steps' keys.
   if (stepping_) return;
   stepping_ = true;
+  step();
+  stepping_ = false;
+}
+
+void StationScan::step() {
   Form1& f = form_;
 
   int station = stationOf(f.Label4);
@@ -118,41 +114,64 @@ void StationScan::scana() {
   // A task id typed while the scan runs counts from this step on; a half-typed one does not.
   if (const auto taskId = taskIdOf(f.Text2.text)) f.procid = *taskId;
   f.desktop.windows.activate(f.procid);
-  f.desktop.runtime.sleep(200);
+  // A STOP clicked during a pause ends the step there: no mute, no key.
+  const bool goOn = pause(kActivationPauseMs);
 
-  if (f.state.mutedflag != 0) mute_.unmute();
-  if (f.unloaded()) {
-    stepping_ = false;
-    return;
-  }
+  if (goOn && f.state.mutedflag != 0) mute_.unmute();
+  if (!goOn || scanEnded()) return;
 
   std::string lower = cell;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (lower == "m") {
     mute_.onmute();
-  } else if (cell == "nf" || cell == "nf1") {
-    const int presses = cell == "nf" ? 5 : 10;
-    for (int i = 0; i < presses; ++i) {
-      f.desktop.windows.keyPress(kVkAdd);
-      f.desktop.runtime.sleep(50);
-    }
-  } else if (cell == "nfs") {
-    f.desktop.windows.keyPress(kVkNext);
-    f.desktop.runtime.sleep(50);
-  } else {
-    typeCell(cell);
+  } else if (!type(strokesOf(cell))) {
+    return;  // the scan has ended; the next one selects this station again
   }
 
   if (!f.unloaded()) f.Label4 = std::to_string(nextStation(station));
-  stepping_ = false;
 }
 
-void StationScan::typeCell(const std::string& cell) {
-  for (const char c : cell) {
-    if (const int key = virtualKeyOf(c)) form_.desktop.windows.keyPress(key);
-    form_.desktop.runtime.sleep(c == ' ' ? 1400 : 200);
+std::vector<StationScan::Stroke> StationScan::strokesOf(const std::string& cell) {
+  if (cell == "nf" || cell == "nf1")
+    return std::vector<Stroke>(cell == "nf" ? 5 : 10, {kVkAdd, 50});
+  if (cell == "nfs") return {{kVkNext, 50}};
+  std::vector<Stroke> strokes;
+  for (const char c : cell) strokes.push_back({virtualKeyOf(c), c == ' ' ? 1400 : 200});
+  return strokes;
+}
+
+bool StationScan::type(const std::vector<Stroke>& strokes) {
+  Form1& f = form_;
+  bool first = true;
+  for (const Stroke& stroke : strokes) {
+    if (stroke.virtualKey != 0) {
+      // Checked before every key, since each one follows a pause in which the focus could move.
+      if (!keys_.mayType(f.procid, targetName(), first ? kFocusWaitMs : 0)) return true;
+      first = false;
+      f.desktop.windows.keyPress(stroke.virtualKey);
+      keys_.delivered();
+    }
+    if (!pause(stroke.pauseMs)) return false;
   }
+  return true;
+}
+
+bool StationScan::pause(int ms) {
+  form_.desktop.runtime.sleep(ms);
+  form_.desktop.runtime.pumpUserInput();
+  return !scanEnded();
+}
+
+bool StationScan::scanEnded() const {
+  // STOP releases the busy lock; nothing else does while a scan runs.
+  return form_.unloaded() || form_.Command4.enabled;
+}
+
+std::string StationScan::targetName() const {
+  if (form_.Text4 == "1") return "the TV program";
+  if (form_.Text4 == "2") return "the radio program";
+  return "the program";
 }
 
 }  // namespace tavo

@@ -2,17 +2,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavo {
 
 class Form1;
 class Mute;
+class TargetKeys;
 
 // "SCAN TV": brings the active target to the front at once and then every "scan duration" seconds,
 // and types the key sequence of the next ticked station of the station table.
 class StationScan {
  public:
-  StationScan(Form1& form, Mute& mute) : form_(form), mute_(mute) {}
+  StationScan(Form1& form, Mute& mute, TargetKeys& keys) : form_(form), mute_(mute), keys_(keys) {}
 
   void Command4_Click();  // "SCAN TV"
   void Timer1_Timer();
@@ -23,14 +25,29 @@ class StationScan {
   static int virtualKeyOf(char c);
 
  private:
-  // A message box: why a scan does not start, or what it cannot do here.
+  // A key of a cell and the pause after it; key 0 is a character without a key, only a pause.
+  struct Stroke {
+    int virtualKey;
+    int pauseMs;
+  };
+  static std::vector<Stroke> strokesOf(const std::string& cell);
+
+  void step();
+  // A message box: why a scan does not start.
   void tell(const std::string& text);
-  void typeCell(const std::string& cell);
+  // Types the strokes while the target keeps the focus; false when the scan ended meanwhile.
+  bool type(const std::vector<Stroke>& strokes);
+  // A blocking pause of the step, then the user's input of meanwhile; false when that ended the
+  // scan (STOP, or the window closed).
+  bool pause(int ms);
+  bool scanEnded() const;
+  // How the user knows the target of this step.
+  std::string targetName() const;
 
   Form1& form_;
   Mute& mute_;
+  TargetKeys& keys_;
   bool stepping_ = false;
-  bool toldNoKeys_ = false;
 };
 
 // What the user is told when a scan cannot start.
@@ -39,8 +56,5 @@ inline constexpr const char* kTargetNotATaskId =
     "\"flyTV ID\" must hold the task id of the program to scan, a whole number.";
 inline constexpr const char* kNegativeScanDuration =
     "\"scan duration [sec]\" must not be negative.";
-inline constexpr const char* kKeysCannotReach =
-    "Keystrokes cannot reach other programs on this desktop (it offers no X11 display), so the "
-    "scan cannot select stations.";
 
 }  // namespace tavo

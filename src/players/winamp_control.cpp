@@ -15,7 +15,7 @@ constexpr int kLooksAfterStart = 40;  // 10 seconds
 bool WinAMP_Control::findwamp() {
   PlayerRemote& player = form_.desktop.player;
   // The command line may have changed in Setup since the start.
-  player.expectPlayer(lastTaskId_, form_.state.wamppath);
+  player.expectPlayer(lastTaskId_, form_.state.wamppath, awaitingStart_);
   form_.state.wamphnd = player.findWindow(kPlayerWindowClass);
   return form_.state.wamphnd != 0;
 }
@@ -42,8 +42,14 @@ bool WinAMP_Control::startwamp() {
 bool WinAMP_Control::findwampAfterStart() {
   Runtime& runtime = form_.desktop.runtime;
   PlayerRemote& player = form_.desktop.player;
+  // Until the wait's last look, another player that only has the same name is not taken: Play
+  // and pause would reach the user's own player while the started one plays on.
+  awaitingStart_ = true;
   bool found = findwamp();
-  if (found && player.isExpectedPlayer(form_.state.wamphnd)) return true;
+  if (found && player.isExpectedPlayer(form_.state.wamphnd)) {
+    awaitingStart_ = false;
+    return true;
+  }
 
   // A second click would start a second player while this one is awaited.
   const bool wasEnabled = form_.Command7.enabled;
@@ -55,10 +61,12 @@ bool WinAMP_Control::findwampAfterStart() {
     while (!lookDue && !form_.unloaded()) runtime.waitForEvents(1.0);
     if (form_.unloaded()) break;
     lookDue = false;
+    awaitingStart_ = looks + 1 < kLooksAfterStart;
     found = findwamp();
     if (found && player.isExpectedPlayer(form_.state.wamphnd)) break;
   }
   runtime.stopTimer(timer);
+  awaitingStart_ = false;
   if (form_.unloaded()) return false;
   form_.Command7.enabled = wasEnabled;
   return found;

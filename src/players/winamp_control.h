@@ -24,12 +24,14 @@ class WinAMP_Control {
 
   // Right after a start: a player takes a moment to appear, so look again every quarter second
   // while the window stays responsive, until the started player is there or 10 seconds have
-  // passed; then any player found will do. False when none, or when the window closed meanwhile.
+  // passed; then any player found will do. Meanwhile every lookup takes the started player or
+  // none. False when none, or when the window closed meanwhile.
   bool findwampAfterStart();
 
  private:
   Form1& form_;
   std::int32_t lastTaskId_ = 0;
+  bool awaitingStart_ = false;  // only the started player (or a child of it) will do
 };
 
 }  // namespace tavo

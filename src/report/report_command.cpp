@@ -10,7 +10,7 @@ namespace tavo {
 namespace {
 
 constexpr const char* kUsage = "usage: tavo --report [--days N] [--format table|csv|json]";
-// A hundred years: more is a typing slip, and the table of days must fit in memory.
+// A hundred years: more is a typing slip.
 constexpr int kMaxDays = 36525;
 
 enum class Format { Table, Csv, Json };
@@ -59,7 +59,9 @@ int runReportCommand(const std::vector<std::string>& args, const std::string& lo
   }
 
   std::string error;
-  const std::optional<WorkLog> log = readWorkLogFile(logPath, error);
+  // Only the range's days are summed; the rest of the log is read for its unreadable lines.
+  const std::optional<WorkTotals> log =
+      readWorkLogFile(logPath, error, today - std::chrono::days(days - 1));
   if (!log) {
     err << "tavo: " << error << "\n";
     return 1;
@@ -67,17 +69,17 @@ int runReportCommand(const std::vector<std::string>& args, const std::string& lo
   const WorkSummary summary = summarize(*log, today, days);
   switch (format) {
     case Format::Table:
-      out << formatReportTable(summary, log->unreadLines);
+      out << formatReportTable(summary, *log);
       break;
     case Format::Csv:
       out << formatReportCsv(summary);
       // The data stays clean for the script; the person running it still learns of the lines.
-      if (!log->unreadLines.empty())
-        err << "tavo: " << unreadLinesMessage(log->unreadLines.size()) << " in " << logPath << ": "
-            << lineNumberList(log->unreadLines) << "\n";
+      if (log->unreadCount > 0)
+        err << "tavo: " << unreadLinesMessage(log->unreadCount) << " in " << logPath << ": "
+            << unreadLineList(*log) << "\n";
       break;
     case Format::Json:
-      out << formatReportJson(summary, log->unreadLines);
+      out << formatReportJson(summary, *log);
       break;
   }
   out.flush();

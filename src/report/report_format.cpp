@@ -5,26 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "report/display_width.h"
+
 namespace tavo {
 
 namespace {
-
-// Columns on a terminal: code points, less the marks that sit on the letter before them.
-std::size_t displayWidth(const std::string& text) {
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t point = length == 1 ? c : c & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    const bool combining = (point >= 0x300 && point <= 0x36F) || point == 0xE31 ||
-                           (point >= 0xE34 && point <= 0xE3A) || (point >= 0xE47 && point <= 0xE4E);
-    if (!combining) ++width;
-    i += length;
-  }
-  return width;
-}
 
 std::string padRight(const std::string& text, std::size_t width) {
   return text + std::string(width - std::min(width, displayWidth(text)), ' ');
@@ -33,8 +18,6 @@ std::string padRight(const std::string& text, std::size_t width) {
 std::string padLeft(const std::string& text, std::size_t width) {
   return std::string(width - std::min(width, displayWidth(text)), ' ') + text;
 }
-
-std::string shownType(const std::string& type) { return type.empty() ? "(none)" : type; }
 
 // Lines of cells; the first column is left-aligned, the others right-aligned.
 std::string alignColumns(const std::vector<std::vector<std::string>>& rows) {
@@ -93,6 +76,16 @@ std::string jsonString(const std::string& text) {
   return out + '"';
 }
 
+// "4, 9, 12".
+std::string numberList(const std::vector<std::size_t>& numbers) {
+  std::string list;
+  for (const std::size_t n : numbers) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(n);
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string formatMinutes(double minutes) {
@@ -105,24 +98,42 @@ std::string formatMinutes(double minutes) {
 
 std::string formatShare(double percent) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", percent);
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, percent, std::chars_format::fixed, 1);
+  return std::string(text, result.ptr);
 }
 
 std::string unreadLinesMessage(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " line" : " lines") + " could not be read";
 }
 
-std::string lineNumberList(const std::vector<std::size_t>& lines) {
-  std::string list;
-  for (const std::size_t line : lines) {
-    if (!list.empty()) list += ", ";
-    list += std::to_string(line);
-  }
+std::string unreadLineList(const WorkTotals& totals) {
+  std::string list = numberList(totals.firstUnreadLines);
+  if (totals.unreadCount > totals.firstUnreadLines.size())
+    list += " and " + std::to_string(totals.unreadCount - totals.firstUnreadLines.size()) + " more";
   return list;
 }
 
-std::string formatReportTable(const WorkSummary& summary, const std::vector<std::size_t>& unread) {
+std::string shownTypeName(const std::string& type) {
+  if (type.empty()) return kNoWorkType;
+  // A type really named so is told apart by its quotes.
+  if (type == kNoWorkType) return '"' + type + '"';
+  return type;
+}
+
+std::vector<bool> largestTypes(const WorkSummary& summary, std::size_t most) {
+  std::vector<std::size_t> bySize(summary.types.size());
+  for (std::size_t t = 0; t < bySize.size(); ++t) bySize[t] = t;
+  std::stable_sort(bySize.begin(), bySize.end(), [&](std::size_t a, std::size_t b) {
+    return summary.types[a].minutes > summary.types[b].minutes;
+  });
+  // Grouping a single type would only rename it.
+  if (bySize.size() == most + 1) ++most;
+  std::vector<bool> shown(summary.types.size(), false);
+  for (std::size_t i = 0; i < std::min(most, bySize.size()); ++i) shown[bySize[i]] = true;
+  return shown;
+}
+
+std::string formatReportTable(const WorkSummary& summary, const WorkTotals& totals) {
   std::string out = "Work log, last " + std::to_string(summary.days.size()) +
                     (summary.days.size() == 1 ? " day" : " days") + " (" +
                     formatLogDate(summary.first) + " to " + formatLogDate(summary.last) + ")\n\n";
@@ -131,41 +142,53 @@ std::string formatReportTable(const WorkSummary& summary, const std::vector<std:
   } else {
     std::vector<std::vector<std::string>> rows{{"work type", "periods", "minutes", "share"}};
     for (const TypeTotal& t : summary.types)
-      rows.push_back({shownType(t.type), std::to_string(t.periods), formatMinutes(t.minutes),
+      rows.push_back({shownTypeName(t.type), std::to_string(t.periods), formatMinutes(t.minutes),
                       formatShare(t.sharePercent) + " %"});
     rows.push_back({"total", std::to_string(summary.totalPeriods),
                     formatMinutes(summary.totalMinutes), formatShare(100) + " %"});
     out += alignColumns(rows) + '\n';
 
+    // A column per type fits a terminal for a few types; the smaller ones share one.
+    const std::vector<bool> own = largestTypes(summary, kDayTableTypes);
+    const bool grouped = std::find(own.begin(), own.end(), false) != own.end();
+    std::vector<std::size_t> column(summary.types.size());
     std::vector<std::string> header{"day"};
-    for (const TypeTotal& t : summary.types) header.push_back(shownType(t.type));
+    for (std::size_t t = 0; t < summary.types.size(); ++t) {
+      if (!own[t]) continue;
+      column[t] = header.size() - 1;
+      header.push_back(shownTypeName(summary.types[t].type));
+    }
+    for (std::size_t t = 0; t < summary.types.size(); ++t)
+      if (!own[t]) column[t] = header.size() - 1;
+    if (grouped) header.push_back(kOtherTypes);
     header.push_back("total");
     std::vector<std::vector<std::string>> days{header};
     for (const DayTotal& day : summary.days) {
       if (day.totalPeriods == 0) continue;
+      std::vector<double> minutes(header.size() - 2, 0);
+      for (const DayTotal::Entry& e : day.byType) minutes[column[e.type]] += e.minutes;
       std::vector<std::string> row{formatLogDate(day.date)};
-      for (const double m : day.minutes) row.push_back(formatMinutes(m));
+      for (const double m : minutes) row.push_back(formatMinutes(m));
       row.push_back(formatMinutes(day.totalMinutes));
       days.push_back(std::move(row));
     }
     out += alignColumns(days);
   }
-  if (!unread.empty())
-    out += '\n' + unreadLinesMessage(unread.size()) + ": " + lineNumberList(unread) + '\n';
+  if (totals.unreadCount > 0)
+    out += '\n' + unreadLinesMessage(totals.unreadCount) + ": " + unreadLineList(totals) + '\n';
   return out;
 }
 
 std::string formatReportCsv(const WorkSummary& summary) {
   std::string out = "date,work type,periods,minutes\n";
   for (const DayTotal& day : summary.days)
-    for (std::size_t t = 0; t < summary.types.size(); ++t)
-      if (day.periods[t] > 0)
-        out += formatIsoDate(day.date) + ',' + csvField(summary.types[t].type) + ',' +
-               std::to_string(day.periods[t]) + ',' + formatMinutes(day.minutes[t]) + "\n";
+    for (const DayTotal::Entry& e : day.byType)
+      out += formatIsoDate(day.date) + ',' + csvField(summary.types[e.type].type) + ',' +
+             std::to_string(e.periods) + ',' + formatMinutes(e.minutes) + "\n";
   return out;
 }
 
-std::string formatReportJson(const WorkSummary& summary, const std::vector<std::size_t>& unread) {
+std::string formatReportJson(const WorkSummary& summary, const WorkTotals& totals) {
   std::string out = "{\n";
   out += "  \"from\": \"" + formatIsoDate(summary.first) + "\",\n";
   out += "  \"to\": \"" + formatIsoDate(summary.last) + "\",\n";
@@ -188,18 +211,15 @@ std::string formatReportJson(const WorkSummary& summary, const std::vector<std::
     out += std::string(first ? "" : ",") + "\n    {\"date\": \"" + formatIsoDate(day.date) +
            "\", \"periods\": " + std::to_string(day.totalPeriods) +
            ", \"minutes\": " + formatMinutes(day.totalMinutes) + ", \"byType\": {";
-    bool firstType = true;
-    for (std::size_t t = 0; t < summary.types.size(); ++t) {
-      if (day.periods[t] == 0) continue;
-      out += std::string(firstType ? "" : ", ") + jsonString(summary.types[t].type) + ": " +
-             formatMinutes(day.minutes[t]);
-      firstType = false;
-    }
+    for (std::size_t i = 0; i < day.byType.size(); ++i)
+      out += std::string(i ? ", " : "") + jsonString(summary.types[day.byType[i].type].type) +
+             ": " + formatMinutes(day.byType[i].minutes);
     out += "}}";
     first = false;
   }
   out += first ? "],\n" : "\n  ],\n";
-  out += "  \"unreadLines\": [" + lineNumberList(unread) + "]\n}\n";
+  out += "  \"unreadLineCount\": " + std::to_string(totals.unreadCount) + ",\n";
+  out += "  \"unreadLines\": [" + numberList(totals.firstUnreadLines) + "]\n}\n";
   return out;
 }
 

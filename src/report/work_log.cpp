@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <numeric>
-#include <unordered_map>
+
+#include "worktimer/work_log_line.h"
 
 namespace tavo {
 
@@ -22,25 +20,6 @@ std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The leading number of the used time, as the log's writer read it; nothing when the text does not
-// start with one (after blanks and an optional sign).
-std::optional<double> leadingMinutes(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  // from_chars would also take "inf" and "nan".
-  const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
-  if (text.size() <= first) return std::nullopt;
-  const char c = text[first];
-  if (!isDigit(c) && !(c == '.' && text.size() > first + 1 && isDigit(text[first + 1])))
-    return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-  return value == 0 ? 0.0 : value;  // no "-0"
 }
 
 bool isValidUtf8(std::string_view text) {
@@ -94,108 +73,81 @@ std::string toUtf8(std::string_view text) {
   return out;
 }
 
-std::string joinFields(const std::vector<std::string_view>& fields, std::size_t from,
-                       std::size_t to) {
-  std::string joined(fields[from]);
-  for (std::size_t i = from + 1; i < to; ++i) {
-    joined += '\t';
-    joined += fields[i];
-  }
-  return joined;
-}
-
-int twoDigits(const char* s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
-
 }  // namespace
 
-std::optional<sys_days> parseLogDate(std::string_view text) {
-  text = trimBlanks(text);
-  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return std::nullopt;
-  for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-    if (!isDigit(text[i])) return std::nullopt;
-  const int year = twoDigits(text.data() + 6) * 100 + twoDigits(text.data() + 8);
-  const year_month_day date{std::chrono::year(year),
-                            month(static_cast<unsigned>(twoDigits(text.data()))),
-                            day(static_cast<unsigned>(twoDigits(text.data() + 3)))};
-  if (!date.ok()) return std::nullopt;
-  return sys_days(date);
+std::uint64_t WorkTotals::key(sys_days date, std::size_t type) {
+  const auto day = static_cast<std::uint32_t>(date.time_since_epoch().count());
+  return static_cast<std::uint64_t>(day) << 32 | static_cast<std::uint32_t>(type);
 }
 
-std::string formatLogDate(sys_days date) {
-  const year_month_day d(date);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u-%02u-%04d", static_cast<unsigned>(d.month()),
-                static_cast<unsigned>(d.day()), static_cast<int>(d.year()));
-  return text;
+sys_days WorkTotals::dateOf(std::uint64_t key) {
+  return sys_days(std::chrono::days(static_cast<std::int32_t>(key >> 32)));
 }
 
-std::string formatIsoDate(sys_days date) {
-  const year_month_day d(date);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()),
-                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
-  return text;
-}
+std::size_t WorkTotals::typeOf(std::uint64_t key) { return key & 0xFFFFFFFFu; }
 
-WorkLog readWorkLog(std::string_view content) {
-  WorkLog log;
-  std::unordered_map<std::string, std::size_t> typeIndex;
-  std::vector<std::string_view> fields;
-  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
-  std::size_t lineNumber = 0;
-  while (!content.empty()) {
-    const std::size_t newline = content.find('\n');
-    std::string_view line = content.substr(0, newline);
-    content.remove_prefix(newline == std::string_view::npos ? content.size() : newline + 1);
-    ++lineNumber;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (trimBlanks(line).empty()) continue;
-
-    fields.clear();
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-      if (tab == std::string_view::npos) break;
-      start = tab + 1;
-    }
-    const std::size_t n = fields.size();
-    if (n < 4) {
-      log.unreadLines.push_back(lineNumber);
-      continue;
-    }
-    // The clock time and the date are written by the program and hold no TAB; an extra field
-    // comes from a TAB typed into the work type or, failing that, into the used time.
-    std::optional<sys_days> date = parseLogDate(fields[2]);
-    std::string type;
-    if (date) {
-      type = joinFields(fields, 3, n);
-    } else if (n > 4 && (date = parseLogDate(fields[n - 2]))) {
-      type = std::string(fields[n - 1]);
-    }
-    const std::optional<double> minutes = leadingMinutes(fields[0]);
-    if (!date || !minutes || *minutes < 0 || *minutes > kMaxPeriodMinutes) {
-      log.unreadLines.push_back(lineNumber);
-      continue;
-    }
-    type = toUtf8(trimBlanks(type));
-    auto [entry, added] = typeIndex.try_emplace(std::move(type), log.types.size());
-    if (added) log.types.push_back(entry->first);
-    log.periods.push_back({*minutes, *date, entry->second});
+void WorkLogReader::feed(std::string_view bytes) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  pending_.append(bytes);
+  if (!started_) {
+    if (pending_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(pending_)) return;
+    started_ = true;
+    if (pending_.starts_with(kByteOrderMark)) pending_.erase(0, kByteOrderMark.size());
   }
-  return log;
+  std::size_t done = 0;
+  for (std::size_t end; (end = pending_.find('\n', done)) != std::string::npos; done = end + 1)
+    readLine(std::string_view(pending_).substr(done, end - done));
+  pending_.erase(0, done);
 }
 
-std::optional<WorkLog> readWorkLogFile(const std::string& path, std::string& error) {
+WorkTotals WorkLogReader::finished() const {
+  if (pending_.empty()) return totals_;
+  WorkLogReader finished = *this;
+  finished.readLine(pending_);
+  return std::move(finished.totals_);
+}
+
+void WorkLogReader::readLine(std::string_view line) {
+  ++lineNumber_;
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (trimBlanks(line).empty()) return;
+  const std::optional<WorkLogLine> fields = parseWorkLogLine(line);
+  const double minutes = fields ? usedMinutes(fields->usedTime) : 0;
+  // A negative time or one of more than a year is a typing slip that would falsify the sums.
+  if (!fields || minutes < 0 || minutes > kMaxPeriodMinutes) {
+    if (totals_.firstUnreadLines.size() < kShownUnreadLines)
+      totals_.firstUnreadLines.push_back(lineNumber_);
+    ++totals_.unreadCount;
+    return;
+  }
+  if (fields->date < keepFrom_) return;
+  auto [entry, added] =
+      typeIndex_.try_emplace(toUtf8(trimBlanks(fields->workType)), totals_.types.size());
+  if (added) totals_.types.push_back(entry->first);
+  WorkCell& cell = totals_.cells[WorkTotals::key(fields->date, entry->second)];
+  cell.minutes += minutes == 0 ? 0.0 : minutes;  // no "-0"
+  cell.periods += 1;
+}
+
+WorkTotals readWorkLog(std::string_view content) {
+  WorkLogReader reader;
+  reader.feed(content);
+  return reader.finished();
+}
+
+std::optional<WorkTotals> readWorkLogFile(const std::string& path, std::string& error,
+                                          sys_days keepFrom) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
-    if (errno == ENOENT) return WorkLog{};
+    if (errno == ENOENT) return WorkTotals{};
     error = "cannot read " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::string content;
-  char buffer[1 << 16];
+  WorkLogReader reader(keepFrom);
+  std::vector<char> buffer(1 << 16);
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+    reader.feed(std::string_view(buffer.data(), got));
   const bool failed = std::ferror(file);
   const int readError = errno;
   std::fclose(file);
@@ -203,52 +155,61 @@ std::optional<WorkLog> readWorkLogFile(const std::string& path, std::string& err
     error = "cannot read " + path + ": " + std::strerror(readError);
     return std::nullopt;
   }
-  return readWorkLog(content);
+  return reader.finished();
 }
 
-WorkSummary summarize(const WorkLog& log, sys_days today, int days) {
+std::string formatIsoDate(sys_days date) {
+  // The log's own form, turned round.
+  const std::string us = formatLogDate(date);
+  return us.substr(6) + '-' + us.substr(0, 5);
+}
+
+WorkSummary summarize(const WorkTotals& totals, sys_days today, int days) {
   WorkSummary summary;
   days = std::max(days, 1);
   summary.last = today;
   summary.first = today - std::chrono::days(days - 1);
-  const auto inRange = [&](const WorkPeriod& p) {
-    return p.date >= summary.first && p.date <= summary.last;
-  };
 
-  // The types seen in the range, by name; their places in the summary.
-  std::vector<bool> seen(log.types.size(), false);
-  for (const WorkPeriod& p : log.periods)
-    if (inRange(p)) seen[p.type] = true;
+  // The cells of the range, and the types seen in it in order of their names.
+  struct InRange {
+    std::size_t day, type;
+    WorkCell cell;
+  };
+  std::vector<InRange> inRange;
+  std::vector<std::size_t> place(totals.types.size(), SIZE_MAX);
+  for (const auto& [key, cell] : totals.cells) {
+    const sys_days date = WorkTotals::dateOf(key);
+    if (date < summary.first || date > summary.last) continue;
+    inRange.push_back(
+        {static_cast<std::size_t>((date - summary.first).count()), WorkTotals::typeOf(key), cell});
+    place[WorkTotals::typeOf(key)] = 0;
+  }
   std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < seen.size(); ++i)
-    if (seen[i]) order.push_back(i);
+  for (std::size_t i = 0; i < place.size(); ++i)
+    if (place[i] == 0) order.push_back(i);
   std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return log.types[a] < log.types[b]; });
-  std::vector<std::size_t> place(log.types.size(), 0);
+            [&](std::size_t a, std::size_t b) { return totals.types[a] < totals.types[b]; });
   for (std::size_t i = 0; i < order.size(); ++i) {
     place[order[i]] = i;
-    summary.types.push_back({log.types[order[i]]});
+    summary.types.push_back({totals.types[order[i]]});
   }
+  for (InRange& c : inRange) c.type = place[c.type];
+  std::sort(inRange.begin(), inRange.end(), [](const InRange& a, const InRange& b) {
+    return a.day != b.day ? a.day < b.day : a.type < b.type;
+  });
 
   summary.days.resize(static_cast<std::size_t>(days));
-  for (int d = 0; d < days; ++d) {
-    DayTotal& day = summary.days[static_cast<std::size_t>(d)];
-    day.date = summary.first + std::chrono::days(d);
-    day.minutes.assign(order.size(), 0);
-    day.periods.assign(order.size(), 0);
-  }
-  for (const WorkPeriod& p : log.periods) {
-    if (!inRange(p)) continue;
-    const std::size_t t = place[p.type];
-    DayTotal& day = summary.days[static_cast<std::size_t>((p.date - summary.first).count())];
-    day.minutes[t] += p.minutes;
-    day.periods[t] += 1;
-    day.totalMinutes += p.minutes;
-    day.totalPeriods += 1;
-    summary.types[t].minutes += p.minutes;
-    summary.types[t].periods += 1;
-    summary.totalMinutes += p.minutes;
-    summary.totalPeriods += 1;
+  for (int d = 0; d < days; ++d)
+    summary.days[static_cast<std::size_t>(d)].date = summary.first + std::chrono::days(d);
+  for (const InRange& c : inRange) {
+    DayTotal& day = summary.days[c.day];
+    day.byType.push_back({c.type, c.cell.minutes, c.cell.periods});
+    day.totalMinutes += c.cell.minutes;
+    day.totalPeriods += c.cell.periods;
+    summary.types[c.type].minutes += c.cell.minutes;
+    summary.types[c.type].periods += c.cell.periods;
+    summary.totalMinutes += c.cell.minutes;
+    summary.totalPeriods += c.cell.periods;
   }
   for (TypeTotal& t : summary.types)
     t.sharePercent = summary.totalMinutes > 0 ? 100.0 * t.minutes / summary.totalMinutes : 0;

@@ -2,39 +2,76 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavo {
 
-// One logged work period, as read from its line of tavo.log.
-struct WorkPeriod {
+// How many numbers of unreadable lines are kept and shown; the rest are only counted.
+inline constexpr std::size_t kShownUnreadLines = 20;
+
+// The minutes and periods of one work type on one day.
+struct WorkCell {
   double minutes = 0;
-  std::chrono::sys_days date;
-  std::size_t type = 0;  // index into WorkLog::types
+  int periods = 0;
 };
 
-// What a reading of tavo.log found. Nothing is dropped silently: a line that could not be read is
-// listed by its number (counted from 1); only empty lines are passed over.
-struct WorkLog {
+// What a reading of tavo.log found, summed as it was read: one cell per day and work type with
+// work, nothing per line. Nothing is dropped silently: a line that could not be read is counted
+// and the first of them named by number (counted from 1); only empty lines are passed over.
+struct WorkTotals {
   std::vector<std::string> types;  // UTF-8, in order of first appearance
-  std::vector<WorkPeriod> periods;
-  std::vector<std::size_t> unreadLines;
+  // Key: the day's number since 1 January 1970 in the high half, the type's index in the low one.
+  std::unordered_map<std::uint64_t, WorkCell> cells;
+  std::size_t unreadCount = 0;
+  std::vector<std::size_t> firstUnreadLines;  // up to kShownUnreadLines
+
+  static std::uint64_t key(std::chrono::sys_days date, std::size_t type);
+  static std::chrono::sys_days dateOf(std::uint64_t key);
+  static std::size_t typeOf(std::uint64_t key);
 };
 
-// Reads the log's lines leniently: four TAB-separated fields (used time as typed, clock time, date
-// mm-dd-yyyy, work type), CR LF or LF. The minutes are the leading number of the first field.
-WorkLog readWorkLog(std::string_view content);
+// Reads the log a piece at a time, as the writer writes it: four TAB-separated fields, CR LF or
+// LF. The minutes are the used time's leading number, 0 when it has none.
+class WorkLogReader {
+ public:
+  // Periods before `keepFrom` are read and checked but not kept: no range reaches back to them.
+  explicit WorkLogReader(std::chrono::sys_days keepFrom = std::chrono::sys_days::min())
+      : keepFrom_(keepFrom) {}
 
-// Reads the file at `path`. A missing file is an empty log (nothing was logged yet); a file that
-// exists but cannot be read gives nothing and a message in `error`.
-std::optional<WorkLog> readWorkLogFile(const std::string& path, std::string& error);
+  // Sums the lines that `bytes` completes; an unended last part waits for what follows.
+  void feed(std::string_view bytes);
+  // The sums of the lines ended so far.
+  const WorkTotals& totals() const { return totals_; }
+  bool endsInsideALine() const { return !pending_.empty(); }
+  // The sums of everything fed, an unended last line read as a line.
+  WorkTotals finished() const;
 
-// The log's date form mm-dd-yyyy; nothing unless it is a real calendar date.
-std::optional<std::chrono::sys_days> parseLogDate(std::string_view text);
-std::string formatLogDate(std::chrono::sys_days date);
+ private:
+  void readLine(std::string_view line);
+
+  std::chrono::sys_days keepFrom_;
+  WorkTotals totals_;
+  std::unordered_map<std::string, std::size_t> typeIndex_;
+  std::string pending_;
+  std::size_t lineNumber_ = 0;
+  bool started_ = false;
+};
+
+// The whole of `content` read as a log.
+WorkTotals readWorkLog(std::string_view content);
+
+// Reads the file at `path`, keeping the periods from `keepFrom` on. A missing file is an empty log
+// (nothing was logged yet); a file that exists but cannot be read gives nothing and a message in
+// `error`.
+std::optional<WorkTotals> readWorkLogFile(
+    const std::string& path, std::string& error,
+    std::chrono::sys_days keepFrom = std::chrono::sys_days::min());
+
 // yyyy-mm-dd, for the machine-read formats.
 std::string formatIsoDate(std::chrono::sys_days date);
 
@@ -49,9 +86,13 @@ struct TypeTotal {
 };
 
 struct DayTotal {
+  struct Entry {
+    std::size_t type = 0;  // index into WorkSummary::types
+    double minutes = 0;
+    int periods = 0;
+  };
   std::chrono::sys_days date;
-  std::vector<double> minutes;  // per entry of WorkSummary::types
-  std::vector<int> periods;     // per entry of WorkSummary::types
+  std::vector<Entry> byType;  // the types with work on the day, in the order of WorkSummary::types
   double totalMinutes = 0;
   int totalPeriods = 0;
 };
@@ -65,7 +106,7 @@ struct WorkSummary {
   int totalPeriods = 0;
 };
 
-WorkSummary summarize(const WorkLog& log, std::chrono::sys_days today, int days);
+WorkSummary summarize(const WorkTotals& totals, std::chrono::sys_days today, int days);
 
 // Today in the desktop's time zone.
 std::chrono::sys_days localToday();

@@ -71,6 +71,17 @@ class SpinnerWidget : public QWidget {
   }
 };
 
+// A disabled widget keeps the text colours of an enabled one, and a field the window's background
+// as read-only fields have: it reads as a display, not as a control switched off or to type in.
+void showAsReadout(QWidget* widget) {
+  QPalette palette = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+    palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+  palette.setColor(QPalette::Disabled, QPalette::Base,
+                   palette.color(QPalette::Active, QPalette::Window));
+  widget->setPalette(palette);
+}
+
 QColor qtColor(std::uint32_t bgr) {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                 static_cast<int>((bgr >> 16) & 0xFF));
@@ -97,6 +108,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form) {
   setFixedSize(px(form.clientWidth), px(form.clientHeight));
   setFont(fontFor({}, form.font));
   for (Control* control : form.controls()) widgets_[control] = build(*control);
+  keepLabelsClearOfNeighbours();
   openViews().push_back(this);
   refresh();
 }
@@ -206,7 +218,31 @@ QWidget* FormView::build(Control& control) {
   if (!control.font.family.empty() || control.font.pointSize > 0 || control.font.bold ||
       control.font.underline)
     widget->setFont(fontFor(control.font, form_.font));
+  if (control.readout) showAsReadout(widget);
   return widget;
+}
+
+// A label whose place reaches under a control beside it wraps its words before that control, so
+// that no text runs over the box it names ("scan        duration [sec]" beside its field).
+void FormView::keepLabelsClearOfNeighbours() {
+  for (auto& [control, widget] : widgets_) {
+    if (control->kind != Control::Kind::Label) continue;
+    // Only blanks may break a caption: a narrower box would let "<->" break at its hyphen.
+    if (static_cast<const Label&>(*control).caption.find(' ') == std::string::npos) continue;
+    const Place& label = control->place;
+    int right = label.left + label.width;
+    for (const auto& [other, otherWidget] : widgets_) {
+      const Place& o = other->place;
+      if (other == control || other->kind == Control::Kind::Label ||
+          other->kind == Control::Kind::Line)
+        continue;
+      const bool besideIt = o.top < label.top + label.height && label.top < o.top + o.height;
+      if (besideIt && o.left > label.left && o.left < right) right = o.left;
+    }
+    constexpr int kGapPixels = 2;
+    const int inset = px(label.left + label.width) - px(right);
+    if (inset > 0) widget->setContentsMargins(0, 0, inset + kGapPixels, 0);
+  }
 }
 
 void FormView::refresh() {
@@ -244,8 +280,13 @@ void FormView::refreshControl(Control& control, QWidget* widget) {
       const QColor back = box.backColor == kWindowBackground
                               ? QApplication::palette().color(QPalette::Base)
                               : qtColor(box.backColor);
-      if (palette.color(QPalette::Base) != back) {
-        palette.setColor(QPalette::Base, back);
+      // Compared in the active group: a disabled widget's palette answers from its disabled one,
+      // which a readout keeps for its own look.
+      if (palette.color(QPalette::Active, QPalette::Base) != back) {
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+          if (group != QPalette::Disabled || !box.readout)
+            palette.setColor(group, QPalette::Base, back);
         widget->setPalette(palette);
       }
       const QString text = qs(box.text);

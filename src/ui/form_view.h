@@ -41,6 +41,7 @@ class FormView : public QWidget {
 
  private:
   QWidget* build(Control& control);
+  void keepLabelsClearOfNeighbours();
   void refreshControl(Control& control, QWidget* widget);
 
   Form& form_;

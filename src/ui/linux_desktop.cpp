@@ -1,12 +1,34 @@
 #include "ui/linux_desktop.h"
 
+#include "platform/linux/sway_windows.h"
+#include "platform/linux/wayland_limited_windows.h"
+#include "platform/linux/wayland_session.h"
 #include "ui/form_view.h"
 
 namespace tavo {
 
-LinuxDesktop::LinuxDesktop(Mixer& mixer) {
+namespace {
+
+// Activation and keys the way this session's desktop lets them reach other programs.
+std::unique_ptr<Windows> windowsOfSession(X11Windows& x11) {
+  const SessionEnvironment environment = SessionEnvironment::fromProcess();
+  switch (desktopSession(environment)) {
+    case DesktopSession::Sway:
+      return std::make_unique<SwayWindows>(environment.swaySocket, environment.waylandDisplay, x11);
+    case DesktopSession::OtherWayland:
+      return std::make_unique<WaylandLimitedWindows>(x11, desktopName(environment));
+    case DesktopSession::X11:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+LinuxDesktop::LinuxDesktop(Mixer& mixer) : windows_(windowsOfSession(x11Windows_)) {
   FormView::attachRuntime(runtime_);
-  desktop_ = std::make_unique<Desktop>(Desktop{runtime_, dialogs_, launcher_, windows_, shell_,
+  Windows& windows = windows_ ? *windows_ : x11Windows_;
+  desktop_ = std::make_unique<Desktop>(Desktop{runtime_, dialogs_, launcher_, windows, shell_,
                                                player_, sound_, mixer, system_, notifier_});
 }
 

@@ -8,8 +8,8 @@
 #include "platform/linux/linux_system.h"
 #include "platform/linux/mpris_player.h"
 #include "platform/linux/process_launcher.h"
+#include "platform/linux/pulse_sound.h"
 #include "platform/linux/qt_runtime.h"
-#include "platform/linux/qt_sound.h"
 #include "platform/linux/x11_shell.h"
 #include "platform/linux/x11_windows.h"
 #include "ui/qt_dialogs.h"
@@ -32,10 +32,11 @@ class LinuxDesktop {
   QtRuntime runtime_;
   QtDialogs dialogs_;
   ProcessLauncher launcher_;
-  X11Windows windows_;
+  X11Windows x11Windows_;  // the X server of the session, or the XWayland one this program runs on
+  std::unique_ptr<Windows> windows_;
   X11Shell shell_;
   MprisPlayer player_;
-  QtSound sound_;
+  PulseSound sound_;
   LinuxSystem system_;
   DBusNotifier notifier_{QDBusConnection::sessionBus()};
   std::unique_ptr<Desktop> desktop_;

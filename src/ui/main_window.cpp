@@ -7,6 +7,7 @@
 
 #include "ui/form_view.h"
 #include "ui/report_window.h"
+#include "worktimer/work_log_line.h"
 
 namespace tavo {
 
@@ -36,8 +37,7 @@ MainWindow::MainWindow(MainController& controller)
   report->setObjectName(QStringLiteral("report"));
   connect(report, &QAction::triggered, this, [this] {
     auto* window = findChild<ReportWindow*>();
-    if (!window)
-      window = new ReportWindow(form_.desktop.system.programFolder() + "/tavo.log", this);
+    if (!window) window = new ReportWindow(workLogPath(form_.desktop.system.programFolder()), this);
     window->show();
     window->raise();
     window->activateWindow();

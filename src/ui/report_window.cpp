@@ -30,17 +30,25 @@ namespace {
 
 using namespace std::chrono;
 
-// Distinct at a glance and in the legend's small squares; more types than colours repeat them.
+// Distinct at a glance and in the legend's small squares; the grey is the grouped types'.
 const QColor kPalette[] = {"#3b7dd8", "#e8833a", "#4caf50", "#d64541", "#8e6bbf",
-                           "#8c6d4f", "#e377c2", "#7f8c8d", "#c0b020", "#20a8b8"};
+                           "#8c6d4f", "#e377c2", "#2c3e70", "#c0b020", "#20a8b8"};
+const QColor kOtherColor("#a8a8a8");
+
+// The palette first, then hues a golden angle apart in three shades, so that no two repeat.
+QColor colorNumber(std::size_t index) {
+  if (index < std::size(kPalette)) return kPalette[index];
+  const std::size_t n = index - std::size(kPalette);
+  const int hue = static_cast<int>((n * 137.508 + 20)) % 360;
+  static constexpr int kSaturation[] = {170, 230, 120}, kValue[] = {200, 150, 230};
+  return QColor::fromHsv(hue, kSaturation[n % 3], kValue[n % 3]);
+}
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-QString shownType(const std::string& type) {
-  return type.empty() ? QStringLiteral("(none)") : QString::fromStdString(type);
-}
+QString shownType(const std::string& type) { return QString::fromStdString(shownTypeName(type)); }
 
 QString weekday(sys_days date) {
   return QString::fromLatin1(kWeekdays[weekday_indexed(date, 0).weekday().c_encoding()]);
@@ -65,34 +73,18 @@ class NumberItem : public QTableWidgetItem {
   }
 };
 
-// A type keeps its colour whichever range is shown: colours follow all the log's types by name.
-QColor typeColor(const WorkLog& log, const std::string& type) {
-  std::size_t before = 0;
-  for (const std::string& other : log.types)
-    if (other < type) ++before;
-  return kPalette[before % std::size(kPalette)];
-}
-
 QIcon swatch(const QColor& color) {
   QPixmap pixmap(12, 12);
   pixmap.fill(color);
   return QIcon(pixmap);
 }
 
-// A long list of line numbers would fill the screen.
-QString lineList(const std::vector<std::size_t>& lines) {
-  constexpr std::size_t kShown = 40;
-  std::vector<std::size_t> shown(lines.begin(), lines.begin() + std::min(lines.size(), kShown));
-  QString text =
-      QString::fromStdString((lines.size() == 1 ? "line " : "lines ") + lineNumberList(shown));
-  if (lines.size() > kShown) text += QStringLiteral(" and %1 more").arg(lines.size() - kShown);
-  return text;
-}
-
 }  // namespace
 
 ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
-    : QWidget(parent, Qt::Window), logPath_(std::move(logPath)) {
+    : QWidget(parent, Qt::Window),
+      logPath_(std::move(logPath)),
+      follower_(logPath_, localToday() - days(kRanges[std::size(kRanges) - 1] - 1)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Tavo report"));
   resize(960, 680);
@@ -161,10 +153,10 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   layout->addWidget(table_, 1);
 
   connect(range_, &QComboBox::currentIndexChanged, this,
-          [this] { display(summarize(log_, localToday(), rangeDays())); });
+          [this] { display(summarize(follower_.totals(), localToday(), rangeDays())); });
 
   reloadTimer_.setSingleShot(true);
-  reloadTimer_.setInterval(50);
+  reloadTimer_.setInterval(kReloadDelayMs);
   connect(&reloadTimer_, &QTimer::timeout, this, &ReportWindow::reload);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ReportWindow::scheduleReload);
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ReportWindow::scheduleReload);
@@ -183,7 +175,7 @@ int ReportWindow::rangeDays() const { return range_->currentData().toInt(); }
 
 void ReportWindow::scheduleReload() {
   watch();
-  reloadTimer_.start();
+  if (!reloadTimer_.isActive()) reloadTimer_.start();
 }
 
 // The folder tells of the file being made, replaced or removed; the file of lines added to it.
@@ -198,13 +190,12 @@ void ReportWindow::watch() {
 void ReportWindow::reload() {
   watch();
   std::string error;
-  if (std::optional<WorkLog> log = readWorkLogFile(logPath_, error)) {
-    log_ = std::move(*log);
+  if (follower_.update(error)) {
     readError_.clear();
   } else {
     readError_ = QString::fromStdString(error);
   }
-  display(summarize(log_, localToday(), rangeDays()));
+  display(summarize(follower_.totals(), localToday(), rangeDays()));
   aimMidnightTimer();
 }
 
@@ -225,10 +216,10 @@ void ReportWindow::display(const WorkSummary& summary) {
   if (!readError_.isEmpty()) {
     problems_->setText(readError_);
     problems_->setToolTip(QString());
-  } else if (!log_.unreadLines.empty()) {
-    problems_->setText(QString::fromStdString(unreadLinesMessage(log_.unreadLines.size())));
-    problems_->setToolTip(lineList(log_.unreadLines) + QStringLiteral(" of ") +
-                          QString::fromStdString(logPath_));
+  } else if (const WorkTotals& totals = follower_.totals(); totals.unreadCount > 0) {
+    problems_->setText(QString::fromStdString(unreadLinesMessage(totals.unreadCount)));
+    problems_->setToolTip(QString::fromStdString((totals.unreadCount == 1 ? "line " : "lines ") +
+                                                 unreadLineList(totals) + " of " + logPath_));
   } else {
     problems_->clear();
     problems_->setToolTip(QString());
@@ -238,21 +229,36 @@ void ReportWindow::display(const WorkSummary& summary) {
   showTable();
 }
 
+QColor ReportWindow::colorOf(const std::string& type) {
+  return colorNumber(colorIndex_.try_emplace(type, colorIndex_.size()).first->second);
+}
+
 void ReportWindow::showChart() {
   series_->clear();
   series_->setBarWidth(summary_.days.size() > 60 ? 1.0 : 0.7);
   const std::size_t dayCount = summary_.days.size();
-  for (std::size_t t = 0; t < summary_.types.size(); ++t) {
-    auto* set = new QBarSet(shownType(summary_.types[t].type));
-    const QColor color = typeColor(log_, summary_.types[t].type);
+  // Types are handed their colours in the order the log names them, whichever range is shown.
+  for (const std::string& type : follower_.totals().types) colorOf(type);
+  const std::vector<bool> own = largestTypes(summary_, kChartTypes);
+  std::vector<QList<qreal>> values(summary_.types.size());
+  QList<qreal> others(static_cast<qsizetype>(dayCount), 0);
+  for (std::size_t t = 0; t < summary_.types.size(); ++t)
+    if (own[t]) values[t].resize(static_cast<qsizetype>(dayCount), 0);
+  for (std::size_t d = 0; d < dayCount; ++d)
+    for (const DayTotal::Entry& e : summary_.days[d].byType)
+      (own[e.type] ? values[e.type] : others)[static_cast<qsizetype>(d)] += e.minutes;
+  const auto addSet = [&](const QString& name, const QColor& color, const QList<qreal>& minutes) {
+    auto* set = new QBarSet(name);
     set->setColor(color);
     set->setBorderColor(dayCount > 60 ? color : color.darker(115));
-    QList<qreal> values;
-    values.reserve(static_cast<qsizetype>(dayCount));
-    for (const DayTotal& day : summary_.days) values.append(day.minutes[t]);
-    set->append(values);
+    set->append(minutes);
     series_->append(set);
-  }
+  };
+  for (std::size_t t = 0; t < summary_.types.size(); ++t)
+    if (own[t])
+      addSet(shownType(summary_.types[t].type), colorOf(summary_.types[t].type), values[t]);
+  if (std::find(own.begin(), own.end(), false) != own.end())
+    addSet(QString::fromLatin1(kOtherTypes), kOtherColor, others);
   chart_->legend()->setVisible(!summary_.types.empty());
 
   for (const QString& label : days_->categoriesLabels()) days_->remove(label);
@@ -303,21 +309,27 @@ QString ReportWindow::barToolTip(int index) const {
                  QString::fromStdString(formatLogDate(day.date)) + QStringLiteral(": ") +
                  QString::fromStdString(formatMinutes(day.totalMinutes)) +
                  QStringLiteral(" minutes");
-  for (std::size_t t = 0; t < summary_.types.size(); ++t)
-    if (day.periods[t] > 0)
-      text += QLatin1Char('\n') + shownType(summary_.types[t].type) + QStringLiteral(": ") +
-              QString::fromStdString(formatMinutes(day.minutes[t]));
+  for (const DayTotal::Entry& e : day.byType)
+    text += QLatin1Char('\n') + shownType(summary_.types[e.type].type) + QStringLiteral(": ") +
+            QString::fromStdString(formatMinutes(e.minutes));
   return text;
 }
 
 void ReportWindow::showTable() {
   table_->setSortingEnabled(false);
+  const std::vector<bool> own = largestTypes(summary_, kChartTypes);
   table_->setRowCount(static_cast<int>(summary_.types.size()));
   for (std::size_t t = 0; t < summary_.types.size(); ++t) {
     const TypeTotal& type = summary_.types[t];
     const int row = static_cast<int>(t);
     auto* name = new QTableWidgetItem(shownType(type.type));
-    name->setIcon(swatch(typeColor(log_, type.type)));
+    name->setIcon(swatch(own[t] ? colorOf(type.type) : kOtherColor));
+    if (!own[t]) name->setToolTip(QStringLiteral("in \"%1\" in the chart").arg(kOtherTypes));
+    if (type.type.empty()) {
+      QFont italic = name->font();
+      italic.setItalic(true);
+      name->setFont(italic);
+    }
     table_->setItem(row, 0, name);
     table_->setItem(row, 1, new NumberItem(QString::number(type.periods), type.periods));
     table_->setItem(

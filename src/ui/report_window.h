@@ -4,8 +4,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <string>
+#include <unordered_map>
 
-#include "report/work_log.h"
+#include "report/work_log_follower.h"
 
 class QChart;
 class QChartView;
@@ -26,10 +27,15 @@ class ReportWindow : public QWidget {
  public:
   explicit ReportWindow(std::string logPath, QWidget* parent = nullptr);
 
-  // The choices of the range, in days.
+  // The choices of the range, in days, the longest last.
   static constexpr int kRanges[] = {7, 30, 365};
+  // A change of the file is shown this long after it at the latest; the changes meanwhile with it.
+  static constexpr int kReloadDelayMs = 500;
   void setRangeDays(int days);
   int rangeDays() const;
+
+  // The most work types the chart shows with bars of their own; the rest share one.
+  static constexpr std::size_t kChartTypes = 10;
 
   const WorkSummary& summary() const { return summary_; }
   QChart* chart() const { return chart_; }
@@ -47,9 +53,12 @@ class ReportWindow : public QWidget {
   void showChart();
   void showTable();
   void aimMidnightTimer();
+  QColor colorOf(const std::string& type);
 
   std::string logPath_;
-  WorkLog log_;
+  WorkLogFollower follower_;
+  // A type keeps its colour while the window is open: handed out in the order types are seen.
+  std::unordered_map<std::string, std::size_t> colorIndex_;
   WorkSummary summary_;
   QString readError_;
 
@@ -64,7 +73,8 @@ class ReportWindow : public QWidget {
   QTableWidget* table_;
 
   QFileSystemWatcher watcher_;
-  // Writers touch the file more than once per line; one re-read follows a burst of changes.
+  // Writers touch the file more than once per line, and a log may grow many lines a second: one
+  // look at the file follows all the changes of a short while.
   QTimer reloadTimer_;
   // The range ends today: at midnight it moves on a day.
   QTimer midnightTimer_;

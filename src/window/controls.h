@@ -38,6 +38,8 @@ struct Control {
   Place place;
   std::string tooltip;
   bool enabled = true;
+  // Disabled but meant to be read: drawn in normal text, still never typed in or tabbed to.
+  bool readout = false;
   Font font;
 };
 

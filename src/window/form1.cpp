@@ -48,6 +48,8 @@ void Form1::addControls() {
   // and the total only show; "stop sound" is reached through "clear flashing".
   Label1_7.enabled = false;
   Text2a.enabled = false;
+  Label1_7.readout = true;
+  Text2a.readout = true;
   Command9[3].enabled = false;
 
   Combo2.sorted = true;

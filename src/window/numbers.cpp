@@ -1,14 +1,37 @@
 #include "window/numbers.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace tavo {
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the first significant digit of the unsigned number in [s, end) stands: above 0 for a
+// number of at least 1, 0 or below for a fraction. Only for telling overflow from underflow.
+long decimalExponent(const char* s, const char* end) {
+  long position = 0;
+  bool seenPoint = false, seenDigit = false;
+  for (; s != end && *s != 'e' && *s != 'E'; ++s) {
+    if (*s == '.') {
+      seenPoint = true;
+    } else if (!seenDigit && *s == '0') {
+      if (seenPoint) --position;
+    } else {
+      seenDigit = true;
+      if (!seenPoint) ++position;
+    }
+  }
+  if (s == end) return position;
+  const char* digits = s + 1 + (s[1] == '+');
+  long exponent = 0;
+  if (std::from_chars(digits, end, exponent).ec == std::errc::result_out_of_range)
+    return *digits == '-' ? -1 : 1;
+  return position + exponent;
+}
 
 // Length of the decimal number at `s`: sign, digits, point, digits, exponent. 0 when none.
 std::size_t numberLength(const char* s) {
@@ -32,11 +55,20 @@ std::size_t numberLength(const char* s) {
   return i;
 }
 
-double parse(const char* s, std::size_t length) {
-  const std::string part(s, length);
-  const double v = std::strtod(part.c_str(), nullptr);
-  // A number too large for a double is held at the largest one, keeping its sign.
-  if (std::isinf(v)) return std::copysign(std::numeric_limits<double>::max(), v);
+// The number of `length` characters at `s`, read the same in every locale. A number too large
+// for a double is held at the largest one, keeping its sign, and says so in `tooLarge`; one too
+// small for it is 0.
+double parse(const char* s, std::size_t length, bool& tooLarge) {
+  const char* end = s + length;
+  if (s != end && *s == '+') ++s;
+  tooLarge = false;
+  double v = 0;
+  if (std::from_chars(s, end, v).ec == std::errc::result_out_of_range) {
+    const bool negative = *s == '-';
+    tooLarge = decimalExponent(negative ? s + 1 : s, end) > 0;
+    const double size = tooLarge ? std::numeric_limits<double>::max() : 0.0;
+    return negative ? -size : size;
+  }
   return v;
 }
 }  // namespace
@@ -45,7 +77,8 @@ double leadingNumber(const std::string& text) {
   std::size_t start = 0;
   while (start < text.size() && isBlank(text[start])) ++start;
   const char* s = text.c_str() + start;
-  return parse(s, numberLength(s));
+  bool tooLarge;
+  return parse(s, numberLength(s), tooLarge);
 }
 
 std::optional<double> strictNumber(const std::string& text) {
@@ -55,8 +88,9 @@ std::optional<double> strictNumber(const std::string& text) {
   const char* s = text.c_str() + start;
   const std::size_t length = numberLength(s);
   if (length == 0 || length != end - start) return std::nullopt;
-  const double v = std::strtod(std::string(s, length).c_str(), nullptr);
-  if (!std::isfinite(v)) return std::nullopt;
+  bool tooLarge;
+  const double v = parse(s, length, tooLarge);
+  if (tooLarge) return std::nullopt;
   return v;
 }
 

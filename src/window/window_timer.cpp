@@ -10,6 +10,7 @@ void WindowTimer::setEnabled(bool on) {
   } else {
     if (id_ > 0) runtime_.stopTimer(id_);
     id_ = 0;
+    missedTicks_ = 0;
   }
 }
 
@@ -22,11 +23,23 @@ void WindowTimer::setInterval(int ms) {
   }
 }
 
+bool WindowTimer::takeMissedTick() {
+  if (missedTicks_ == 0) return false;
+  --missedTicks_;
+  return true;
+}
+
 void WindowTimer::fire() {
-  if (inTick_ || !onTick) return;
+  if (!onTick) return;
+  if (inTick_) {
+    ++missedTicks_;
+    return;
+  }
   inTick_ = true;
+  missedTicks_ = 0;
   onTick();
   inTick_ = false;
+  missedTicks_ = 0;
 }
 
 }  // namespace tavo

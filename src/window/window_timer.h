@@ -22,6 +22,9 @@ class WindowTimer {
   int interval() const { return interval_; }
   void setEnabled(bool on);
   void setInterval(int ms);
+  // Inside a tick: whether a tick fell due while this one ran (in a box it showed) and was not
+  // delivered; each is handed out once, so a handler can count every interval that passed.
+  bool takeMissedTick();
 
  private:
   void fire();
@@ -30,6 +33,7 @@ class WindowTimer {
   int interval_;
   Runtime::TimerId id_ = 0;
   bool inTick_ = false;
+  int missedTicks_ = 0;
 };
 
 }  // namespace tavo

@@ -1,25 +1,20 @@
 #include "worktimer/number_forms.h"
 
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tavo {
 
 std::string generalNumber(double value) {
   if (value == 0) return "0";  // also -0
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text = buffer;
-  // "1E+015" on some C libraries, "1E+15" here: the exponent keeps at least two digits.
-  const auto e = text.find('E');
-  if (e != std::string::npos) {
-    const std::string mantissa = text.substr(0, e);
-    const int exponent = std::atoi(text.c_str() + e + 1);
-    std::snprintf(buffer, sizeof buffer, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    text = mantissa + buffer;
-  }
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, result.ptr);
+  // The exponent keeps at least two digits, as the general form of printf writes it: "1E+15".
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 

@@ -2,27 +2,11 @@
 
 #include "window/numbers.h"
 #include "worktimer/number_forms.h"
+#include "worktimer/work_log_line.h"
 
 namespace tavo {
 
-namespace {
-
-// A TAB, CR or LF typed or pasted into a field would break the line into other fields or lines.
-std::string asField(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  return text;
-}
-
-}  // namespace
-
-std::string WorkLog::logLine(const std::string& usedTime, const std::string& workType) {
-  Runtime& runtime = form_.desktop.runtime;
-  return asField(usedTime) + '\t' + clockTime(runtime, leadingNumber(usedTime)) + '\t' +
-         runtime.date() + '\t' + asField(workType);
-}
-
-void WorkLog::genlog() {
+void WorkLogDialogue::genlog() {
   Dialogs& dialogs = form_.desktop.dialogs;
   MessageBoxRequest question;
   question.text = "want to generate loging?";
@@ -35,27 +19,29 @@ void WorkLog::genlog() {
     const double m = leadingNumber(form_.Label1_7.caption);
     const std::string usedTime = dialogs.inputBox(
         "time that use [" + clockTime(form_.desktop.runtime, m) + "]", form_.Label1_7.caption);
-    const std::string line = logLine(usedTime, workType);
+    Runtime& runtime = form_.desktop.runtime;
+    const std::string line = formatWorkLogLine(
+        {usedTime, clockTime(runtime, usedMinutes(usedTime)), runtime.today(), workType});
     System& system = form_.desktop.system;
     const std::string folder = system.programFolder();
     if (folder.empty()) {
       const std::string problem = system.programFolderProblem();
-      reportUnsaved("tavo.log", problem.empty() ? "no folder for it" : problem, line);
+      reportUnsaved(kWorkLogFileName, problem.empty() ? "no folder for it" : problem, line);
     } else {
-      appendline(folder + "/tavo.log", line);
+      appendline(workLogPath(folder), line);
     }
   }
   form_.Label1_7.caption = "0";
 }
 
-void WorkLog::appendline(const std::string& path, const std::string& text) {
+void WorkLogDialogue::appendline(const std::string& path, const std::string& text) {
   std::string reason;
   if (!form_.desktop.system.appendLine(path, text, &reason))
     reportUnsaved(path, reason.empty() ? "unknown error" : reason, text);
 }
 
-void WorkLog::reportUnsaved(const std::string& path, const std::string& reason,
-                            const std::string& line) {
+void WorkLogDialogue::reportUnsaved(const std::string& path, const std::string& reason,
+                                    const std::string& line) {
   // The line is not lost: the box shows it for the user to copy.
   MessageBoxRequest box;
   box.text = "The work log " + path + " could not be written (" + reason +

@@ -54,10 +54,12 @@ void WorkTimer::Command5_Click(int index) {
       const int m = kPresetMinutes[index];
       // A running timer is left alone, so the current minute is not restarted.
       if (!form_.Timer2a.enabled()) form_.Timer2a.setEnabled(true);
-      // The counter is 16-bit: presets fill it up to its top and no further.
-      const double loaded = std::min(leadingNumber(form_.Text2a.text) + m, double{kMaxCounter});
+      // The counter is 16-bit: presets fill it up to its top and no further, and the total takes
+      // only what the counter took, so the two agree.
+      const double before = leadingNumber(form_.Text2a.text);
+      const double loaded = std::min(before + m, double{kMaxCounter});
       form_.Text2a.text = generalNumber(loaded);
-      setTotal(total() + m);
+      setTotal(total() + std::max(0.0, loaded - before));
       break;
     }
     default:
@@ -108,29 +110,60 @@ void WorkTimer::Command9_Click(int index) {
 }
 
 void WorkTimer::Timer2a_Timer() {
-  SharedState& state = form_.state;
+  Due due = countMinute();
+  // The minutes that pass while a box of this tick is open are counted once it closes, each once.
+  // Of what they bring up only the last is shown, but a finish question at once: its answer
+  // decides how the minutes after it count.
+  while (due != Due::Nothing) {
+    raise(due);
+    due = Due::Nothing;
+    while (due != Due::FinishQuestion && form_.Timer2a.takeMissedTick()) {
+      const Due next = countMinute();
+      if (next != Due::Nothing) due = next;
+    }
+  }
+}
+
+WorkTimer::Due WorkTimer::countMinute() {
+  const SharedState& state = form_.state;
   if (state.timermode == 2) {
     const std::int16_t c = step(counter(), +1);
     setCounter(c);
     setTotal(c);
-    if (c == state.warnat || c % 60 == 0) {
-      form_.i10 = 0;
-      alerts_.alert(state.alertoption);
-    }
-  } else if (state.timermode == 1) {
-    const std::int16_t c = step(counter(), -1);
+    return c == state.warnat || c % 60 == 0 ? Due::Alert : Due::Nothing;
+  }
+  if (state.timermode == 1) {
+    const std::int16_t before = counter();
+    const std::int16_t c = step(before, -1);
     setCounter(c);
-    // Overtime minutes count one by one; the planned ones came with the presets.
-    if (state.declined != 0) setTotal(total() + 1);
-    if (c == 0) {
+    // Overtime minutes count one by one, as far as the counter goes; the planned ones came with
+    // the presets.
+    if (state.declined != 0) setTotal(total() + (before - c));
+    if (c == 0) return Due::FinishQuestion;
+    if (c < 0 && c % 30 == 0) return Due::OvertimeReminder;
+  }
+  return Due::Nothing;
+}
+
+void WorkTimer::raise(Due due) {
+  switch (due) {
+    case Due::Alert:
+      form_.i10 = 0;
+      alerts_.alert(form_.state.alertoption);
+      break;
+    case Due::FinishQuestion:
       finishQuestion();
-    } else if (c < 0 && c % 30 == 0) {
+      break;
+    case Due::OvertimeReminder: {
       MessageBoxRequest reminder;
       reminder.text = "aaa = " + form_.Text2a.text;
       reminder.systemModal = true;
       form_.desktop.notifier.notify(kNotificationSummary, reminder.text);
       form_.desktop.dialogs.messageBox(reminder);
+      break;
     }
+    case Due::Nothing:
+      break;
   }
 }
 

@@ -13,7 +13,7 @@ namespace tavo {
 // hour. `Label1(7)` keeps the minutes total of the work period for the log.
 class WorkTimer {
  public:
-  WorkTimer(Form1& form, AlertSound& sound, Alerts& alerts, WorkLog& log)
+  WorkTimer(Form1& form, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log)
       : form_(form), sound_(sound), alerts_(alerts), log_(log) {}
 
   // "1h", "30m", "5m", "1m", "reset", "pause"
@@ -28,12 +28,16 @@ class WorkTimer {
   double total() const;
   void setCounter(std::int16_t minutes);
   void setTotal(double minutes);
+  // What a minute of the tick brings up.
+  enum class Due { Nothing, Alert, FinishQuestion, OvertimeReminder };
+  Due countMinute();
+  void raise(Due due);
   void finishQuestion();
 
   Form1& form_;
   AlertSound& sound_;
   Alerts& alerts_;
-  WorkLog& log_;
+  WorkLogDialogue& log_;
 };
 
 }  // namespace tavo

@@ -14,18 +14,24 @@ namespace {
 TEST(LinuxSystem, ProgramFolderIsTheExecutablesFolderWhenWritableElseTheConfigFolder) {
   TestFolder exe, config;
   const std::string missing = exe.path() + "/not-there";
+  const std::string installed = "/usr/bin";
   const struct {
     const char* name;
-    std::string executable, xdg, home, folder;
+    std::string executable, install, xdg, home, folder;
   } cases[] = {
-      {"writable executable folder", exe.path(), config.path(), config.path(), exe.path()},
-      {"XDG_CONFIG_HOME", missing, config.path() + "/xdg/", "", config.path() + "/xdg/tavo"},
-      {"HOME", missing, "", config.path() + "/home", config.path() + "/home/.config/tavo"},
-      {"relative XDG_CONFIG_HOME is ignored", missing, "relative", config.path() + "/h",
+      {"writable executable folder", exe.path(), installed, config.path(), config.path(),
+       exe.path()},
+      {"XDG_CONFIG_HOME", missing, installed, config.path() + "/xdg/", "",
+       config.path() + "/xdg/tavo"},
+      {"HOME", missing, installed, "", config.path() + "/home",
+       config.path() + "/home/.config/tavo"},
+      {"relative XDG_CONFIG_HOME is ignored", missing, installed, "relative", config.path() + "/h",
        config.path() + "/h/.config/tavo"},
+      {"installed, in a folder root may write to", exe.path(), exe.path(), config.path() + "/r", "",
+       config.path() + "/r/tavo"},
   };
   for (const auto& c : cases) {
-    const ProgramFolderChoice choice = chooseProgramFolder(c.executable, c.xdg, c.home);
+    const ProgramFolderChoice choice = chooseProgramFolder(c.executable, c.install, c.xdg, c.home);
     EXPECT_EQ(choice.folder, c.folder) << c.name;
     EXPECT_EQ(choice.problem, "") << c.name;
     EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << c.name << ": created";
@@ -50,10 +56,14 @@ TEST(LinuxSystem, NoProgramFolderRatherThanTheRootFolder) {
        config.path() + "/file/tavo could not be created: Not a directory"},
   };
   for (const auto& c : cases) {
-    const ProgramFolderChoice choice = chooseProgramFolder(missing, c.xdg, c.home);
+    const ProgramFolderChoice choice = chooseProgramFolder(missing, "/usr/bin", c.xdg, c.home);
     EXPECT_EQ(choice.folder, "") << c.name;
     EXPECT_EQ(choice.problem, c.problem) << c.name;
   }
+  const ProgramFolderChoice installed = chooseProgramFolder(exe.path(), exe.path(), "", "");
+  EXPECT_EQ(installed.folder, "");
+  EXPECT_EQ(installed.problem, "the program is installed in " + exe.path() +
+                                   " and neither HOME nor XDG_CONFIG_HOME names a home folder");
 }
 
 TEST(LinuxSystem, ExecutableFolderIsWhereTheProgramStands) {

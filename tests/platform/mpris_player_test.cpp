@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -142,7 +143,7 @@ TEST_F(MprisPlayerTest, ChoosesTheStartedPlayerThenByNameThenThePlayingOneThenTh
       {"the one playing", 0, "other-player", beta, false},
   };
   for (const Case& c : cases) {
-    remote.expectPlayer(c.taskId, c.commandLine);
+    remote.expectPlayer(c.taskId, c.commandLine, false);
     const std::int32_t handle = remote.findWindow("Winamp v1.x");
     EXPECT_EQ(handle, c.chosen) << c.what;
     EXPECT_EQ(remote.isExpectedPlayer(handle), c.expected) << c.what;
@@ -151,7 +152,7 @@ TEST_F(MprisPlayerTest, ChoosesTheStartedPlayerThenByNameThenThePlayingOneThenTh
   // With none playing, the first by bus name.
   remote.sendCommand(beta, 40046);
   ASSERT_EQ(playbackStatus("org.mpris.MediaPlayer2.beta"), "Paused");
-  remote.expectPlayer(0, "");
+  remote.expectPlayer(0, "", false);
   EXPECT_EQ(remote.findWindow("Winamp v1.x"), alpha);
   EXPECT_FALSE(remote.isExpectedPlayer(alpha));
   wrapper.kill();
@@ -161,7 +162,7 @@ TEST_F(MprisPlayerTest, ChoosesTheStartedPlayerThenByNameThenThePlayingOneThenTh
 TEST_F(MprisPlayerTest, PlayAndPlayPauseReachThePlayerAndOtherIdsDoNothing) {
   start("other");
   const std::int32_t pid = start("tunes");
-  remote.expectPlayer(pid, "tunes");
+  remote.expectPlayer(pid, "tunes", false);
   const std::int32_t handle = remote.findWindow("Winamp v1.x");
   ASSERT_EQ(handle, pid);
   remote.sendCommand(handle, 40045);
@@ -176,7 +177,7 @@ TEST_F(MprisPlayerTest, PlayAndPlayPauseReachThePlayerAndOtherIdsDoNothing) {
 TEST_F(MprisPlayerTest, APlayerThatHasGoneIsLeftAloneAndItsHandleReachesNoOther) {
   const std::int32_t pid = start("gone");
   start("stays");
-  remote.expectPlayer(pid, "");
+  remote.expectPlayer(pid, "", false);
   const std::int32_t handle = remote.findWindow("Winamp v1.x");
   ASSERT_EQ(handle, pid);
   processes.front()->kill();
@@ -202,8 +203,11 @@ struct AnsweringDialogs : Dialogs {
   void showModal(Form&) override {}
 };
 
-TEST_F(MprisPlayerTest, CallWampWaitsForAPlayerThatAppearsTwoSecondsAfterItsStart) {
-  start("already-playing", {"--status", "Playing"});
+// The main window on the real runtime, launcher and player remote, the rest fakes.
+struct CallWampRig {
+  explicit CallWampRig(MprisPlayer& remote, const std::string& folder) : remote(remote) {
+    system.folder = folder;
+  }
   QtRuntime runtime;
   AnsweringDialogs dialogs;
   ProcessLauncher launcher;
@@ -212,9 +216,16 @@ TEST_F(MprisPlayerTest, CallWampWaitsForAPlayerThatAppearsTwoSecondsAfterItsStar
   FakeSound sound;
   NoMixer mixer;
   FakeSystem system;
-  system.folder = folder.path();
+  MprisPlayer& remote;
   Desktop desktop{runtime, dialogs, launcher, windows, shell, remote, sound, mixer, system};
   MainController app{desktop, {"help@tavo.example", "help.html"}};
+};
+
+TEST_F(MprisPlayerTest, CallWampWaitsForAPlayerThatAppearsTwoSecondsAfterItsStart) {
+  start("already-playing", {"--status", "Playing"});
+  CallWampRig rig(remote, folder.path());
+  MainController& app = rig.app;
+  AnsweringDialogs& dialogs = rig.dialogs;
   app.form.state.wamppath =
       (kPlayer + " --name late --delay-ms 2000 --log " + logOf("late")).toStdString();
   int eventsMeanwhile = 0;
@@ -237,6 +248,30 @@ TEST_F(MprisPlayerTest, CallWampWaitsForAPlayerThatAppearsTwoSecondsAfterItsStar
   EXPECT_EQ(calls("late"), QStringList{"Play Playing"});
   EXPECT_EQ(calls("already-playing"), QStringList{});
   EXPECT_FALSE(app.form.closeRequested());
+}
+
+// The user's own player runs, paused, under the program name of "winamp path"; the one that
+// "call w-amp" starts appears on the bus a moment later.
+TEST_F(MprisPlayerTest, CallWampPlaysAndPausesTheStartedPlayerNotTheUsersOfTheSameName) {
+  const QString program = QFileInfo(kPlayer).fileName();
+  const std::int32_t users = start(program, {"--status", "Paused"});
+  remote.expectPlayer(0, kPlayer.toStdString(), true);
+  EXPECT_EQ(remote.findWindow("Winamp v1.x"), 0) << "while only the started one will do";
+  remote.expectPlayer(0, kPlayer.toStdString(), false);
+  EXPECT_EQ(remote.findWindow("Winamp v1.x"), users) << "by name once the wait is over";
+
+  CallWampRig rig(remote, folder.path());
+  rig.app.form.state.wamppath =
+      (kPlayer + " --name " + program + ".instance2 --delay-ms 1500" + " --log " + logOf("started"))
+          .toStdString();
+  rig.app.form.Command7.click();  // "call w-amp"
+  const std::int32_t started = std::stoi(rig.app.form.Text2b.text);
+  detached.push_back(started);
+  EXPECT_EQ(rig.app.form.state.wamphnd, started);
+  rig.app.form.Check5.click();  // "pause wamp"
+  EXPECT_EQ(calls("started"), (QStringList{"Play Playing", "PlayPause Paused"}));
+  EXPECT_EQ(calls(program), QStringList{}) << "the user's player is left alone";
+  EXPECT_EQ(playbackStatus("org.mpris.MediaPlayer2." + program), "Paused");
 }
 
 }  // namespace

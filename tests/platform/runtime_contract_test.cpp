@@ -3,11 +3,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "window/window_timer.h"
 #include "platform/fake/virtual_runtime.h"
 #include "platform/linux/qt_runtime.h"
+#include "window/window_timer.h"
 
 namespace tavo {
 namespace {
@@ -17,12 +20,15 @@ struct Harness {
   virtual ~Harness() = default;
   virtual Runtime& runtime() = 0;
   virtual void runFor(double seconds) = 0;
+  // Something the user does, pending from now on.
+  virtual void userActs(std::function<void()> action) = 0;
 };
 
 struct VirtualHarness : Harness {
   VirtualRuntime rt;
   Runtime& runtime() override { return rt; }
   void runFor(double seconds) override { rt.runFor(seconds); }
+  void userActs(std::function<void()> action) override { rt.at(0, std::move(action)); }
 };
 
 struct QtHarness : Harness {
@@ -34,6 +40,11 @@ struct QtHarness : Harness {
     const auto ms = static_cast<qint64>(seconds * 1000);
     while (clock.elapsed() < ms)
       rt.waitForEvents(static_cast<double>(ms - clock.elapsed()) / 1000.0);
+  }
+  // An event posted to the application, as a click arrives.
+  void userActs(std::function<void()> action) override {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action),
+                              Qt::QueuedConnection);
   }
 };
 
@@ -92,6 +103,28 @@ TEST_P(RuntimeContract, ATimerNeverFiresInsideItsOwnTickButOthersDo) {
   h->runFor(0.5);
   EXPECT_EQ(deepest, 1);
   EXPECT_GE(fastTicksInside, 5);
+}
+
+TEST_P(RuntimeContract, PumpingUserInputHandlesItAndHoldsTheTicksThatFellDueTillTheEventLoop) {
+  WindowTimer timer(h->runtime(), 100);
+  WindowTimer stoppedByInput(h->runtime(), 100);
+  std::vector<std::string> order;
+  timer.onTick = [&] {
+    order.push_back("tick");
+    timer.setEnabled(false);
+  };
+  stoppedByInput.onTick = [&] { order.push_back("stopped tick"); };
+  timer.setEnabled(true);
+  stoppedByInput.setEnabled(true);
+  h->runtime().sleep(150);  // both fall due while the thread is blocked
+  h->userActs([&] {
+    order.push_back("input");
+    stoppedByInput.setEnabled(false);
+  });
+  h->runtime().pumpUserInput();
+  EXPECT_EQ(order, (std::vector<std::string>{"input"}));
+  h->runFor(0.05);
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "tick"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,23 +1,32 @@
 // A target program for the X11 tests: one window that writes each key it receives to a file.
-//   x11_key_recorder OUT [--no-pid] [--display NAME]
+//   x11_key_recorder OUT [--no-pid] [--display NAME] [--take-focus-after MS]
 // OUT gets "window <id> <pid>" once the window is shown, then "key <keysym name> <server time>"
-// per key press. With --no-pid the window does not say its process (no _NET_WM_PID), as many
-// programs do not.
+// per key press and "focus in|out <monotonic clock ms>" per change of the keyboard focus. With
+// --no-pid the window does not say its process (no _NET_WM_PID), as many programs do not. With
+// --take-focus-after the window asks the window manager for the focus MS milliseconds after it was
+// shown, as a user clicking it would get it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   bool noPid = false;
   const char* displayName = nullptr;
+  int takeFocusAfterMs = -1;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-pid") == 0) noPid = true;
     if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc) displayName = argv[++i];
+    if (std::strcmp(argv[i], "--take-focus-after") == 0 && i + 1 < argc)
+      takeFocusAfterMs = std::atoi(argv[++i]);
   }
   // Holds no pipe of whoever started it: a test runner waits for its pipes to close.
   std::freopen("/dev/null", "r", stdin);
@@ -41,14 +50,46 @@ int main(int argc, char** argv) {
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
   }
-  XSelectInput(d, w, KeyPressMask | StructureNotifyMask);
+  XSelectInput(d, w, KeyPressMask | StructureNotifyMask | FocusChangeMask);
   XMapWindow(d, w);
 
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point takeFocusAt{};  // set once the window is shown
+  bool focusPending = false;
   for (;;) {
+    if (focusPending && XPending(d) == 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(takeFocusAt - Clock::now());
+      pollfd connection{ConnectionNumber(d), POLLIN, 0};
+      if (poll(&connection, 1, static_cast<int>(std::max<long>(0, left.count()))) == 0) {
+        focusPending = false;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = w;
+        request.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 2;  // as a pager asks, which the window manager obeys
+        XSendEvent(d, DefaultRootWindow(d), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(d);
+        continue;
+      }
+    }
     XEvent event;
     XNextEvent(d, &event);
     if (event.type == MapNotify) {
       std::fprintf(out, "window %lu %d\n", w, static_cast<int>(getpid()));
+      if (takeFocusAfterMs >= 0) {
+        takeFocusAt = Clock::now() + std::chrono::milliseconds(takeFocusAfterMs);
+        focusPending = true;
+      }
+    } else if ((event.type == FocusIn || event.type == FocusOut) &&
+               event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyPointer) {
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+              .count();
+      std::fprintf(out, "focus %s %lld\n", event.type == FocusIn ? "in" : "out",
+                   static_cast<long long>(ms));
     } else if (event.type == KeyPress) {
       char text[8];
       KeySym keysym = NoSymbol;

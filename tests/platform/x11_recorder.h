@@ -42,13 +42,16 @@ class KeyRecorder {
   enum class Start { WithPid, WithoutPid, BehindWrapper };
 
   // `folder` holds the recorder's output and, for a wrapper, the wrapper script.
+  // `options` go on the recorder's command line ("--take-focus-after 1000").
   KeyRecorder(Launcher& launcher, const std::string& folder, const std::string& name,
-              Start how = Start::WithPid, const std::string& displayName = {})
+              Start how = Start::WithPid, const std::string& displayName = {},
+              const std::string& options = {})
       : out_(folder + "/" + name + ".keys") {
     std::remove(out_.c_str());  // a file left by an earlier recorder would be read as this one's
     std::string command = std::string(TAVO_KEY_RECORDER) + " " + out_;
     if (how != Start::WithPid) command += " --no-pid";
     if (!displayName.empty()) command += " --display " + displayName;
+    if (!options.empty()) command += " " + options;
     if (how == Start::BehindWrapper) {
       // Runs the program as its child and outlives it, as launcher scripts do.
       const std::string script = folder + "/" + name + "-wrapper.sh";
@@ -79,6 +82,24 @@ class KeyRecorder {
       std::istringstream fields(line);
       RecordedKey key;
       if (fields >> word >> key.keysym >> key.time && word == "key") result.push_back(key);
+    }
+    return result;
+  }
+  struct FocusChange {
+    bool in;
+    long long ms;  // steady clock
+  };
+  std::vector<FocusChange> focusChanges() const {
+    std::vector<FocusChange> result;
+    std::ifstream in(out_);
+    std::string word, direction, line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      FocusChange change{};
+      if (fields >> word >> direction >> change.ms && word == "focus") {
+        change.in = direction == "in";
+        result.push_back(change);
+      }
     }
     return result;
   }

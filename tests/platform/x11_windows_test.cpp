@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ TEST_F(X11WindowsTest, ActivatesTheWindowOfTheTaskWithOrWithoutItsPidAndBehindAW
 }
 
 TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
+  KeyRecorder first(launcher, folder.path(), "first");  // what a task above this one would pick
   KeyRecorder other(launcher, folder.path(), "other");
   ASSERT_TRUE(focusElsewhere(other));
   const std::int32_t windowless = launcher.startProgram("sh -c 'exec sleep 30 >/dev/null 2>&1'");
@@ -116,14 +118,21 @@ TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
     EXPECT_EQ(windows.findWindow(taskId), 0u) << taskId;
     windows.activate(taskId);
   }
+  // Tasks above this program hold every window, the other one's too.
+  windows.activate(::getppid());
+  windows.activate(1);
   test::pumpUntil([] { return false; }, 0.3);
   EXPECT_EQ(display.activeWindow(), other.window);
   ::kill(windowless, SIGTERM);
 }
 
-// The scan of the program, on the real Qt runtime, launcher and windows, typing into a recorder
-// that "call flyTV" started.
-TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeavesNumLockAlone) {
+// The program on the real Qt runtime, launcher and windows of the test's fixture.
+struct RealProgram {
+  RealProgram(Launcher& launcher, Windows& windows, const std::string& folder)
+      : desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system},
+        app(desktop, {"help@tavo.example", "help.html"}) {
+    system.folder = folder;
+  }
   VirtualRuntime unused;
   QtRuntime runtime;
   FakeDialogs dialogs{unused};
@@ -132,10 +141,16 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
   FakeSound sound;
   NoMixer mixer;
   FakeSystem system;
-  system.folder = folder.path();
-  Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
-  MainController app{desktop, {"help@tavo.example", "help.html"}};
+  Desktop desktop;
+  MainController app;
   Form1& form = app.form;
+};
+
+// The scan of the program, on the real Qt runtime, launcher and windows, typing into a recorder
+// that "call flyTV" started.
+TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeavesNumLockAlone) {
+  RealProgram program(launcher, windows, folder.path());
+  Form1& form = program.form;
 
   const std::string out = folder.path() + "/tv.keys";
   form.state.tvpath = std::string(TAVO_KEY_RECORDER) + " " + out + " --no-pid";
@@ -177,6 +192,65 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
     before = all.size();
   }
   display.setNumLock(false);
+}
+
+TEST_F(X11WindowsTest, SaysWhereKeysTypedNowWouldGo) {
+  KeyRecorder target(launcher, folder.path(), "target");
+  KeyRecorder other(launcher, folder.path(), "other");
+  ASSERT_TRUE(focusElsewhere(other));
+  const std::int32_t windowless = launcher.startProgram("sh -c 'exec sleep 30 >/dev/null 2>&1'");
+  const std::int32_t ended = launcher.startProgram("true");
+  ASSERT_TRUE(pumpUntil([&] { return ::kill(ended, 0) != 0; }));
+  struct Case {
+    const char* name;
+    std::int32_t taskId;
+    KeyTarget where;
+    int leastMs, mostMs;  // how long the answer took, with a 300 ms wait
+  };
+  const Case cases[] = {
+      {"a task id that has ended", ended, KeyTarget::NoProcess, 0, 100},
+      {"no task id", 0, KeyTarget::NoProcess, 0, 100},
+      {"a task without a window", windowless, KeyTarget::NoWindow, 0, 250},
+      {"another window has the focus", target.taskId, KeyTarget::NotFocused, 300, 600},
+  };
+  for (const Case& c : cases) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(windows.waitForFocus(c.taskId, 300), c.where) << c.name;
+    EXPECT_GE(clock.elapsed(), c.leastMs) << c.name;
+    EXPECT_LE(clock.elapsed(), c.mostMs) << c.name;
+  }
+  windows.activate(target.taskId);
+  EXPECT_EQ(windows.waitForFocus(target.taskId, 2000), KeyTarget::Focused);
+  for (const int above : {static_cast<int>(::getpid()), static_cast<int>(::getppid()), 1})
+    EXPECT_EQ(windows.waitForFocus(above, 0), KeyTarget::NoWindow) << above << ": never this "
+                                                                   << "program or a task above it";
+  ::kill(windowless, SIGTERM);
+}
+
+TEST_F(X11WindowsTest, ARecorderThatLosesTheFocusMidStepReceivesOnlyTheKeysBeforeIt) {
+  RealProgram program(launcher, windows, folder.path());
+  Form1& form = program.form;
+  KeyRecorder target(launcher, folder.path(), "target");
+  form.MSFlexGrid1[1][1] = "1 2";  // keys 0.2 s and 0.4 s into the step, then 1.8 s
+  form.Check6[1] = 1;
+  form.Text1_1.text = "0";
+  form.Text2.text = std::to_string(target.taskId);
+  form.ena1();
+  // Takes the focus a second after it shows, in the pause after the space.
+  KeyRecorder other(launcher, folder.path(), "other", KeyRecorder::Start::WithPid, {},
+                    "--take-focus-after 1000");
+  ASSERT_NE(other.window, 0u);
+
+  form.Command4.click();
+  EXPECT_EQ(display.activeWindow(), other.window) << "it took the focus";
+  pumpUntil([] { return false; }, 0.3);
+  EXPECT_EQ(target.keysyms(), (std::vector<std::string>{"KP_1", "space"}));
+  EXPECT_TRUE(other.keys().empty());
+  EXPECT_EQ(form.statusLine.caption, "Keys not sent: the TV program (task id " +
+                                         std::to_string(target.taskId) +
+                                         ") does not have the keyboard focus.");
+  form.Command1_Click();
 }
 
 TEST_F(X11WindowsTest, TypesAKeysymWithModifiersHeldAndShiftWhereItsKeyNeedsIt) {
@@ -282,7 +356,7 @@ TEST(X11WindowsWithoutWindowManager, RaisesAndFocusesTheWindowItself) {
 
 TEST(X11WindowsNoDisplay, WithoutAnXServerNothingReachesAndNothingBreaks) {
   X11Windows windows(":97");
-  EXPECT_FALSE(windows.canReachOtherPrograms());
+  EXPECT_NE(windows.reachLimits(), "");
   windows.activate(1);
   windows.keyPress(97);
   EXPECT_FALSE(windows.typeKeysym(XK_a));

@@ -31,7 +31,7 @@ TEST(Launchers, CallFlyTvStartsTheTvProgramAndMakesItTheTargetAfterABlockingPaus
   EXPECT_EQ(r.form.Text4, "1");
   ASSERT_EQ(r.fd.windows.events.size(), 1u);
   EXPECT_EQ(r.fd.windows.events[0].what, "keep focus from 4000");
-  EXPECT_EQ(r.fd.windows.events[0].time, 3) << "once the program has had time to show its window";
+  EXPECT_EQ(r.fd.windows.events[0].time, 0) << "through the whole pause";
   r.fd.runtime.runFor(0);
   EXPECT_EQ(r.form.state.stopflag, -1) << "STOP ran only after the pause and stays pending";
   EXPECT_TRUE(r.writes().empty());

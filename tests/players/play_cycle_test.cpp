@@ -222,14 +222,15 @@ TEST(PlayCycle, ANextPhaseLengthThatIsNoWholeNumberIsToldAndThatPhaseNeverEnds) 
   EXPECT_EQ(r.form.state.playphase, -1);
 }
 
-TEST(PlayCycle, KeysGoOnlyToAWholeNumberTaskIdInTheTargetBox) {
+TEST(PlayCycle, KeysGoOnlyToATaskIdOfDigitsInTheTargetBox) {
   struct Case {
     const char* text2;
     const char* activated;  // nullptr: the box is told, nothing sent
   };
-  const Case cases[] = {{"4242", "activate 4242"}, {" 12 ", "activate 12"}, {"12.5", "activate 12"},
-                        {"-7", "activate -7"},     {"abc", nullptr},        {"", nullptr},
-                        {"3000000000", nullptr}};
+  const Case cases[] = {
+      {"4242", "activate 4242"}, {" 12 ", "activate 12"}, {"+12", "activate 12"},
+      {"-7", "activate -7"},     {"12.5", nullptr},       {"1e3", nullptr},
+      {"abc", nullptr},          {"", nullptr},           {"3000000000", nullptr}};
   for (const Case& c : cases) {
     CycleRig r("pdvd");
     r.form.Text2.text = c.text2;
@@ -243,6 +244,43 @@ TEST(PlayCycle, KeysGoOnlyToAWholeNumberTaskIdInTheTargetBox) {
           << c.text2;
     }
   }
+}
+
+TEST(PlayCycle, KeysAreSentOnlyWhileTheTargetHasTheFocusAndTheStatusLineSaysWhyNotOnce) {
+  CycleRig r("pdvd");
+  KeyTarget where = KeyTarget::NoWindow;
+  r.fd.windows.focusOf = [&](std::int32_t) { return where; };
+  ::testing::internal::CaptureStderr();
+  r.start(r.form.Check7, "1", "1");  // skey1 at the start, then a phase change every minute
+  const std::string noWindow = "Keys not sent: the video player (task id 2424) has no window.";
+  EXPECT_EQ(r.form.statusLine.caption, noWindow);
+  r.fd.runtime.runFor(62);
+  EXPECT_EQ(r.form.statusLine.caption, noWindow);
+  where = KeyTarget::Focused;
+  r.fd.runtime.runFor(60);
+  EXPECT_EQ(r.form.statusLine.caption, "") << "keys delivered again";
+  where = KeyTarget::NotFocused;
+  r.fd.runtime.runFor(60);
+  EXPECT_EQ(r.log(), (Log{"0 activate 2424", "60.2 activate 2424", "120.2 activate 2424",
+                          "121.7 keys S2", "180.2 activate 2424"}));
+  const std::string notFocused =
+      "Keys not sent: the video player (task id 2424) does not have the keyboard focus.";
+  EXPECT_EQ(r.form.statusLine.caption, notFocused);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tavo: " + noWindow + "\ntavo: " + notFocused + "\n");
+}
+
+TEST(PlayCycle, AStringWithAnUnknownKeyNameSendsNothingAndTheStatusLineNamesItsSettingOnce) {
+  CycleRig r("pdvd");
+  r.form.state.skey1 = "{SPACE}";
+  ::testing::internal::CaptureStderr();
+  r.start(r.form.Check7, "1", "1");
+  r.fd.runtime.runFor(130);  // skey1 at the start and at 60 s, skey2 at 120 s
+  const std::string told =
+      "Keys not sent: \"skey1\" (Setup) cannot be typed: it has an unknown key name {SPACE}.";
+  EXPECT_EQ(r.log(), (Log{"120 activate 2424", "121.5 keys S2"}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tavo: " + told + "\n");
+  EXPECT_EQ(r.form.statusLine.caption, "") << "cleared by the keys of skey2, and not told again";
 }
 
 }  // namespace

@@ -240,6 +240,7 @@ TEST(StationScan, AScanThatCannotStartSaysWhyAndChangesNothing) {
       {"empty", true, "", "5", kTargetNotATaskId},
       {"fraction", true, "12.5", "5", kTargetNotATaskId},
       {"too large", true, "2147483648", "5", kTargetNotATaskId},
+      {"exponent", true, "1e3", "5", kTargetNotATaskId},
       {"negative duration", true, "2424", "-1", kNegativeScanDuration},
   };
   for (const Case& c : cases) {
@@ -289,15 +290,94 @@ TEST(StationScan, AfterTheFirstScanAStopDuringAnAdBreakDimReleasesTheButtonsAndT
   EXPECT_EQ(r.events().size(), 2u) << "no step since";
 }
 
-TEST(StationScan, WithoutAnX11DisplayTheFirstScanSaysOnceThatKeysCannotReachTheTarget) {
+TEST(StationScan, WhereTheDesktopLimitsWhatKeysReachTheFirstScanOrSendSaysSoOnce) {
   Rig r({"1"}, "0");
-  r.fd.windows.reachable = false;
+  r.fd.windows.limits = "This desktop lets keys reach only some programs.";
   r.scan();
   r.form.Command1.click();
   r.scan();
+  r.form.Check7.click();
   ASSERT_EQ(r.fd.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(r.fd.dialogs.boxes[0].request.text, kKeysCannotReach);
-  EXPECT_EQ(r.events().size(), 4u) << "the scan still runs its steps";
+  EXPECT_EQ(r.fd.dialogs.boxes[0].request.text, r.fd.windows.limits);
+  EXPECT_EQ(r.events().size(), 5u) << "the scan still runs its steps, the cycle its sends";
+}
+
+TEST(StationScan, TypesNothingWhereKeysWouldNotReachTheTargetAndGoesOnToTheNextStep) {
+  struct Case {
+    KeyTarget where;
+    const char* told;
+    double stepEnds;  // after the activation's 200 ms, a target not yet focused is given 300 ms
+  };
+  const Case cases[] = {
+      {KeyTarget::NoProcess, "Keys not sent: the TV program (task id 2424) is not running.", 0.2},
+      {KeyTarget::NoWindow, "Keys not sent: the TV program (task id 2424) has no window.", 0.2},
+      {KeyTarget::NotFocused,
+       "Keys not sent: the TV program (task id 2424) does not have the keyboard focus.", 0.5},
+      {KeyTarget::Unreachable,
+       "Keys not sent: this desktop does not let Tavo type into the TV program (task id 2424).",
+       0.2},
+  };
+  for (const Case& c : cases) {
+    Rig r({"12", "5"}, "0");
+    r.fd.windows.focusOf = [&](std::int32_t taskId) {
+      EXPECT_EQ(taskId, 2424);
+      return c.where;
+    };
+    r.scan();
+    EXPECT_EQ(r.events(), (Events{{0, "activate 2424"}})) << c.told;
+    EXPECT_DOUBLE_EQ(r.fd.runtime.now(), c.stepEnds) << c.told;
+    EXPECT_EQ(r.form.statusLine.caption, c.told);
+    EXPECT_EQ(r.form.Label4, "2") << "the scan goes on";
+  }
+}
+
+TEST(StationScan, FocusLostBetweenTwoKeysStopsTheStepAndTheStatusLineSaysItOnceUntilKeysArrive) {
+  Rig r({"1 2"}, "3");
+  r.fd.windows.focusOf = [&](std::int32_t) {
+    const double t = r.fd.runtime.now();
+    return t < 1 || t >= 6 ? KeyTarget::Focused : KeyTarget::NotFocused;
+  };
+  const std::string told =
+      "Keys not sent: the TV program (task id 2424) does not have the keyboard focus.";
+  std::vector<std::string> line;
+  for (const double t : {2.0, 5.0, 9.0})
+    r.fd.runtime.at(t, [&] { line.push_back(r.form.statusLine.caption); });
+  ::testing::internal::CaptureStderr();
+  r.scan();
+  r.fd.runtime.runFor(9);
+  EXPECT_EQ(r.events(), (Events{{0, "activate 2424"},
+                                {0.2, "key 97"},
+                                {0.4, "key 32"},  // the focus goes during the space's pause
+                                {3, "activate 2424"},
+                                {6.5, "activate 2424"},
+                                {6.7, "key 97"},
+                                {6.9, "key 32"},
+                                {8.3, "key 98"}}));
+  EXPECT_EQ(line, (std::vector<std::string>{told, told, ""}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tavo: " + told + "\n");
+}
+
+TEST(StationScan, StopDuringAStepsPausesEndsTheScanBeforeTheNextKeyAndTheTickDueMeanwhile) {
+  // The step of "1 2" types at 0.2, 0.4 (space) and 1.8; the 1-second interval falls due at 1.0.
+  for (const double stopAt : {0.9, 1.0, 1.1}) {
+    Rig r({"1 2", "3"}, "1");
+    r.fd.runtime.at(stopAt, [&] { r.form.Command1.click(); });
+    r.scan();
+    EXPECT_DOUBLE_EQ(r.fd.runtime.now(), 1.8) << stopAt << ": the pause in which STOP came";
+    r.fd.runtime.runFor(10);
+    EXPECT_EQ(r.events(), (Events{{0, "activate 2424"}, {0.2, "key 97"}, {0.4, "key 32"}}))
+        << stopAt;
+    EXPECT_EQ(r.busyLock(), kReleased) << stopAt;
+    EXPECT_FALSE(r.form.Timer1.enabled()) << stopAt;
+    EXPECT_EQ(r.form.Label4, "1") << stopAt << ": the next scan selects this station again";
+  }
+}
+
+TEST(StationScan, TheLiveStopButtonTakesTheFocusFromTheDisabledScanButton) {
+  Rig r({"1"}, "0");
+  r.form.takeFocusRequest();
+  r.scan();
+  EXPECT_EQ(r.form.takeFocusRequest(), &r.form.Command1);
 }
 
 TEST(StationScan, ClosingTheWindowInsideAMuteWaitEndsTheScanAndPutsTheVolumeBack) {

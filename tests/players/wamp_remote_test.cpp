@@ -72,6 +72,20 @@ TEST(WampRemote, CallWampWaitsUpToTenSecondsForTheStartedPlayerToAppear) {
   }
 }
 
+// The user's own player (55) runs under the same name; the started one appears after 2 s.
+TEST(WampRemote, WhileTheStartedPlayerMayAppearNoOtherIsTakenNorPaused) {
+  WampRig r;
+  r.fd.player.handle = 55;
+  r.fd.player.others = {55};
+  r.fd.runtime.at(2.0, [&] { r.fd.player.handle = 77; });
+  r.fd.runtime.at(0.5, [&] { r.form.Check5.click(); });  // "pause wamp" meanwhile
+  r.form.Command7.click();
+  r.form.Check5.click();
+  EXPECT_EQ(r.log(), (Log{"0.5 box WinAMP Not Found", "2 box " + std::string(kPrompt),
+                          "3 cmd 77 40045", "3 cmd 77 40046"}));
+  EXPECT_EQ(r.form.state.wamphnd, 77);
+}
+
 TEST(WampRemote, CallWampThatFailsTellsWhyAndEndsThroughTheNormalClose) {
   struct Case {
     const char* what;

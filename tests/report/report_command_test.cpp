@@ -1,10 +1,12 @@
 #include "report/report_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "comma_locale.h"
 #include "report/fixture_log.h"
 #include "test_folder.h"
 
@@ -89,8 +91,98 @@ TEST_F(ReportCommandTest, JsonHoldsTotalsTypesDaysAndUnreadLines) {
             "    {\"date\": \"2026-12-22\", \"periods\": 2, \"minutes\": 120, \"byType\": "
             "{\"elec\": 90, \"vb\": 30}}\n"
             "  ],\n"
+            "  \"unreadLineCount\": 2,\n"
             "  \"unreadLines\": [3, 8]\n"
             "}\n");
+}
+
+TEST_F(ReportCommandTest, TheTableAlignsWideLettersAndTellsTheEmptyTypeFromOneNamedLikeIt) {
+  std::ofstream(logPath, std::ios::binary) << "30\t\t12-22-2026\tvb\r\n"
+                                           << "20\t\t12-22-2026\t日本語\r\n"
+                                           << "10\t\t12-22-2026\t🍅\r\n"
+                                           << "5\t\t12-22-2026\t\r\n"
+                                           << "5\t\t12-22-2026\t(no work type)\r\n";
+  ASSERT_EQ(run({"--days", "1"}), 0);
+  EXPECT_EQ(out.str(),
+            "Work log, last 1 day (12-22-2026 to 12-22-2026)\n"
+            "\n"
+            "work type         periods  minutes    share\n"
+            "(no work type)          1        5    7.1 %\n"
+            "\"(no work type)\"        1        5    7.1 %\n"
+            "vb                      1       30   42.9 %\n"
+            "日本語                  1       20   28.6 %\n"
+            "🍅                      1       10   14.3 %\n"
+            "total                   5       70  100.0 %\n"
+            "\n"
+            "day         (no work type)  \"(no work type)\"  vb  日本語  🍅  total\n"
+            "12-22-2026               5                 5  30      20  10     70\n");
+}
+
+TEST_F(ReportCommandTest, ManyTypesShareAnOtherColumnAndManyUnreadLinesAreCountedWithTheFirst) {
+  std::string log;
+  for (int t = 1; t <= 10; ++t)
+    log += std::to_string(t) + "\t\t12-22-2026\ttype" + std::to_string(t) + "\r\n";
+  for (int i = 0; i < 59895; ++i) log += "?\r\n";
+  std::ofstream(logPath, std::ios::binary) << log;
+  ASSERT_EQ(run({"--days", "1"}), 0);
+  const std::string table = out.str();
+  EXPECT_NE(table.find("day         type10  type3  type4  type5  type6  type7  type8  type9  "
+                       "other  total\n"
+                       "12-22-2026      10      3      4      5      6      7      8      9      "
+                       "3     55\n"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("type1            1        1    1.8 %\n"), std::string::npos)
+      << "the type table still has them all: " << table;
+  EXPECT_TRUE(table.ends_with(
+      "\n59895 lines could not be read: 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, "
+      "24, 25, 26, 27, 28, 29, 30 and 59875 more\n"))
+      << table.substr(table.size() - std::min<std::size_t>(table.size(), 300));
+  ASSERT_EQ(run({"--format", "json", "--days", "1"}), 0);
+  EXPECT_NE(out.str().find("\"unreadLineCount\": 59895,\n  \"unreadLines\": [11, 12, 13"),
+            std::string::npos);
+}
+
+// The process's address space, in bytes.
+std::size_t addressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  return 0;
+}
+
+// The table and the JSON of a century, with 256 MiB more address space than the process has: 0
+// when both came out whole.
+int reportACenturyInLittleMemory(const std::string& logPath) {
+  const rlimit limit{addressSpace() + (std::size_t{256} << 20), RLIM_INFINITY};
+  ::setrlimit(RLIMIT_AS, &limit);
+  std::ostringstream table, json, ignored;
+  if (runReportCommand({"--days", "36525"}, logPath, kToday, table, ignored) != 0) return 1;
+  if (runReportCommand({"--days=36525", "--format=json"}, logPath, kToday, json, ignored) != 0)
+    return 2;
+  if (table.str().find("total        10000   300000  100.0 %") == std::string::npos) return 3;
+  return json.str().find("\"periods\": 10000,") == std::string::npos ? 4 : 0;
+}
+
+// Ten thousand types on one day, reported over a century: memory for the entries, not for every
+// day times every type (that would be gigabytes).
+TEST_F(ReportCommandTest, ManyTypesOverManyDaysFitInTheMemoryOfTheirEntries) {
+  std::ofstream log(logPath, std::ios::binary);
+  for (int t = 0; t < 10000; ++t) log << "30\t\t12-22-2026\ttype" << t << "\r\n";
+  log.close();
+  EXPECT_EXIT(std::exit(reportACenturyInLittleMemory(logPath)), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ReportCommandTest, NumbersKeepTheirPointUnderACommaDecimalLocale) {
+  CommaDecimalLocale german;
+  ASSERT_TRUE(german.active()) << "no de_DE.UTF-8: run the tests through scripts/test";
+  ASSERT_EQ(run({"--format=json", "--days", "7"}), 0);
+  EXPECT_NE(out.str().find("\"minutes\": 237.5,"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"share\": 56.8}"), std::string::npos) << out.str();
+  ASSERT_EQ(run({"--days", "7"}), 0);
+  EXPECT_NE(out.str().find("elec             2      135   56.8 %"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("12-20-2026     0   0  12.5"), std::string::npos) << out.str();
 }
 
 TEST_F(ReportCommandTest, ThirtyDaysUnlessToldAndEmptyRangesSaySo) {
@@ -104,8 +196,10 @@ TEST_F(ReportCommandTest, ThirtyDaysUnlessToldAndEmptyRangesSaySo) {
             "Work log, last 1 day (12-22-2026 to 12-22-2026)\n\n"
             "No work periods logged in these days.\n");
   ASSERT_EQ(run({"--format", "json", "--days", "1"}), 0);
-  EXPECT_NE(out.str().find("\"types\": [],\n  \"perDay\": [],\n  \"unreadLines\": []"),
-            std::string::npos)
+  EXPECT_NE(
+      out.str().find(
+          "\"types\": [],\n  \"perDay\": [],\n  \"unreadLineCount\": 0,\n  \"unreadLines\": []"),
+      std::string::npos)
       << out.str();
 }
 

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "test_folder.h"
+#include "worktimer/timer_rig.h"
+#include "worktimer/work_log_line.h"
 
 namespace tavo {
 namespace {
@@ -12,6 +14,12 @@ namespace {
 using namespace std::chrono;
 
 sys_days date(int y, unsigned m, unsigned d) { return sys_days(year(y) / month(m) / day(d)); }
+
+// The one cell of a log of one period.
+std::pair<sys_days, std::pair<std::string, WorkCell>> onlyCell(const WorkTotals& log) {
+  const auto& [key, cell] = *log.cells.begin();
+  return {WorkTotals::dateOf(key), {log.types.at(WorkTotals::typeOf(key)), cell}};
+}
 
 struct LineCase {
   const char* why;
@@ -29,6 +37,10 @@ TEST(WorkLogReader, ReadsEachLineLenientlyAndCountsWhatItCannotRead) {
       {"fractional minutes", "12.5\t0:12:30\t09-11-2026\txl", true, 12.5, "xl"},
       {"a point with no whole part", ".5\t0:00:30\t09-11-2026\txl", true, 0.5, "xl"},
       {"zero", "0\t12:00:00 AM\t09-11-2026\trelax", true, 0, "relax"},
+      {"a cancelled time box: 0 minutes", "\t12:00:00 AM\t09-11-2026\telec", true, 0, "elec"},
+      {"a typed word: 0 minutes", "abc\t12:00:00 AM\t09-11-2026\telec", true, 0, "elec"},
+      {"inf is a word too", "inf\t12:00:00 AM\t09-11-2026\telec", true, 0, "elec"},
+      {"a decimal comma: the number before it", "2,5\t12:02:00 AM\t09-11-2026\tvb", true, 2, "vb"},
       {"both boxes cancelled: no work type", "5\t0:05:00\t09-11-2026\t", true, 5, ""},
       {"non-ASCII work type", "30\t0:30:00\t09-11-2026\tงานบ้าน", true, 30, "งานบ้าน"},
       {"Latin-1 work type kept as its letters", "30\t0:30:00\t09-11-2026\tcaf\xe9", true, 30,
@@ -40,10 +52,8 @@ TEST(WorkLogReader, ReadsEachLineLenientlyAndCountsWhatItCannotRead) {
       {"short: three fields", "90\t1:30:00 AM\t09-11-2026", false},
       {"short: no TAB at all", "90 1:30:00 AM 09-11-2026 elec", false},
       {"negative minutes", "-30\t12:00:00 AM\t09-11-2026\telec", false},
-      {"no leading number", "abc\t12:00:00 AM\t09-11-2026\telec", false},
-      {"empty used time", "\t12:00:00 AM\t09-11-2026\telec", false},
-      {"not a number but inf", "inf\t12:00:00 AM\t09-11-2026\telec", false},
       {"more than a year in one period", "600000\t1/1/1900\t09-11-2026\telec", false},
+      {"too large for a number", "1e999\t\t09-11-2026\telec", false},
       {"month 13", "90\t1:30:00 AM\t13-11-2026\telec", false},
       {"30 February", "90\t1:30:00 AM\t02-30-2026\telec", false},
       {"29 February of a leap year", "90\t1:30:00 AM\t02-29-2028\telec", true, 90, "elec"},
@@ -53,37 +63,73 @@ TEST(WorkLogReader, ReadsEachLineLenientlyAndCountsWhatItCannotRead) {
   for (const LineCase& c : cases) {
     for (const auto& [ending, endingName] :
          {std::pair{"\r\n", "CR LF"}, std::pair{"\n", "LF"}, std::pair{"", "none"}}) {
-      const WorkLog log = readWorkLog(std::string(c.line) + ending);
+      const WorkTotals log = readWorkLog(std::string(c.line) + ending);
       const std::string context = std::string(c.why) + " / line end " + endingName;
       if (!c.read) {
-        EXPECT_TRUE(log.periods.empty()) << context;
-        EXPECT_EQ(log.unreadLines, std::vector<std::size_t>{1}) << context;
+        EXPECT_TRUE(log.cells.empty()) << context;
+        EXPECT_EQ(log.unreadCount, 1u) << context;
+        EXPECT_EQ(log.firstUnreadLines, std::vector<std::size_t>{1}) << context;
         continue;
       }
-      ASSERT_EQ(log.periods.size(), 1u) << context;
-      EXPECT_TRUE(log.unreadLines.empty()) << context;
-      EXPECT_DOUBLE_EQ(log.periods[0].minutes, c.minutes) << context;
-      EXPECT_EQ(log.types.at(log.periods[0].type), c.type) << context;
+      ASSERT_EQ(log.cells.size(), 1u) << context;
+      EXPECT_EQ(log.unreadCount, 0u) << context;
+      const auto typeAndCell = onlyCell(log).second;
+      EXPECT_EQ(typeAndCell.first, c.type) << context;
+      EXPECT_DOUBLE_EQ(typeAndCell.second.minutes, c.minutes) << context;
+      EXPECT_EQ(typeAndCell.second.periods, 1) << context;
     }
   }
 }
 
-TEST(WorkLogReader, NumbersTheLinesItSkipsAndKeepsTheRestWhateverTheLineEnds) {
-  const std::string content =
-      "90\t1:30:00 AM\t09-11-2026\telec\r\n"
-      "broken line\r\n"
-      "\r\n"
-      "30\t0:30:00\t09-12-2026\tvb\n"
-      "-5\t0:00:00\t09-12-2026\tvb\r\n"
-      "15\t0:15:00\t09-13-2026\telec";
-  const WorkLog log = readWorkLog(content);
-  EXPECT_EQ(log.unreadLines, (std::vector<std::size_t>{2, 5})) << "the empty line 3 is no loss";
-  ASSERT_EQ(log.periods.size(), 3u);
-  EXPECT_EQ(log.types, (std::vector<std::string>{"elec", "vb"}));
-  EXPECT_EQ(log.periods[0].date, date(2026, 9, 11));
-  EXPECT_EQ(log.periods[1].date, date(2026, 9, 12));
-  EXPECT_EQ(log.periods[2].date, date(2026, 9, 13));
-  EXPECT_EQ(log.periods[2].type, log.periods[0].type);
+// Every used time a user can type or cancel, through the real dialogue into the file and back.
+TEST(WorkLogReader, ReadsEveryLineTheDialogueWritesAsAPeriodOfItsMinutes) {
+  TimerRig rig;
+  const std::pair<const char*, double> typed[] = {
+      {"45", 45}, {"", 0}, {"abc", 0}, {"12.5 min", 12.5}, {"1e2", 100}, {"\t7", 7}, {"0", 0},
+  };
+  for (const auto& [usedTime, minutes] : typed) {
+    rig.fd.dialogs.inputs = {"vb", usedTime};
+    rig.form.Command9[2].click();  // "stop" of the count-up: Yes, a work type, the used time
+  }
+  std::string error;
+  const std::optional<WorkTotals> log = readWorkLogFile(workLogPath(rig.folder.path()), error);
+  ASSERT_TRUE(log) << error;
+  EXPECT_EQ(log->unreadCount, 0u) << "first: " << log->firstUnreadLines.front();
+  const WorkSummary s = summarize(*log, rig.fd.runtime.today(), 1);
+  EXPECT_EQ(s.totalPeriods, static_cast<int>(std::size(typed)));
+  double minutes = 0;
+  for (const auto& t : typed) minutes += t.second;
+  EXPECT_DOUBLE_EQ(s.totalMinutes, minutes);
+}
+
+TEST(WorkLogReader, ReadInPiecesItSumsTheSameAndNumbersOnlyTheFirstUnreadLines) {
+  std::string content = "\xEF\xBB\xBF";
+  for (int i = 0; i < 30; ++i)
+    content += i % 2 ? "broken line\r\n" : "10\t0:10:00\t09-11-2026\tvb\r\n";
+  content += "\r\n15\t0:15:00\t09-13-2026\telec";  // an empty line, then no line end at the end
+  const WorkTotals whole = readWorkLog(content);
+  for (const std::size_t piece : {1u, 2u, 7u, 64u}) {
+    WorkLogReader reader;
+    for (std::size_t at = 0; at < content.size(); at += piece)
+      reader.feed(std::string_view(content).substr(at, piece));
+    const WorkTotals log = reader.finished();
+    EXPECT_EQ(log.types, (std::vector<std::string>{"vb", "elec"})) << piece;
+    EXPECT_EQ(log.cells.size(), 2u) << piece;
+    EXPECT_EQ(log.cells.at(WorkTotals::key(date(2026, 9, 11), 0)).periods, 15) << piece;
+    EXPECT_DOUBLE_EQ(log.cells.at(WorkTotals::key(date(2026, 9, 11), 0)).minutes, 150) << piece;
+    EXPECT_EQ(log.cells.at(WorkTotals::key(date(2026, 9, 13), 1)).periods, 1) << piece;
+    EXPECT_EQ(log.unreadCount, 15u) << piece;
+    ASSERT_EQ(log.firstUnreadLines.size(), 15u) << piece;
+    EXPECT_EQ(log.firstUnreadLines.front(), 2u) << "the mark before the first line is no line";
+  }
+  EXPECT_EQ(whole.unreadCount, 15u);
+
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += "broken\n";
+  const WorkTotals broken = readWorkLog(many);
+  EXPECT_EQ(broken.unreadCount, 1000u);
+  ASSERT_EQ(broken.firstUnreadLines.size(), kShownUnreadLines);
+  EXPECT_EQ(broken.firstUnreadLines.back(), kShownUnreadLines);
 }
 
 TEST(WorkLogReader, AMissingFileIsAnEmptyLogAndAnUnreadableOneSaysWhy) {
@@ -91,13 +137,13 @@ TEST(WorkLogReader, AMissingFileIsAnEmptyLogAndAnUnreadableOneSaysWhy) {
   std::string error;
   const auto missing = readWorkLogFile(folder.path() + "/tavo.log", error);
   ASSERT_TRUE(missing.has_value());
-  EXPECT_TRUE(missing->periods.empty() && missing->unreadLines.empty());
+  EXPECT_TRUE(missing->cells.empty() && missing->unreadCount == 0);
 
   std::ofstream(folder.path() + "/tavo.log", std::ios::binary)
       << "90\t1:30:00 AM\t09-11-2026\telec\r\n";
   const auto present = readWorkLogFile(folder.path() + "/tavo.log", error);
   ASSERT_TRUE(present.has_value());
-  EXPECT_EQ(present->periods.size(), 1u);
+  EXPECT_EQ(present->cells.size(), 1u);
 
   // A folder where the file should be cannot be read as one.
   const auto unreadable = readWorkLogFile(folder.path(), error);
@@ -106,7 +152,7 @@ TEST(WorkLogReader, AMissingFileIsAnEmptyLogAndAnUnreadableOneSaysWhy) {
 }
 
 TEST(WorkLogSummary, SumsTheRangesDaysPerTypeAndLeavesOutTheDaysBeforeAndAfter) {
-  const WorkLog log = readWorkLog(
+  const WorkTotals log = readWorkLog(
       "60\t\t12-15-2026\tvb\r\n"    // one day before a 7-day range ending 12-22
       "90\t\t12-16-2026\telec\r\n"  // first day of the range
       "30\t\t12-16-2026\tvb\r\n"
@@ -130,15 +176,20 @@ TEST(WorkLogSummary, SumsTheRangesDaysPerTypeAndLeavesOutTheDaysBeforeAndAfter) 
   EXPECT_NEAR(s.types[0].sharePercent, 100 * 105.5 / 180.5, 1e-9);
 
   EXPECT_EQ(s.days[0].date, date(2026, 12, 16));
-  EXPECT_EQ(s.days[0].minutes, (std::vector<double>{105.5, 30, 0}));
-  EXPECT_EQ(s.days[0].periods, (std::vector<int>{2, 1, 0}));
+  ASSERT_EQ(s.days[0].byType.size(), 2u) << "only the types with work that day";
+  EXPECT_EQ(s.days[0].byType[0].type, 0u);
+  EXPECT_DOUBLE_EQ(s.days[0].byType[0].minutes, 105.5);
+  EXPECT_EQ(s.days[0].byType[0].periods, 2);
+  EXPECT_EQ(s.days[0].byType[1].type, 1u);
+  EXPECT_DOUBLE_EQ(s.days[0].byType[1].minutes, 30);
   EXPECT_DOUBLE_EQ(s.days[0].totalMinutes, 135.5);
-  for (int d = 1; d < 6; ++d) EXPECT_EQ(s.days[d].totalPeriods, 0) << d;
-  EXPECT_EQ(s.days[6].minutes, (std::vector<double>{0, 0, 45}));
+  for (int d = 1; d < 6; ++d) EXPECT_TRUE(s.days[d].byType.empty()) << d;
+  ASSERT_EQ(s.days[6].byType.size(), 1u);
+  EXPECT_EQ(s.days[6].byType[0].type, 2u);
 }
 
 TEST(WorkLogSummary, ARangeWithoutWorkHasEveryDayAndNoTypes) {
-  const WorkLog log = readWorkLog("60\t\t01-15-2025\tvb\r\n");
+  const WorkTotals log = readWorkLog("60\t\t01-15-2025\tvb\r\n");
   const WorkSummary s = summarize(log, date(2026, 3, 1), 30);
   EXPECT_TRUE(s.types.empty());
   ASSERT_EQ(s.days.size(), 30u);

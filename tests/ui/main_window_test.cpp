@@ -76,6 +76,48 @@ TEST_F(MainWindowTest, OpensTitledWithEveryControlAtItsPlaceAndNoCaptionClipped)
   EXPECT_LT(height, 3 * metrics.height()) << "to two lines, not three";
 }
 
+// The label as drawn, at whatever scale the test runs (QT_SCALE_FACTOR=2 in a second run): its
+// first line holds "scan" alone, the rest wraps below it, and no ink reaches its field beside it.
+// TAVO_WINDOW_SCREENSHOT=/tmp/window saves /tmp/window-<scale>.png to hold against the layout.
+TEST_F(MainWindowTest, TheScanCaptionWrapsAfterScanAndStaysClearOfItsFieldButOneWordDoesNotBreak) {
+  auto* label = qobject_cast<QLabel*>(widget("Label1(1)"));
+  QWidget* field = widget("Text1(1)");
+  ASSERT_TRUE(label && field);
+  const QImage image = label->grab().toImage();
+  const double scale = image.devicePixelRatio();
+  const QFontMetrics metrics(label->font());
+  const int firstLineEnd = static_cast<int>(metrics.lineSpacing() * scale);
+  int firstLineRight = -1, belowRight = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    int& right = y < firstLineEnd ? firstLineRight : belowRight;
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) right = std::max(right, x);
+  }
+  const double fieldLeft = (field->x() - label->x()) * scale;
+  EXPECT_GE(firstLineRight, 0) << "the first line has ink";
+  EXPECT_LE(firstLineRight, (metrics.horizontalAdvance("scan") + 1) * scale)
+      << "only \"scan\" on the first line";
+  EXPECT_GT(belowRight, 0) << "\"duration [sec]\" on the second";
+  EXPECT_LT(std::max(firstLineRight, belowRight), fieldLeft) << "no text over the field";
+
+  // "<->" is narrower than its text yet one word: it must not break at its hyphen.
+  auto* swap = qobject_cast<QLabel*>(widget("Label2"));
+  ASSERT_TRUE(swap);
+  const QImage swapImage = swap->grab().toImage();
+  int inkTop = -1, inkBottom = -1;
+  for (int y = 0; y < swapImage.height(); ++y)
+    for (int x = 0; x < swapImage.width(); ++x)
+      if (qGray(swapImage.pixel(x, y)) < 128) {
+        if (inkTop < 0) inkTop = y;
+        inkBottom = y;
+      }
+  EXPECT_GE(inkTop, 0) << "\"<->\" has ink";
+  EXPECT_LT(inkBottom - inkTop, QFontMetrics(swap->font()).height() * swapImage.devicePixelRatio())
+      << "\"<->\" on one line";
+  if (const char* shot = std::getenv("TAVO_WINDOW_SCREENSHOT"))
+    window.grab().save(QStringLiteral("%1-%2.png").arg(shot).arg(scale));
+}
+
 TEST_F(MainWindowTest, ClicksAndShortcutsReachTheirHandlers) {
   QWidget* spinner = widget("UpDown1");
   test::clickWidget(spinner->findChild<QToolButton*>("up"));

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 // Xlib's macros clash with other headers: included last.
 #include <X11/Xatom.h>
@@ -27,9 +30,9 @@ std::string readFile(const std::string& path) {
   return content.str();
 }
 
-// Whether a managed top-level window of process `pid` has the given title. Other tests show
+// The managed top-level window of process `pid` with the given title, or 0. Other tests show
 // windows with the same title at the same time.
-bool windowTitled(Display* display, const std::string& title, pid_t pid) {
+Window findWindow(Display* display, const std::string& title, pid_t pid) {
   const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
   const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -41,8 +44,8 @@ bool windowTitled(Display* display, const std::string& title, pid_t pid) {
   if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 1024, False, XA_WINDOW,
                          &type, &format, &count, &rest, &data) != Success ||
       !data)
-    return false;
-  bool found = false;
+    return 0;
+  Window found = 0;
   const auto* windows = reinterpret_cast<Window*>(data);
   for (unsigned long i = 0; i < count && !found; ++i) {
     unsigned char* owner = nullptr;
@@ -58,12 +61,45 @@ bool windowTitled(Display* display, const std::string& title, pid_t pid) {
     if (XGetWindowProperty(display, windows[i], netName, 0, 256, False, utf8, &type, &format,
                            &length, &rest, &name) == Success &&
         name) {
-      found = title == reinterpret_cast<char*>(name);
+      if (title == reinterpret_cast<char*>(name)) found = windows[i];
       XFree(name);
     }
   }
   XFree(data);
   return found;
+}
+
+// The icon images the window offers the window manager (_NET_WM_ICON), by their width: each a
+// row-major list of ARGB pixels.
+std::map<unsigned long, std::vector<unsigned long>> windowIcons(Display* display, Window window) {
+  const Atom netIcon = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type;
+  int format;
+  unsigned long count, rest;
+  unsigned char* data = nullptr;
+  std::map<unsigned long, std::vector<unsigned long>> icons;
+  if (XGetWindowProperty(display, window, netIcon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                         &count, &rest, &data) != Success ||
+      !data)
+    return icons;
+  // Format 32 arrives as longs on the client side.
+  const auto* values = reinterpret_cast<unsigned long*>(data);
+  for (unsigned long i = 0; i + 2 <= count;) {
+    const unsigned long width = values[i], height = values[i + 1];
+    if (i + 2 + width * height > count) break;
+    icons[width].assign(values + i + 2, values + i + 2 + width * height);
+    i += 2 + width * height;
+  }
+  XFree(data);
+  return icons;
+}
+
+// A 16x16 icon of one colour, so a test can tell which of the icons the window got.
+void writeIcon(const std::string& path, QRgb colour) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(colour);
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -79,14 +115,24 @@ class ProgramTest : public ::testing::Test {
     if (display) XCloseDisplay(display);
   }
 
-  void start() {
+  // Starts the program with `environment` added to the test's own.
+  void start(const std::map<std::string, std::string>& environment = {}) {
+    std::vector<std::string> settings;
+    for (char** variable = environ; *variable; ++variable) {
+      const std::string setting = *variable;
+      if (!environment.count(setting.substr(0, setting.find('=')))) settings.push_back(setting);
+    }
+    for (const auto& [name, value] : environment) settings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    envp.push_back(nullptr);
     pid = ::fork();
     if (pid == 0) {
-      ::execl(program.c_str(), program.c_str(), nullptr);
+      ::execle(program.c_str(), program.c_str(), nullptr, envp.data());
       ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!windowTitled(display, "Tavo 1.0", pid)) {
+    while (!(window = findWindow(display, "Tavo 1.0", pid))) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled \"Tavo 1.0\"";
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -109,6 +155,7 @@ class ProgramTest : public ::testing::Test {
   Display* display = nullptr;
   std::string program;
   pid_t pid = 0;
+  Window window = 0;
 };
 
 TEST_F(ProgramTest, OpensItsWindowAndTerminationRunsTheShutdownIntoItsOwnFolder) {
@@ -134,6 +181,37 @@ TEST_F(ProgramTest, KeepsEverySettingFromRunToRun) {
   start();
   ASSERT_EQ(stopWith(SIGTERM), 0);
   EXPECT_EQ(readFile(folder.path() + "/tavo.ini"), settings);
+}
+
+// The window shows the icon the desktop's icon theme has for Tavo, where the package installs it;
+// without one (a build folder), the bitmaps beside the program.
+TEST_F(ProgramTest, ShowsTheIconOfTheIconThemeElseTheOneBesideItself) {
+  const std::string themes = folder.path() + "/share/icons";
+  constexpr QRgb kThemeColour = 0xffd02020, kBesideColour = 0xff2060d0;
+  struct Case {
+    bool inTheme, besideProgram;
+    QRgb expected;
+  };
+  for (const Case& c : {Case{true, false, kThemeColour}, Case{false, true, kBesideColour},
+                        Case{true, true, kThemeColour}}) {
+    std::filesystem::remove_all(themes);
+    std::filesystem::remove_all(folder.path() + "/icons");
+    // The theme every other one falls back to, as the icon theme specification lays it out.
+    std::filesystem::create_directories(themes + "/hicolor");
+    std::ofstream(themes + "/hicolor/index.theme")
+        << "[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps\n\n"
+           "[16x16/apps]\nSize=16\nType=Fixed\n";
+    if (c.inTheme) writeIcon(themes + "/hicolor/16x16/apps/tavo.png", kThemeColour);
+    if (c.besideProgram) writeIcon(folder.path() + "/icons/16x16/tavo.png", kBesideColour);
+    start({{"XDG_DATA_DIRS", folder.path() + "/share"},
+           {"XDG_DATA_HOME", folder.path() + "/no-data"},
+           {"HOME", folder.path()}});
+    const auto icons = windowIcons(display, window);
+    ASSERT_EQ(icons.count(16), 1u) << "theme " << c.inTheme << ", beside " << c.besideProgram;
+    EXPECT_EQ(icons.at(16).front() & 0xffffffffu, c.expected)
+        << "theme " << c.inTheme << ", beside " << c.besideProgram;
+    ASSERT_EQ(stopWith(SIGTERM), 0);
+  }
 }
 
 }  // namespace

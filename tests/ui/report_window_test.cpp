@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "report/fixture_log.h"
@@ -22,6 +23,7 @@
 #include "report/report_format.h"
 #include "ui/real_window.h"
 #include "ui/x11_input.h"
+#include "worktimer/work_log_line.h"
 
 namespace tavo {
 namespace {
@@ -213,6 +215,67 @@ TEST(ReportWindow, AFewWeeksOfWorkHaveReadableDayLabelsAndALegendPerType) {
   }
 }
 
+std::map<QString, QColor> colors(const ReportWindow& window) {
+  std::map<QString, QColor> byLabel;
+  for (QBarSet* set : window.series()->barSets()) byLabel[set->label()] = set->color();
+  return byLabel;
+}
+
+// Sixteen types, the empty one and one named like it among them, and then a new one that sorts
+// first. TAVO_REPORT_SCREENSHOT=/tmp/report saves /tmp/report-many.png to look at.
+TEST(ReportWindow, TypesKeepTheirColoursAndManyShareAnOtherBarWithTheirNamesOnHover) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  const std::string today = formatLogDate(localToday());
+  std::vector<std::string> types = {"", "(no work type)", "café"};
+  for (int t = 0; types.size() < 16; ++t) types.push_back("type " + std::to_string(t));
+  for (std::size_t t = 0; t < types.size(); ++t)
+    append(path, std::to_string(100 - t) + "\t\t" + today + "\t" + types[t]);
+  ReportWindow window(path);
+  window.setRangeDays(7);
+  window.resize(960, 680);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
+
+  const auto before = colors(window);
+  ASSERT_EQ(before.size(), ReportWindow::kChartTypes + 1);
+  ASSERT_TRUE(before.count("other"));
+  EXPECT_EQ(bars(window)["other"].back(), 90 + 89 + 88 + 87 + 86 + 85) << "the six smallest";
+  std::set<QRgb> distinct;
+  for (const auto& [label, color] : before) distinct.insert(color.rgb());
+  EXPECT_EQ(distinct.size(), before.size()) << "no colour twice";
+  EXPECT_TRUE(before.count("(no work type)") && before.count("\"(no work type)\""));
+  const QString tip = window.barToolTip(6);
+  EXPECT_TRUE(tip.contains("\ntype 12: 85"))
+      << "a grouped type is named on hover: " << tip.toStdString();
+
+  QTableWidget* table = window.table();
+  ASSERT_EQ(table->rowCount(), 16);
+  for (int row = 0; row < table->rowCount(); ++row) {
+    QTableWidgetItem* name = table->item(row, 0);
+    EXPECT_EQ(name->font().italic(), name->text() == "(no work type)") << row;
+  }
+  if (const char* shot = std::getenv("TAVO_REPORT_SCREENSHOT")) {
+    test::waitUntil([] { return false; }, 0.3);
+    window.grab().save(QStringLiteral("%1-many.png").arg(shot));
+  }
+
+  append(path, "500\t\t" + today + "\taaa");
+  ASSERT_TRUE(test::waitUntil([&] { return colors(window).count("aaa") == 1; }));
+  for (const auto& [label, color] : colors(window)) {
+    if (before.count(label)) {
+      EXPECT_EQ(color, before.at(label)) << label.toStdString();
+    }
+  }
+  EXPECT_EQ(colors(window).size(), ReportWindow::kChartTypes + 1);
+  window.setRangeDays(30);
+  for (const auto& [label, color] : colors(window)) {
+    if (before.count(label)) {
+      EXPECT_EQ(color, before.at(label)) << label.toStdString() << " over 30 days";
+    }
+  }
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream content;
@@ -255,6 +318,29 @@ TEST(ReportCommandLine, TheProgramPrintsEachFormatWithoutADisplayOrSoundServer) 
   EXPECT_EQ(run("--days seven"), 2);
   EXPECT_EQ(readFile(out), "");
   EXPECT_NE(readFile(err).find("--days needs a whole number"), std::string::npos) << readFile(err);
+}
+
+// Qt takes the desktop's language into the process; the report's numbers stay those of scripts.
+TEST(ReportCommandLine, TheNumbersKeepTheirPointOnAGermanDesktop) {
+  const char* locales = std::getenv("TAVO_TEST_LOCPATH");
+  ASSERT_NE(locales, nullptr) << "no de_DE.UTF-8: run the tests through scripts/test";
+  TestFolder folder;
+  const std::string program = folder.path() + "/tavo";
+  std::filesystem::copy_file(TAVO_BINARY, program);
+  const std::string today = formatLogDate(localToday());
+  std::ofstream(workLogPath(folder.path()), std::ios::binary)
+      << "45.5\t12:45:30 AM\t" << today << "\telec\r\n15\t12:15:00 AM\t" << today << "\tvb\r\n";
+  const std::string out = folder.path() + "/out";
+  const std::string command = "env -u QT_QPA_PLATFORM LC_ALL=de_DE.UTF-8 LOCPATH='" +
+                              std::string(locales) + "' '" + program +
+                              "' --report --format json --days 1 >'" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string json = readFile(out);
+  EXPECT_NE(json.find("\"minutes\": 60.5,"), std::string::npos) << json;
+  EXPECT_NE(json.find("{\"type\": \"elec\", \"periods\": 1, \"minutes\": 45.5, \"share\": 75.2}"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(json.find(','), json.find(",\n")) << "no decimal comma: " << json;
 }
 
 }  // namespace

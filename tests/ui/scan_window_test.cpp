@@ -1,7 +1,11 @@
 // "call flyTV" and "SCAN TV" pressed in the real window start a real program, keep the focus and
 // type into the program.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,6 +17,8 @@
 // Xlib's macros clash with Qt's and GoogleTest's names: included last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef KeyPress  // Qt's event type of that name is meant below
 
 namespace tavo {
 namespace {
@@ -51,12 +57,19 @@ TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {
   form.ena1();  // as after the first dim
   FormView::refreshAll();
 
+  QElapsedTimer clock;
+  clock.start();
   test::clickWidget(real.widget("Command3"));
   test::KeyRecorder target(out);
   ASSERT_NE(target.window, 0u);
   auto* targetBox = qobject_cast<QLineEdit*>(real.widget("Text2"));
   EXPECT_TRUE(test::waitUntil([&] { return targetBox->text() == QString::number(target.pid); }));
-  // The recorder took the focus when it showed its window; the launcher took it back.
+  EXPECT_GE(clock.elapsed(), 2900) << "the pause of the start";
+  // The recorder took the focus when it showed its window; the launcher took it back at once.
+  const auto changes = target.focusChanges();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_TRUE(changes[0].in && !changes[1].in);
+  EXPECT_LT(changes[1].ms - changes[0].ms, 1000) << "not only at the end of the pause";
   const unsigned long own = real.window.winId();
   EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == own; }, 2));
   test::waitUntil([] { return false; }, 0.3);
@@ -70,6 +83,97 @@ TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {
   test::clickWidget(real.widget("Command1"));
   EXPECT_TRUE(test::waitUntil([&] { return real.widget("Command4")->isEnabled(); }));
   EXPECT_EQ(form.Label4, "4");
+}
+
+// Counts the key events that reach any widget of the program.
+struct KeyEventCounter : QObject {
+  KeyEventCounter() { qApp->installEventFilter(this); }
+  ~KeyEventCounter() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++keys;
+    return false;
+  }
+  int keys = 0;
+};
+
+// A task id that no program has: one that has just ended.
+std::int32_t endedTaskId(Launcher& launcher) {
+  const std::int32_t id = launcher.startProgram("true");
+  test::waitUntil([id] { return ::kill(id, 0) != 0; });
+  return id;
+}
+
+TEST(ScanWindowTest, AScanOrSendForADeadTaskIdOrTavosOwnTypesNothingIntoTavo) {
+  ProcessLauncher launcher;
+  const std::int32_t dead = endedTaskId(launcher);
+  const std::pair<std::int32_t, std::string> cases[] = {{dead, "is not running."},
+                                                        {::getpid(), "has no window."}};
+  for (const auto& [taskId, told] : cases) {
+    ScanWindow real;
+    Form1& form = real.form;
+    form.Text2.text = std::to_string(taskId);
+    form.MSFlexGrid1[1][1] = "12";
+    form.MSFlexGrid1[1][2] = "nf";
+    form.Check6[1] = form.Check6[2] = 1;
+    form.Text1_1.text = "0.5";
+    form.state.skey1 = " ";
+    form.ena1();
+    FormView::refreshAll();
+    auto* duration = qobject_cast<QLineEdit*>(real.widget("Text1(1)"));
+    KeyEventCounter counter;
+
+    test::clickWidget(duration);  // the focus where the keys once landed
+    test::clickWidget(real.widget("Command4"));
+    test::waitUntil([] { return false; }, 1.5);  // a few steps
+    EXPECT_EQ(QApplication::focusWidget(), real.widget("Command1")) << "STOP, the live button";
+    test::clickWidget(real.widget("Command1"));
+    // A blank sent to the program must not untick the box that was clicked.
+    test::clickWidget(real.widget("Check7"));
+    test::waitUntil([] { return false; }, 0.5);
+
+    EXPECT_EQ(counter.keys, 0) << told;
+    EXPECT_EQ(duration->text(), "0.5") << told;
+    EXPECT_EQ(form.Text1_1.text, "0.5") << told;
+    EXPECT_EQ(form.Text2.text, std::to_string(taskId)) << told;
+    EXPECT_EQ(form.Check7.value, 1) << told;
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(real.widget("Check7"))->isChecked()) << told;
+    const QString line = qobject_cast<QLabel*>(real.widget("statusLine"))->text();
+    EXPECT_EQ(line.toStdString(),
+              "Keys not sent: the video player (task id " + std::to_string(taskId) + ") " + told)
+        << "the last sender's words";
+    test::clickWidget(real.widget("Check7"));
+  }
+}
+
+TEST(ScanWindowTest, StopClickedDuringAStepEndsTheScanBeforeTheNextKeyAndTheTickDueMeanwhile) {
+  ScanWindow real;
+  Form1& form = real.form;
+  test::KeyRecorder target(real.launcher, real.folder.path(), "tv");
+  ASSERT_NE(target.window, 0u);
+  form.Text2.text = std::to_string(target.taskId);
+  form.MSFlexGrid1[1][1] = "1 2";  // keys 0.2 s and 0.4 s into the step, then 1.8 s
+  form.MSFlexGrid1[1][2] = "3";
+  form.Check6[1] = form.Check6[2] = 1;
+  form.Text1_1.text = "1";  // the tick falls due in the space's pause
+  form.ena1();
+  FormView::refreshAll();
+
+  // The X server holds this click back for 1.1 s, while the step blocks the program.
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const QPoint stop =
+      real.widget("Command1")->mapToGlobal(real.widget("Command1")->rect().center());
+  XTestFakeMotionEvent(d, -1, stop.x(), stop.y(), 1100);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XFlush(d);
+  test::clickWidget(real.widget("Command4"));
+  EXPECT_TRUE(test::waitUntil([&] { return real.widget("Command4")->isEnabled(); }));
+  test::waitUntil([] { return false; }, 2);
+  XCloseDisplay(d);
+
+  EXPECT_EQ(target.keysyms(), (std::vector<std::string>{"KP_1", "space"}));
+  EXPECT_FALSE(form.Timer1.enabled());
 }
 
 }  // namespace

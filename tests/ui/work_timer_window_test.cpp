@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
-#include "platform/linux/qt_sound.h"
+#include "platform/linux/pulse_sound.h"
 #include "private_pulse.h"
+#include "sink_recording.h"
 #include "ui/real_window.h"
 
 namespace tavo {
@@ -24,7 +27,7 @@ int sinkInputs() {
 }
 
 // The main window with the real sound; its alert sound the project's chime.
-struct TimerWindow : test::RealWindowWith<FakeLauncher, NoWindows, QtSound> {
+struct TimerWindow : test::RealWindowWith<FakeLauncher, NoWindows, PulseSound> {
   TimerWindow() : RealWindowWith(noMixer, {"help@tavo.example", "help.html", TAVO_CHIME}) {}
   QString text(const char* name) { return qobject_cast<QLineEdit*>(widget(name))->text(); }
   // Saved where TAVO_SCREENSHOTS names a folder, for a person to look at.
@@ -35,6 +38,47 @@ struct TimerWindow : test::RealWindowWith<FakeLauncher, NoWindows, QtSound> {
 
   static inline NoMixer noMixer;
 };
+
+// WCAG contrast between the background (the commonest colour) and the darkest pixel of the text.
+double textContrast(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  std::map<QRgb, int> counts;
+  QRgb darkest = qRgb(255, 255, 255);
+  auto luminance = [](QRgb c) {
+    auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+  };
+  // Inside the frame, where only background and text are.
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < image.width() - 3; ++x) {
+      const QRgb c = image.pixel(x, y);
+      ++counts[c];
+      if (luminance(c) < luminance(darkest)) darkest = c;
+    }
+  const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                          })->first;
+  return (luminance(background) + 0.05) / (luminance(darkest) + 0.05);
+}
+
+TEST(WorkTimerWindow, CounterAndTotalAreReadableButTakeNoInput) {
+  TimerWindow w;
+  test::clickWidget(w.widget("Command5(1)"));  // "30m"
+  test::clickWidget(w.widget("Command5(2)"));  // "5m"
+  ASSERT_TRUE(test::waitUntil([&] { return w.text("Text2a") == "35"; }));
+  for (const char* name : {"Text2a", "Label1(7)"}) {
+    QWidget* readout = w.widget(name);
+    EXPECT_GE(textContrast(readout), 4.5) << name;
+    EXPECT_FALSE(readout->isEnabled()) << name << " is not typed into nor tabbed to";
+    test::clickWidget(readout);
+    test::waitUntil([] { return false; }, 0.2);
+    EXPECT_NE(QApplication::focusWidget(), readout) << name;
+  }
+  w.screenshot("readout");
+}
 
 TEST(WorkTimerWindow, CountdownTicksAreDrawnWithoutAUserEvent) {
   TimerWindow w;
@@ -52,6 +96,8 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
     GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
   test::PrivatePulseServer server;  // before the first sound, which connects to it
   ASSERT_TRUE(server.start()) << server.log();
+  test::SinkRecording recording{"tavo_mixer"};
+  ASSERT_TRUE(recording.started());
   TimerWindow w;
 
   // "start" asks about the 30-minute warning inside its click: the answer comes from the loop.
@@ -65,12 +111,18 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
   w.form.Timer4.setInterval(200);  // the flasher quickened: its 30th tick comes after 6 s
   w.form.Timer2a.setInterval(300);
   ASSERT_TRUE(test::waitUntil([&] { return w.form.Timer4.enabled(); }, 3));
-  QElapsedTimer sinceAlert;
-  sinceAlert.start();
+  const std::size_t alertMark = recording.mark();
+  // The loudest 100 ms of the sink from `from` to `to` seconds after the alert; the window runs on
+  // while the recording gets there.
+  auto heard = [&](double from, double to) {
+    const std::size_t end = alertMark + test::SinkRecording::seconds(to);
+    test::waitUntil([&] { return recording.mark() >= end; }, to + 2);
+    return recording.loudest(alertMark + test::SinkRecording::seconds(from), end);
+  };
   w.form.Timer2a.setInterval(60000);
   EXPECT_EQ(w.text("Text2a"), "60") << "the tick is on the screen";
   EXPECT_EQ(qobject_cast<QLabel*>(w.widget("Label1(7)"))->text(), "60");
-  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 1; }, 3)) << "the chime plays";
+  EXPECT_GT(heard(0, 1), test::SinkRecording::kChimeHeard) << "the chime is heard";
 
   bool sawUrgent = false, sawCalm = false;
   test::waitUntil(
@@ -81,11 +133,12 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
       2);
   EXPECT_TRUE(sawUrgent && sawCalm) << "the urgency hint flips";
   w.screenshot("count-up-alert");
-  test::waitUntil([&] { return sinceAlert.elapsed() > 4000; }, 5);
-  EXPECT_EQ(sinkInputs(), 1) << "still looping at 4 s, well past one play of the chime";
+  EXPECT_GT(heard(4, 4.7), test::SinkRecording::kChimeHeard)
+      << "still looping at 4 s, well past one play of the chime";
 
-  // The 30th flasher tick plays the chime once, which ends the loop.
-  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 0; }, 8));
+  // The 30th flasher tick, at 6 s, plays the chime once, which ends the loop.
+  EXPECT_LT(heard(7.5, 8.5), test::SinkRecording::kSilent);
+  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 0; }, 3));
   EXPECT_TRUE(w.form.Timer4.enabled()) << "the flashing goes on";
 
   test::pressCtrl('l');  // "clear flashing"

@@ -2,33 +2,63 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "comma_locale.h"
+
 namespace tavo {
 namespace {
 
-TEST(Numbers, LenientTakesTheLeadingNumberAndStrictTheWholeText) {
-  struct Case {
-    const char* text;
-    double lenient;
-    std::optional<double> strict;
-  };
-  const Case cases[] = {
-      {"5", 5, 5},
-      {" 0.5 ", 0.5, 0.5},
-      {"-3", -3, -3},
-      {"12abc", 12, std::nullopt},
-      {"abc", 0, std::nullopt},
-      {"", 0, std::nullopt},
-      {".5", 0.5, 0.5},
-      {"1e3", 1000, 1000},
-      {"+", 0, std::nullopt},
-      {"1.5.2", 1.5, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.lenient) << c.text;
-    EXPECT_EQ(strictNumber(c.text), c.strict) << c.text;
+struct NumberCase {
+  const char* text;
+  double lenient;
+  std::optional<double> strict;
+};
+
+const NumberCase kNumberCases[] = {
+    {"5", 5, 5},
+    {" 0.5 ", 0.5, 0.5},
+    {"0.05", 0.05, 0.05},
+    {"2.5", 2.5, 2.5},
+    {"-3", -3, -3},
+    {"+4.25", 4.25, 4.25},
+    {"12abc", 12, std::nullopt},
+    {"abc", 0, std::nullopt},
+    {"", 0, std::nullopt},
+    {".5", 0.5, 0.5},
+    {"5.", 5, 5},
+    {"1e3", 1000, 1000},
+    {"1.5E-2", 0.015, 0.015},
+    {"2e", 2, std::nullopt},
+    {"+", 0, std::nullopt},
+    {"1.5.2", 1.5, std::nullopt},
+    {"2,5", 2, std::nullopt},  // a comma is no decimal point here, whatever the desktop's language
+    {"inf", 0, std::nullopt},
+    {"nan", 0, std::nullopt},
+    {"1e-400", 0, 0},  // too small for a double
+    {"-1e-400", 0, 0},
+    {"0.0000000000000000000000000001e-9999999999999999999999", 0, 0},
+};
+
+void expectNumbers(const char* where) {
+  for (const NumberCase& c : kNumberCases) {
+    EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.lenient) << c.text << " " << where;
+    EXPECT_EQ(strictNumber(c.text), c.strict) << c.text << " " << where;
   }
-  EXPECT_GT(leadingNumber("1e999"), 1e300) << "too large is held at the largest, not 0";
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  EXPECT_EQ(leadingNumber("1e999"), kLargest) << "too large is held at the largest, not 0";
+  EXPECT_EQ(leadingNumber("-1e999"), -kLargest);
+  EXPECT_EQ(leadingNumber("1e99999999999999999999"), kLargest);
   EXPECT_EQ(strictNumber("1e999"), std::nullopt);
+  EXPECT_EQ(strictNumber("-1e999"), std::nullopt);
+}
+
+TEST(Numbers, LenientTakesTheLeadingNumberAndStrictTheWholeText) { expectNumbers("in C"); }
+
+TEST(Numbers, ReadTheSameUnderACommaDecimalLocale) {
+  CommaDecimalLocale german;
+  ASSERT_TRUE(german.active()) << "no de_DE.UTF-8: run the tests through scripts/test";
+  expectNumbers("in de_DE.UTF-8");
 }
 
 TEST(Numbers, RoundingGoesHalvesToEvenAndHoldsTheSixteenBitRange) {

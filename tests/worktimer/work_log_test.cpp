@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.h"
 #include "worktimer/number_forms.h"
 #include "worktimer/timer_rig.h"
 
@@ -140,6 +141,10 @@ TEST(GeneralNumber, ShortestFormWithoutSeparatorsOrLeadingZeros) {
       {1e-7, "1E-07"}, {2.0 / 3, "0.666666666666667"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(generalNumber(value), text) << value;
+  CommaDecimalLocale german;
+  ASSERT_TRUE(german.active()) << "no de_DE.UTF-8: run the tests through scripts/test";
+  for (const auto& [value, text] : cases)
+    EXPECT_EQ(generalNumber(value), text) << value << " in de_DE.UTF-8";
 }
 
 }  // namespace

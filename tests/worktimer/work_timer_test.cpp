@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -277,34 +278,151 @@ TEST(WorkTimer, StopInIdleModeRunsTheLogDialogue) {
   EXPECT_TRUE(r.fd.sound.plays.empty()) << "stop plays no sound";
 }
 
+// The box shown at `at` (seconds from the start) stays open for `seconds`; every other box is
+// answered at once.
+void boxOpenFor(TimerRig& r, double at, double seconds) {
+  const double now = r.fd.runtime.now();
+  r.fd.runtime.at(at - 1 - now, [&r, seconds] { r.fd.dialogs.secondsPerBox = seconds; });
+  r.fd.runtime.at(at + 1 - now, [&r] { r.fd.dialogs.secondsPerBox = 0; });
+}
+
+// The counter and the total at `at` seconds from the start, also inside a box open then.
+struct Readout {
+  std::string counter, total;
+};
+Readout readoutAt(TimerRig& r, double at) {
+  Readout seen;
+  const double wait = at - r.fd.runtime.now();
+  r.fd.runtime.at(wait, [&] { seen = {r.form.Text2a.text, r.form.Label1_7.caption}; });
+  r.fd.runtime.runFor(wait);
+  return seen;
+}
+
+struct CountUpBoxCase {
+  double secondsOpen;  // the modal alert at 60 minutes
+  std::string counterAtClose;
+  std::vector<std::string> boxes;
+};
+
+void PrintTo(const CountUpBoxCase& c, std::ostream* out) { *out << c.secondsOpen << " s open"; }
+
+class CountUpBoxOpen : public ::testing::TestWithParam<CountUpBoxCase> {};
+
+TEST_P(CountUpBoxOpen, MinutesPassedInTheModalAlertCountWhenItClosesWithOneAlertAtMost) {
+  const CountUpBoxCase& c = GetParam();
+  TimerRig r;
+  r.form.Check8.click();
+  r.answer({BoxAnswer::No});
+  r.form.Command9[0].click();
+  const double alertAt = 60 * kMinute, closedAt = alertAt + c.secondsOpen;
+  boxOpenFor(r, alertAt, c.secondsOpen);
+
+  const Readout inside = readoutAt(r, alertAt + 100);
+  EXPECT_EQ(inside.counter, "60") << "no tick inside the box";
+  const Readout closed = readoutAt(r, closedAt + 1);
+  EXPECT_EQ(closed.counter, c.counterAtClose) << "each minute that passed, counted once";
+  EXPECT_EQ(closed.total, c.counterAtClose);
+  std::vector<std::string> expected = {"want to warn at 30 min or not?"};
+  expected.insert(expected.end(), c.boxes.begin(), c.boxes.end());
+  EXPECT_EQ(r.boxTexts(), expected);
+
+  // The minute keeps its rhythm from the start of the count-up.
+  const double nextTick = (std::floor(closedAt / kMinute) + 1) * kMinute;
+  EXPECT_EQ(readoutAt(r, nextTick - 1).counter, c.counterAtClose);
+  EXPECT_EQ(readoutAt(r, nextTick + 1).counter, std::to_string(std::stoi(c.counterAtClose) + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountUpBoxOpen,
+    ::testing::Values(CountUpBoxCase{151, "62", {"Counter now= 60"}},
+                      // The alerts of minutes 120 and 180 passed inside: one box for both.
+                      CountUpBoxCase{
+                          2 * 3600 + 50, "180", {"Counter now= 60", "Counter now= 180"}}));
+
+struct CountdownBoxCase {
+  const char* name;
+  BoxAnswer finish;  // the answer to "timer finish ,yes to extend" at minute 1
+  double boxAtMinute;
+  double secondsOpen;
+  std::string counterAtClose, totalAtClose;
+};
+
+void PrintTo(const CountdownBoxCase& c, std::ostream* out) { *out << c.name; }
+
+class CountdownBoxOpen : public ::testing::TestWithParam<CountdownBoxCase> {};
+
+TEST_P(CountdownBoxOpen, MinutesPassedInItsBoxCountWhenItCloses) {
+  const CountdownBoxCase& c = GetParam();
+  TimerRig r;
+  r.form.Command5[3].click();  // "1m"
+  r.answer({c.finish});
+  boxOpenFor(r, c.boxAtMinute * kMinute, c.secondsOpen);
+  const Readout closed = readoutAt(r, c.boxAtMinute * kMinute + c.secondsOpen + 1);
+  EXPECT_EQ(closed.counter, c.counterAtClose);
+  EXPECT_EQ(closed.total, c.totalAtClose);
+  EXPECT_EQ(r.fd.dialogs.boxes.size(), c.boxAtMinute == 1 ? 1u : 2u) << "no box shown again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountdownBoxOpen,
+                         ::testing::Values(
+                             // Declined: the two minutes in the box are overtime.
+                             CountdownBoxCase{"FinishDeclined", BoxAnswer::No, 1, 130, "-2", "3"},
+                             // Extended: the 30 minutes run from the end of the countdown.
+                             CountdownBoxCase{"FinishExtended", BoxAnswer::Yes, 1, 130, "28", "31"},
+                             CountdownBoxCase{"OvertimeReminder", BoxAnswer::No, 31, 151, "-32",
+                                              "33"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct RangeCase {
   const char* counter;
-  int button;  // Command5 preset, or -1 for a count-up tick, -2 for a countdown tick
-  const char* after;
+  const char* total;
+  int button;  // Command5 preset, or -1 for a count-up tick, -2 for an overtime tick
+  const char* counterAfter;
+  const char* totalAfter;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* out) {
+  *out << c.counter << " / " << c.total << ", button " << c.button;
+}
 
 class CounterRange : public ::testing::TestWithParam<RangeCase> {};
 
-TEST_P(CounterRange, StaysAtTheEndsOfTheSixteenBitRange) {
+TEST_P(CounterRange, CounterAndTotalStopTogetherAtTheEndsOfTheSixteenBitRange) {
   TimerRig r;
   const RangeCase& c = GetParam();
   r.form.state.timermode = c.button == -1 ? 2 : 1;
+  r.form.state.declined = -1;
   r.form.Text2a.text = c.counter;
+  r.form.Label1_7.caption = c.total;
   if (c.button >= 0) {
     r.form.Command5[c.button].click();
   } else {
     r.form.Timer2a.setEnabled(true);
     r.fd.runtime.runFor(kMinute);
   }
-  EXPECT_EQ(r.form.Text2a.text, c.after);
+  EXPECT_EQ(r.form.Text2a.text, c.counterAfter);
+  EXPECT_EQ(r.form.Label1_7.caption, c.totalAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CounterRange,
-                         ::testing::Values(RangeCase{"32767", -1, "32767"},
-                                           RangeCase{"32766", -1, "32767"},
-                                           RangeCase{"-32768", -2, "-32768"},
-                                           RangeCase{"32740", 0, "32767"},
-                                           RangeCase{"32767", -2, "32766"}));
+                         ::testing::Values(RangeCase{"32767", "9", -1, "32767", "32767"},
+                                           RangeCase{"32766", "9", -1, "32767", "32767"},
+                                           RangeCase{"-32768", "40000", -2, "-32768", "40000"},
+                                           RangeCase{"-32767", "100", -2, "-32768", "101"},
+                                           RangeCase{"32767", "7", -2, "32766", "8"},
+                                           RangeCase{"32740", "90", 0, "32767", "117"},
+                                           RangeCase{"32767", "32767", 3, "32767", "32767"}));
+
+TEST(WorkTimer, OneHourPressed550TimesLoadsAndProposesTheSameMinutes) {
+  TimerRig r;
+  for (int i = 0; i < 550; ++i) r.form.Command5[0].click();
+  EXPECT_EQ(r.form.Text2a.text, "32767");
+  EXPECT_EQ(r.form.Label1_7.caption, "32767");
+  r.answer({BoxAnswer::Yes});  // log it
+  r.form.Command5[4].click();  // "reset"
+  ASSERT_FALSE(r.fd.dialogs.defaults.empty());
+  EXPECT_EQ(r.fd.dialogs.defaults.back(), "32767") << "the log proposes what was counted";
+}
 
 }  // namespace
 }  // namespace tavo

@@ -46,6 +46,14 @@ void FakeWindows::activate(std::int32_t taskId) {
   events.push_back({runtime_.now(), "activate " + std::to_string(taskId)});
 }
 
+KeyTarget FakeWindows::waitForFocus(std::int32_t taskId, int waitMs) {
+  if (!focusOf) return KeyTarget::Focused;
+  const KeyTarget now = focusOf(taskId);
+  if (now != KeyTarget::NotFocused) return now;
+  runtime_.sleep(waitMs);
+  return focusOf(taskId);
+}
+
 void FakeWindows::sendKeys(const std::string& keys) {
   events.push_back({runtime_.now(), "keys " + keys});
 }
@@ -54,12 +62,14 @@ void FakeWindows::keyPress(int virtualKey) {
   events.push_back({runtime_.now(), "key " + std::to_string(virtualKey)});
 }
 
-void FakeWindows::keepFocusFrom(std::int32_t taskId) {
+void FakeWindows::keepFocusFrom(std::int32_t taskId, int waitMs) {
   events.push_back({runtime_.now(), "keep focus from " + std::to_string(taskId)});
+  runtime_.sleep(waitMs);
 }
 
 std::int32_t FakePlayer::findWindow(const std::string& windowClass) {
   lookedUp.push_back(windowClass);
+  if (startedOnly_ && !isExpectedPlayer(handle)) return 0;
   return handle;
 }
 

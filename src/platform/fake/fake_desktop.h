@@ -59,12 +59,18 @@ class FakeWindows : public Windows {
     std::string what;  // "activate 4000", "keys {F5}", "key 97", "keep focus from 4000"
   };
   std::vector<Event> events;
-  bool reachable = true;  // false: a desktop without an X11 display
+  std::string limits;  // what reachLimits answers; empty: keys reach every program
+  // Where keys would go for a task, asked at each check; unset: always to the target.
+  std::function<KeyTarget(std::int32_t taskId)> focusOf;
   void activate(std::int32_t taskId) override;
+  // Answers `focusOf`; a target that is not focused yet is waited for the whole `waitMs` of
+  // virtual time and asked once more.
+  KeyTarget waitForFocus(std::int32_t taskId, int waitMs) override;
   void sendKeys(const std::string& keys) override;
   void keyPress(int virtualKey) override;
-  bool canReachOtherPrograms() override { return reachable; }
-  void keepFocusFrom(std::int32_t taskId) override;
+  std::string reachLimits() override { return limits; }
+  // Records the start of the pause, then lets `waitMs` of virtual time pass.
+  void keepFocusFrom(std::int32_t taskId, int waitMs) override;
 
  private:
   VirtualRuntime& runtime_;
@@ -106,9 +112,11 @@ class FakePlayer : public PlayerRemote {
   void sendCommand(std::int32_t h, int commandId) override {
     commands.push_back({runtime_.now(), h, commandId});
   }
-  void expectPlayer(std::int32_t taskId, const std::string& commandLine) override {
+  void expectPlayer(std::int32_t taskId, const std::string& commandLine,
+                    bool startedOnly) override {
     expectedTaskId = taskId;
     expectedCommandLine = commandLine;
+    startedOnly_ = startedOnly;
   }
   bool isExpectedPlayer(std::int32_t h) override {
     return h != 0 && std::find(others.begin(), others.end(), h) == others.end();
@@ -116,6 +124,7 @@ class FakePlayer : public PlayerRemote {
 
  private:
   VirtualRuntime& runtime_;
+  bool startedOnly_ = false;  // answers 0 for one of the others
 };
 
 // Records the plays, with their times when given a clock.

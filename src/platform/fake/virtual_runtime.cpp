@@ -5,8 +5,8 @@
 
 namespace tavo {
 
-VirtualRuntime::VirtualRuntime(double startSecondsSinceMidnight, std::string date)
-    : startSeconds_(startSecondsSinceMidnight), date_(std::move(date)) {}
+VirtualRuntime::VirtualRuntime(double startSecondsSinceMidnight, std::chrono::sys_days today)
+    : startSeconds_(startSecondsSinceMidnight), today_(today) {}
 
 Runtime::TimerId VirtualRuntime::startTimer(int intervalMs, std::function<void()> fire) {
   const TimerId id = nextId_++;
@@ -71,6 +71,15 @@ void VirtualRuntime::waitForEvents(double maxSeconds) {
 }
 
 void VirtualRuntime::sleep(int milliseconds) { nowMs_ += std::max(0, milliseconds); }
+
+void VirtualRuntime::pumpUserInput() {
+  std::vector<std::function<void()>> due;
+  for (auto it = actions_.begin(); it != actions_.end() && it->first <= nowMs_;) {
+    due.push_back(std::move(it->second.run));
+    it = actions_.erase(it);
+  }
+  for (auto& action : due) action();
+}
 
 float VirtualRuntime::secondsSinceMidnight() {
   const double t = std::fmod(startSeconds_ + now(), 86400.0);

@@ -13,17 +13,20 @@ namespace tavo {
 // clock without running anything, a pump runs what is due. An hour passes in microseconds.
 class VirtualRuntime : public Runtime {
  public:
-  // The clock starts at `startSecondsSinceMidnight` of `date`.
+  // The clock starts at `startSecondsSinceMidnight` of `today`.
   explicit VirtualRuntime(double startSecondsSinceMidnight = 12 * 3600.0,
-                          std::string date = "12-22-2026");
+                          std::chrono::sys_days today = std::chrono::year(2026) /
+                                                        std::chrono::December / 22);
 
   TimerId startTimer(int intervalMs, std::function<void()> fire) override;
   void stopTimer(TimerId id) override;
   void pumpEvents() override;
   void waitForEvents(double maxSeconds) override;
   void sleep(int milliseconds) override;
+  // Runs the scripted user actions that are due; timers wait.
+  void pumpUserInput() override;
   float secondsSinceMidnight() override;
-  std::string date() override { return date_; }
+  std::chrono::sys_days today() override { return today_; }
   // Always as a US-English desktop writes it: 12/31/1899 1:30:00 AM.
   std::string localeDateTime(const CalendarTime& value, DateTimeParts parts) override;
 
@@ -54,7 +57,7 @@ class VirtualRuntime : public Runtime {
 
   std::int64_t nowMs_ = 0;
   double startSeconds_;
-  std::string date_;
+  std::chrono::sys_days today_;
   std::map<TimerId, Timer> timers_;
   std::multimap<std::int64_t, Action> actions_;
   TimerId nextId_ = 1;

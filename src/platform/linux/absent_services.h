@@ -1,5 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include "platform/desktop.h"
 
 namespace tavo {
@@ -8,9 +12,16 @@ namespace tavo {
 class NoWindows : public Windows {
  public:
   void activate(std::int32_t) override {}
+  KeyTarget waitForFocus(std::int32_t, int) override { return KeyTarget::Unreachable; }
   void sendKeys(const std::string&) override {}
   void keyPress(int) override {}
-  bool canReachOtherPrograms() override { return false; }
+  std::string reachLimits() override {
+    return "Tavo cannot find, bring to the front or type into other programs' windows on this "
+           "desktop, so \"SCAN TV\" and \"OFF-ON pdvd\" send no keys.";
+  }
+  void keepFocusFrom(std::int32_t, int waitMs) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+  }
 };
 
 class NoPlayer : public PlayerRemote {

@@ -34,8 +34,10 @@ std::string environment(const char* name) {
 }  // namespace
 
 ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
+                                        const std::string& installFolder,
                                         const std::string& xdgConfigHome, const std::string& home) {
-  if (!executableFolder.empty() && ::access(executableFolder.c_str(), W_OK) == 0)
+  const bool installed = !installFolder.empty() && executableFolder == installFolder;
+  if (!installed && !executableFolder.empty() && ::access(executableFolder.c_str(), W_OK) == 0)
     return {executableFolder, {}};
   std::string configHome;
   if (isAbsolute(xdgConfigHome)) {
@@ -44,8 +46,9 @@ ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
     configHome = withoutTrailingSlashes(home) + "/.config";
   } else {
     return {{},
-            "the program folder " + executableFolder +
-                " is not writable and neither HOME nor XDG_CONFIG_HOME names a home folder"};
+            (installed ? "the program is installed in " + executableFolder
+                       : "the program folder " + executableFolder + " is not writable") +
+                " and neither HOME nor XDG_CONFIG_HOME names a home folder"};
   }
   const std::string folder = configHome + "/tavo";
   std::error_code error;
@@ -58,8 +61,8 @@ ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
 
 const ProgramFolderChoice& LinuxSystem::choice() {
   if (!choice_) {
-    choice_ = chooseProgramFolder(executableFolder(), environment("XDG_CONFIG_HOME"),
-                                  environment("HOME"));
+    choice_ = chooseProgramFolder(executableFolder(), TAVO_INSTALL_PROGRAM_FOLDER,
+                                  environment("XDG_CONFIG_HOME"), environment("HOME"));
   }
   return *choice_;
 }

@@ -31,8 +31,10 @@ class LinuxSystem : public System {
 
 // The program folder: `executableFolder` when it is writable, else `xdgConfigHome`/tavo, or
 // `home`/.config/tavo when `xdgConfigHome` is not an absolute path; created when missing. Never the
-// root folder for want of a home.
+// root folder for want of a home. A program in `installFolder`, where the build installs it, is
+// installed: even when root may write there, that folder is shared and keeps no user's files.
 ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
+                                        const std::string& installFolder,
                                         const std::string& xdgConfigHome, const std::string& home);
 
 }  // namespace tavo

@@ -87,8 +87,10 @@ bool MprisPlayer::hasProgramName(const Player& player) {
   return identity.compare(expectedProgram_, Qt::CaseInsensitive) == 0;
 }
 
-void MprisPlayer::expectPlayer(std::int32_t taskId, const std::string& commandLine) {
+void MprisPlayer::expectPlayer(std::int32_t taskId, const std::string& commandLine,
+                               bool startedOnly) {
   expectedTask_ = taskId;
+  startedOnly_ = startedOnly;
   const QStringList words = QProcess::splitCommand(QString::fromStdString(commandLine));
   expectedProgram_ = words.isEmpty() ? QString() : QFileInfo(words.first()).fileName();
 }
@@ -99,14 +101,16 @@ std::int32_t MprisPlayer::findWindow(const std::string&) {
   bool expected = true;
   for (const Player& p : all)
     if (!chosen && isTaskOrChild(p.pid)) chosen = &p;
-  for (const Player& p : all)
-    if (!chosen && hasProgramName(p)) chosen = &p;
-  if (!chosen) expected = false;
-  for (const Player& p : all)
-    if (!chosen &&
-        property(p.service, kPlayerInterface, QStringLiteral("PlaybackStatus")) == "Playing")
-      chosen = &p;
-  if (!chosen && !all.empty()) chosen = &all.front();
+  if (!startedOnly_) {
+    for (const Player& p : all)
+      if (!chosen && hasProgramName(p)) chosen = &p;
+    if (!chosen) expected = false;
+    for (const Player& p : all)
+      if (!chosen &&
+          property(p.service, kPlayerInterface, QStringLiteral("PlaybackStatus")) == "Playing")
+        chosen = &p;
+    if (!chosen && !all.empty()) chosen = &all.front();
+  }
 
   foundHandle_ = chosen ? chosen->pid : 0;
   foundService_ = chosen ? chosen->service : QString();

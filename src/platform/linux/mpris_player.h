@@ -22,11 +22,11 @@ class MprisPlayer : public PlayerRemote {
 
   // Ignores the class. Picks, in this order: the player that is the expected task or one of its
   // children; one whose bus name or identity is the expected program's name; one that is playing;
-  // the first by bus name.
+  // the first by bus name. While only the started player will do, the first alone.
   std::int32_t findWindow(const std::string& windowClass) override;
   // 40045 Play, 40046 PlayPause; other ids, and a player that has gone, do nothing.
   void sendCommand(std::int32_t handle, int commandId) override;
-  void expectPlayer(std::int32_t taskId, const std::string& commandLine) override;
+  void expectPlayer(std::int32_t taskId, const std::string& commandLine, bool startedOnly) override;
   bool isExpectedPlayer(std::int32_t handle) override;
 
  private:
@@ -44,6 +44,7 @@ class MprisPlayer : public PlayerRemote {
   std::optional<QDBusConnection> bus_;
   std::int32_t expectedTask_ = 0;
   QString expectedProgram_;  // lower case, without folder
+  bool startedOnly_ = false;
   std::int32_t foundHandle_ = 0;
   QString foundService_;
   bool foundExpected_ = false;

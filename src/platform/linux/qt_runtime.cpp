@@ -7,7 +7,9 @@
 #include <QThread>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavo {
 
@@ -21,28 +23,43 @@ QtRuntime::QtRuntime() : wake_(std::make_unique<QTimer>()) {
 QtRuntime::~QtRuntime() = default;
 
 Runtime::TimerId QtRuntime::startTimer(int intervalMs, std::function<void()> fire) {
+  const TimerId id = nextId_++;
   auto timer = std::make_unique<QTimer>();
   timer->setInterval(intervalMs);
   timer->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer.get(), &QTimer::timeout, [this, fire = std::move(fire)] {
-    if (runHandler_) {
-      runHandler_(fire);
-    } else {
-      fire();
-    }
-  });
+  QObject::connect(timer.get(), &QTimer::timeout, [this, id] { tick(id); });
   timer->start();
-  const TimerId id = nextId_++;
-  timers_[id] = std::move(timer);
+  timers_[id] = Timer{std::move(timer), std::move(fire)};
   return id;
+}
+
+bool QtRuntime::holdingTicks() const {
+  return holdLoopLevel_ >= 0 && QThread::currentThread()->loopLevel() == holdLoopLevel_;
+}
+
+void QtRuntime::tick(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  if (holdingTicks()) {
+    if (std::find(heldTicks_.begin(), heldTicks_.end(), id) == heldTicks_.end())
+      heldTicks_.push_back(id);
+    return;
+  }
+  // The handler may stop this timer.
+  const std::function<void()> fire = it->second.fire;
+  if (runHandler_) {
+    runHandler_(fire);
+  } else {
+    fire();
+  }
 }
 
 void QtRuntime::stopTimer(TimerId id) {
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
   // A timer may be stopped from its own tick: delete it once control is back in the event loop.
-  it->second->stop();
-  it->second.release()->deleteLater();
+  it->second.timer->stop();
+  it->second.timer.release()->deleteLater();
   timers_.erase(it);
 }
 
@@ -61,6 +78,18 @@ void QtRuntime::waitForEvents(double maxSeconds) {
   wake_->stop();
 }
 
+void QtRuntime::pumpUserInput() {
+  yieldHook();
+  const int outerLevel = holdLoopLevel_;
+  holdLoopLevel_ = QThread::currentThread()->loopLevel();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  holdLoopLevel_ = outerLevel;
+  if (holdingTicks()) return;  // an outer pump still holds them
+  // Zero timers run once control is back in an event loop, not inside this call.
+  for (const TimerId id : std::exchange(heldTicks_, {}))
+    QTimer::singleShot(0, wake_.get(), [this, id] { tick(id); });
+}
+
 void QtRuntime::sleep(int milliseconds) {
   yieldHook();
   QThread::msleep(static_cast<unsigned long>(std::max(0, milliseconds)));
@@ -70,8 +99,9 @@ float QtRuntime::secondsSinceMidnight() {
   return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
 }
 
-std::string QtRuntime::date() {
-  return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toStdString();
+std::chrono::sys_days QtRuntime::today() {
+  const QDate today = QDate::currentDate();
+  return std::chrono::year(today.year()) / today.month() / today.day();
 }
 
 std::string QtRuntime::localeDateTime(const CalendarTime& value, DateTimeParts parts) {

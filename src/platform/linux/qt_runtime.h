@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/runtime.h"
 
@@ -30,8 +31,12 @@ class QtRuntime : public Runtime {
   void pumpEvents() override;
   void waitForEvents(double maxSeconds) override;
   void sleep(int milliseconds) override;
+  // Handles pending events; a tick of this runtime's timers that comes due in this event loop
+  // meanwhile runs from the event loop afterwards, unless its timer has been stopped by then.
+  // Ticks inside a dialog opened meanwhile run as usual.
+  void pumpUserInput() override;
   float secondsSinceMidnight() override;
-  std::string date() override;
+  std::chrono::sys_days today() override;
   // In the locale of the desktop (the environment's LC_TIME, LANG).
   std::string localeDateTime(const CalendarTime& value, DateTimeParts parts) override;
 
@@ -39,12 +44,21 @@ class QtRuntime : public Runtime {
   void yieldHook() {
     if (beforeYield_) beforeYield_();
   }
+  void tick(TimerId id);
+  // Whether ticks are held now: inside pumpUserInput, but not in an event loop started inside it.
+  bool holdingTicks() const;
 
   std::function<void()> beforeYield_;
   HandlerRunner runHandler_;
-  std::map<TimerId, std::unique_ptr<QTimer>> timers_;
+  struct Timer {
+    std::unique_ptr<QTimer> timer;
+    std::function<void()> fire;
+  };
+  std::map<TimerId, Timer> timers_;
   TimerId nextId_ = 1;
   std::unique_ptr<QTimer> wake_;
+  int holdLoopLevel_ = -1;  // the event loop level pumpUserInput runs in; -1 when not held
+  std::vector<TimerId> heldTicks_;
 };
 
 // `value` as `locale` writes it: its short date with the year in four digits, its short time with

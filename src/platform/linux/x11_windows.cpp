@@ -8,13 +8,18 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "platform/linux/xtest_keys.h"
 
@@ -59,6 +64,18 @@ std::vector<unsigned long> longProperty(Display* d, Window w, Atom property, Ato
   }
   if (data) XFree(data);
   return result;
+}
+
+// The state and the parent of a process, from /proc; false when it cannot be read.
+bool readStat(int pid, char& state, int& parent) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  // The command name in parentheses may hold blanks and parentheses of its own.
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream rest(line.substr(close + 1));
+  return static_cast<bool>(rest >> state >> parent);
 }
 
 bool hasWmState(Display* d, Window w) {
@@ -107,11 +124,29 @@ Display* X11Windows::display() {
   return display_;
 }
 
-bool X11Windows::canReachOtherPrograms() {
+bool X11Windows::hasXTest() {
   Display* d = display();
   if (!d) return false;
-  int event = 0, error = 0, major = 0, minor = 0;
-  return XTestQueryExtension(d, &event, &error, &major, &minor);
+  if (!xTestKnown_) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    hasXTest_ = XTestQueryExtension(d, &event, &error, &major, &minor);
+    xTestKnown_ = true;
+  }
+  return hasXTest_;
+}
+
+std::string X11Windows::reachLimits() {
+  const char* consequence =
+      "so Tavo cannot type keys into other programs: \"SCAN TV\" selects no stations and "
+      "\"OFF-ON pdvd\" sends no keys.";
+  if (!display())
+    return std::string(
+               "This desktop offers no X11 display (DISPLAY is not set or cannot be "
+               "opened), ") +
+           consequence;
+  if (!hasXTest())
+    return std::string("The X server of this desktop lacks the XTest extension, ") + consequence;
+  return {};
 }
 
 std::vector<int> X11Windows::processTree(int taskId) {
@@ -121,16 +156,8 @@ std::vector<int> X11Windows::processTree(int taskId) {
   if (DIR* proc = opendir("/proc")) {
     while (const dirent* entry = readdir(proc)) {
       if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
-      std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-      std::string line;
-      if (!std::getline(stat, line)) continue;
-      // The command name in parentheses may hold blanks and parentheses of its own.
-      const auto close = line.rfind(')');
-      if (close == std::string::npos) continue;
-      std::istringstream rest(line.substr(close + 1));
-      char state = 0;
-      int parent = 0;
-      if (rest >> state >> parent) children.emplace(parent, std::atoi(entry->d_name));
+      const int pid = std::atoi(entry->d_name);
+      if (const int parent = parentOf(pid)) children.emplace(parent, pid);
     }
     closedir(proc);
   }
@@ -166,27 +193,49 @@ std::vector<unsigned long> X11Windows::topLevelWindows() {
   return clients;
 }
 
-bool X11Windows::ownedBy(unsigned long window, const std::vector<int>& pids) {
+std::vector<int> X11Windows::ownersOf(unsigned long window) {
   Display* d = display();
-  const auto isOurs = [&](long pid) {
-    return std::find(pids.begin(), pids.end(), static_cast<int>(pid)) != pids.end();
-  };
+  std::vector<int> owners;
   const auto netPid = longProperty(d, window, atom(d, "_NET_WM_PID"), XA_CARDINAL);
-  if (!netPid.empty() && isOurs(static_cast<long>(netPid[0]))) return true;
-  if (!hasXRes_) return false;
+  if (!netPid.empty()) owners.push_back(static_cast<int>(netPid[0]));
+  if (!hasXRes_) return owners;
   // The server knows the process of each local client, whether or not the program says it.
   XResClientIdSpec pidOfWindow{window, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* ids = nullptr;
-  bool owned = false;
   if (XResQueryClientIds(d, 1, &pidOfWindow, &count, &ids) == Success) {
-    for (long i = 0; i < count && !owned; ++i) {
-      const pid_t pid = XResGetClientPid(&ids[i]);
-      owned = pid > 0 && isOurs(pid);
-    }
+    for (long i = 0; i < count; ++i)
+      if (const pid_t pid = XResGetClientPid(&ids[i]); pid > 0) owners.push_back(pid);
     XResClientIdsDestroy(count, ids);
   }
-  return owned;
+  return owners;
+}
+
+bool X11Windows::ownedBy(unsigned long window, const std::vector<int>& pids) {
+  for (const int owner : ownersOf(window))
+    if (std::find(pids.begin(), pids.end(), owner) != pids.end()) return true;
+  return false;
+}
+
+bool X11Windows::ownedByTask(unsigned long window, std::int32_t taskId) {
+  for (const int owner : ownersOf(window))
+    if (owner != getpid() && descendsFrom(owner, taskId)) return true;
+  return false;
+}
+
+bool X11Windows::descendsFrom(int pid, int taskId) {
+  // A few reads up the line of parents, rather than a look at every process.
+  for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+    if (pid == taskId) return true;
+    pid = parentOf(pid);
+  }
+  return pid == taskId;
+}
+
+int X11Windows::parentOf(int pid) {
+  char state = 0;
+  int parent = 0;
+  return readStat(pid, state, parent) ? parent : 0;
 }
 
 unsigned long X11Windows::firstWindowOf(const std::vector<int>& pids) {
@@ -230,6 +279,8 @@ unsigned long X11Windows::serverTime() {
 }
 
 void X11Windows::activate(std::int32_t taskId) {
+  // A task id above this program would pick any window at all.
+  if (taskId > 0 && descendsFrom(static_cast<int>(getpid()), taskId)) return;
   if (const Window window = findWindow(taskId)) activateWindow(window);
 }
 
@@ -268,16 +319,98 @@ unsigned long X11Windows::focusedWindow() {
   return focus == PointerRoot ? 0 : focus;
 }
 
-void X11Windows::keepFocusFrom(std::int32_t taskId) {
-  if (!display() || taskId <= 0) return;
+bool X11Windows::focusIsWith(std::int32_t taskId) {
+  Display* d = display();
+  ErrorTrap trap(d);
+  const Window root = DefaultRootWindow(d);
+  if (ewmhWindowManagerRuns()) {
+    const auto active = longProperty(d, root, atom(d, "_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    if (active.empty() || !ownedByTask(active[0], taskId)) return false;
+  }
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  // The focus may rest on a child of the client's window rather than on the window itself.
+  for (Window window = focus; window != None && window != PointerRoot && window != root;) {
+    if (ownedByTask(window, taskId)) return true;
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, window, &rootReturn, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    window = parent;
+  }
+  return false;
+}
+
+bool X11Windows::isRunning(std::int32_t taskId) {
+  if (taskId <= 0 || (kill(taskId, 0) != 0 && errno == ESRCH)) return false;
+  // A program that has ended but is not yet reaped runs no more.
+  char state = 0;
+  int parent = 0;
+  return !readStat(taskId, state, parent) || state != 'Z';
+}
+
+KeyTarget X11Windows::waitForFocus(std::int32_t taskId, int waitMs) {
+  if (!isRunning(taskId)) return KeyTarget::NoProcess;
+  if (!hasXTest()) return KeyTarget::Unreachable;
+  // A task id above this program (init, the shell that started it) covers nearly every window:
+  // whichever had the focus would get the keys.
+  if (descendsFrom(static_cast<int>(getpid()), taskId)) return KeyTarget::NoWindow;
+  // The answer when the target holds the focus, as before every key of a step, comes first and
+  // fast; telling a missing window from a window without the focus may take longer.
+  if (focusIsWith(taskId)) return KeyTarget::Focused;
+  if (!firstWindowOf(processTree(taskId))) return KeyTarget::NoWindow;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (!focusIsWith(taskId)) {
+    if (std::chrono::steady_clock::now() >= deadline) return KeyTarget::NotFocused;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return KeyTarget::Focused;
+}
+
+void X11Windows::takeFocusBackFrom(std::int32_t taskId) {
   const Window focused = focusedWindow();
   if (!focused) return;
   {
     ErrorTrap trap(display());
-    if (!ownedBy(focused, processTree(taskId))) return;  // the user has moved on: leave it
+    if (!ownedByTask(focused, taskId)) return;  // the user has moved on: leave it
   }
   // This process's own window, not one of a program it started.
   if (const Window own = firstWindowOf({static_cast<int>(getpid())})) activateWindow(own);
+}
+
+void X11Windows::waitForEvent(int ms) {
+  Display* d = display();
+  if (XEventsQueued(d, QueuedAfterFlush) == 0) {
+    pollfd connection{ConnectionNumber(d), POLLIN, 0};
+    poll(&connection, 1, ms);
+  }
+  XEvent event;
+  while (XPending(d) > 0) XNextEvent(d, &event);
+}
+
+void X11Windows::keepFocusFrom(std::int32_t taskId, int waitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  Display* d = display();
+  if (!d || taskId <= 0) {
+    std::this_thread::sleep_until(deadline);
+    return;
+  }
+  const Window root = DefaultRootWindow(d);
+  // The active window is a property of the root window; new windows are its children.
+  XSelectInput(d, root, PropertyChangeMask | SubstructureNotifyMask);
+  const bool activeWindowReported = ewmhWindowManagerRuns();
+  for (;;) {
+    takeFocusBackFrom(taskId);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) break;
+    waitForEvent(activeWindowReported ? static_cast<int>(left)
+                                      : std::min(static_cast<int>(left), 50));
+  }
+  XSelectInput(d, root, NoEventMask);
+  waitForEvent(0);
 }
 
 unsigned long X11Windows::keysymOfVirtualKey(int vk) {

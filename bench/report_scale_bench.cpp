@@ -1,0 +1,191 @@
+// The report on large work logs: the peak memory of `tavo --report` on a log of a million lines and
+// on one day of ten thousand work types, and the processor time and memory of the open report
+// window while a line is appended every 100 ms.
+//
+//   report_scale_bench TAVO_BINARY [--follow-seconds 10]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ui/report_window.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string logDate(int daysBack) {
+  const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(daysBack) * 86400;
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+  return text;
+}
+
+// Twenty periods a day back from today, eight work types, as the program writes them.
+void writeYearsLog(const std::string& path, int lines) {
+  const char* types[] = {"elec", "relax", "stock", "vb", "xl", "งานบ้าน", "reading", "mail"};
+  std::ofstream file(path, std::ios::binary);
+  unsigned seed = 12345;
+  std::string date;
+  int dateOf = -1;
+  for (int i = 0; i < lines; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int minutes = 5 + static_cast<int>((seed >> 16) % 180);
+    const int back = (lines - 1 - i) / 20;
+    if (back != dateOf) date = logDate(dateOf = back);
+    file << minutes << "\t1:00:00 AM\t" << date << '\t' << types[(seed >> 8) % std::size(types)]
+         << "\r\n";
+  }
+}
+
+// One day of `types` work types, one period each.
+void writeManyTypesLog(const std::string& path, int types) {
+  std::ofstream file(path, std::ios::binary);
+  const std::string today = logDate(0);
+  for (int t = 0; t < types; ++t) file << "30\t12:30:00 AM\t" << today << "\ttype" << t << "\r\n";
+}
+
+struct Run {
+  int exitCode = -1;
+  double peakMiB = 0;
+  double seconds = 0;
+};
+
+// Runs a copy of the program in `folder` (it reads tavo.log beside itself), output discarded.
+Run runReport(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  QElapsedTimer clock;
+  clock.start();
+  pid_t pid = 0;
+  Run run;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) return run;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return run;
+}
+
+double processCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double statusMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+  return 0;
+}
+
+// The window open on `path` while a line is appended every 100 ms for `seconds`.
+void follow(const std::string& path, double seconds) {
+  const double rssBefore = statusMiB("VmRSS:");
+  auto* window = new tavo::ReportWindow(path);
+  window->setRangeDays(365);
+  window->show();
+  QCoreApplication::processEvents();
+  const double rssOpen = statusMiB("VmRSS:");
+
+  const std::string line = "25\t12:25:00 AM\t" + logDate(0) + "\tappended\r\n";
+  QTimer append;
+  append.setInterval(100);
+  QObject::connect(&append, &QTimer::timeout,
+                   [&] { std::ofstream(path, std::ios::binary | std::ios::app) << line; });
+  QTimer end;
+  end.setSingleShot(true);
+  // A loop of its own: quitting the application would close the window, and that deletes it.
+  QEventLoop loop;
+  QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+  const double cpuStart = processCpuSeconds();
+  QElapsedTimer clock;
+  clock.start();
+  append.start();
+  end.start(static_cast<int>(seconds * 1000));
+  loop.exec();
+  const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const double cpu = processCpuSeconds() - cpuStart;
+  std::printf("  %-30s %6.1f %% of a core %8.1f MiB %10.1f MiB\n",
+              (std::to_string(std::filesystem::file_size(path) / 1000000) + " MB").c_str(),
+              100 * cpu / wall, rssOpen - rssBefore, statusMiB("VmRSS:") - rssBefore);
+  delete window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: report_scale_bench TAVO_BINARY [--follow-seconds N]\n");
+    return 2;
+  }
+  double followSeconds = 10;
+  if (argc >= 4 && std::string(argv[2]) == "--follow-seconds") followSeconds = std::atof(argv[3]);
+  const fs::path folder =
+      fs::temp_directory_path() / ("tavo-scale-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string program = (folder / "tavo").string();
+  fs::copy_file(argv[1], program);
+  const std::string log = (folder / "tavo.log").string();
+
+  std::printf("tavo --report: peak memory (ru_maxrss), wall time, exit code\n");
+  const auto report = [&](const char* what, const std::vector<std::string>& args) {
+    const Run run = runReport(program, args);
+    std::printf("  %-44s %7.1f MiB %7.2f s  exit %d\n", what, run.peakMiB, run.seconds,
+                run.exitCode);
+  };
+  { std::ofstream(log, std::ios::binary); }
+  report("empty log, json", {"--report", "--format", "json"});
+  writeYearsLog(log, 1000000);
+  const std::string size = std::to_string(fs::file_size(log) / 1000000);
+  report(("1 000 000 lines (" + size + " MB), json, 365 days").c_str(),
+         {"--report", "--format", "json", "--days", "365"});
+  report("1 000 000 lines, table, 36525 days", {"--report", "--days", "36525"});
+  writeManyTypesLog(log, 1000);
+  report("one day of 1 000 types, 36525 days", {"--report", "--days", "36525"});
+  writeManyTypesLog(log, 10000);
+  report(
+      ("one day of 10 000 types (" + std::to_string(fs::file_size(log) / 1000) + " kB), 36525 days")
+          .c_str(),
+      {"--report", "--days", "36525"});
+
+  QApplication app(argc, argv);
+  std::printf("\nReport window following its log, a line every 100 ms for %.0f s:\n",
+              followSeconds);
+  std::printf("  %-30s %17s %12s %14s\n", "log", "processor", "RSS opened", "RSS at the end");
+  writeYearsLog(log, 100000);
+  follow(log, followSeconds);
+  writeYearsLog(log, 1000000);
+  follow(log, followSeconds);
+  fs::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tavo {
+
+// The columns UTF-8 text takes on a terminal: two for East Asian wide and full-width characters
+// and emoji, none for combining marks, joiners and variation selectors, one for the rest.
+std::size_t displayWidth(std::string_view text);
+
+}  // namespace tavo
