@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "window/module1.h"
+#include "window/shared_state.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/linux/absent_services.h"
 #include "platform/linux/qt_runtime.h"
-#include "window/module1.h"
-#include "window/shared_state.h"
 
 namespace {
 
