@@ -22,9 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include "stalled_sound_server.h"
+
 namespace {
 
-constexpr double kShowTimeoutSeconds = 30;
+// Beyond the sound library's own connect timeout of 30 s, so that a start that waits for it shows.
+constexpr double kShowTimeoutSeconds = 40;
 
 double monotonicSeconds() {
   timespec ts{};
@@ -212,8 +215,8 @@ bool measureIdle(Probe& probe, Program& program, double settleSeconds, double id
 
 int usage() {
   std::fprintf(stderr,
-               "usage: startup_probe [--runs N] [--settle SECONDS] [--idle SECONDS] PROGRAM "
-               "BASELINE\n");
+               "usage: startup_probe [--runs N] [--settle SECONDS] [--idle SECONDS] "
+               "[--hung-sound-server] PROGRAM BASELINE\n");
   return 2;
 }
 
@@ -224,9 +227,12 @@ int main(int argc, char** argv) {
   double settleSeconds = 0.5;
   double idleSeconds = 5;
   std::vector<std::string> paths;
+  bool hungSoundServer = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (i + 1 < argc && arg == "--runs") {
+    if (arg == "--hung-sound-server") {
+      hungSoundServer = true;
+    } else if (i + 1 < argc && arg == "--runs") {
       runs = std::atoi(argv[++i]);
     } else if (i + 1 < argc && arg == "--settle") {
       settleSeconds = std::atof(argv[++i]);
@@ -237,6 +243,10 @@ int main(int argc, char** argv) {
     }
   }
   if (paths.size() != 2 || runs < 1) return usage();
+
+  // The programs find a sound server that takes their connection and never answers.
+  std::optional<tavo::test::StalledSoundServer> hung;
+  if (hungSoundServer) hung.emplace();
 
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
@@ -261,7 +271,8 @@ int main(int argc, char** argv) {
   const Program& second = programs[1];
   const double time[2] = {median(first.seconds) * 1000, median(second.seconds) * 1000};
   const double memory[2] = {median(first.peakMiB), median(second.peakMiB)};
-  std::printf("Start-up, median of %d runs each, taken by turns\n", runs);
+  std::printf("Start-up, median of %d runs each, taken by turns%s\n", runs,
+              hungSoundServer ? ", with a sound server that never answers" : "");
   std::printf("  %-22s %14s %18s %20s\n", "program", "to shown [ms]", "peak memory [MiB]",
               "wake-ups idle");
   for (int i = 0; i < 2; ++i)

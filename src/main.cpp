@@ -21,9 +21,14 @@
 #include "ui/command_line.h"
 #include "ui/dbus_service.h"
 #include "ui/external_controls.h"
+#include "ui/form_view.h"
 #include "ui/linux_desktop.h"
 #include "ui/main_window.h"
 #include "worktimer/work_log_line.h"
+
+#ifdef TAVO_KILL_AT_WRITE
+#include "program/kill_at_write_mixer.h"
+#endif
 
 namespace {
 
@@ -101,18 +106,15 @@ int main(int argc, char** argv) {
   if (const std::optional<int> exitCode = tavo::runCommandLine(argc, argv, TAVO_VERSION))
     return *exitCode;
 
-  // The master volume of the desktop; connecting to the sound server goes on while Qt starts.
-  tavo::AlsaMixer mixer;
-  mixer.beginOpeningDefault();
-
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavo"));
   QApplication::setDesktopFileName(QStringLiteral("tavo"));
 
   // One Tavo per session: a second start brings the first to the front before it reads or
-  // changes anything.
+  // changes anything, and before it reaches the sound server.
   tavo::registerDBusTypes();
   QDBusConnection bus = QDBusConnection::sessionBus();
+  tavo::keepReadingWhateverArrives(bus);
   if (bus.isConnected() && !bus.registerService(tavo::dbus_names::kService)) {
     if (bus.interface()->isServiceRegistered(tavo::dbus_names::kService))
       return tavo::raiseRunningInstance(bus);
@@ -120,6 +122,16 @@ int main(int argc, char** argv) {
   }
 
   QApplication::setWindowIcon(programIcon());
+
+  // The master volume of the desktop, opened in the background once the window is built.
+  tavo::AlsaMixer alsaMixer;
+  alsaMixer.setHandlerRunner(&tavo::FormView::handle);
+#ifdef TAVO_KILL_AT_WRITE
+  // The tests' build only: dies at the mixer write its environment names.
+  tavo::test::KillAtWriteMixer mixer(alsaMixer, std::getenv("TAVO_KILL_AT_WRITE"));
+#else
+  tavo::Mixer& mixer = alsaMixer;
+#endif
   tavo::LinuxDesktop services(mixer);
   tavo::MainController controller(
       services.desktop(),

@@ -13,8 +13,10 @@ namespace tavo {
 
 namespace {
 
-// A record is two short lines; anything much longer is not one.
+// A record is three short lines; anything much longer is not one.
 constexpr std::size_t kMaxRecordBytes = 256;
+// A percent the mixer could have been set to; anything else is not ours.
+constexpr int kLimit = 1'000'000;
 
 std::optional<std::string> readSmallFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -25,49 +27,59 @@ std::optional<std::string> readSmallFile(const std::string& path) {
   return text;
 }
 
+bool plausible(int percent) { return percent >= -kLimit && percent <= kLimit; }
+
 }  // namespace
 
 CrashRestore::CrashRestore(Form1& form, Module2& module2, System& system)
     : form_(form), module2_(module2), system_(system) {
   form_.onRestoresChanged = [this] { update(); };
-  module2_.beforeMasterWrite = [this](int percent) {
-    lastWritten_ = module2_.readingAfterWriting(percent);
-    // Only the writes made while something is to be put back move the record. A crash in the
-    // moment between this and the write leaves a level the record does not name, and the next
-    // start leaves it alone as if the user had set it.
-    if (form_.hasRestoresOnClose()) update();
+  module2_.beforeMasterWrite = [this](int percent) { beforeMasterWrite(percent); };
+  module2_.afterMasterWrite = [this](int percent, bool written) {
+    afterMasterWrite(percent, written);
   };
 }
 
 CrashRestore::~CrashRestore() {
   form_.onRestoresChanged = nullptr;
   module2_.beforeMasterWrite = nullptr;
+  module2_.afterMasterWrite = nullptr;
 }
 
 std::string CrashRestore::path() const { return system_.programFolder() + "/tavo.restore"; }
 
 std::string CrashRestore::format(const Record& record) {
-  return "put back " + std::to_string(record.putBack) + "\nwritten " +
-         std::to_string(record.written) + "\n";
+  std::string text = "put back " + std::to_string(record.putBack) + "\nwritten " +
+                     std::to_string(record.written) + "\n";
+  if (record.writing) text += "writing " + std::to_string(*record.writing) + "\n";
+  return text;
 }
 
 std::optional<CrashRestore::Record> CrashRestore::parse(const std::string& text) {
   if (text.size() > kMaxRecordBytes) return std::nullopt;
   std::istringstream in(text);
-  std::string put, back, writtenWord, rest;
+  std::string put, back, writtenWord, writingWord, rest;
   Record record;
   if (!(in >> put >> back >> record.putBack >> writtenWord >> record.written)) return std::nullopt;
-  if (put != "put" || back != "back" || writtenWord != "written" || (in >> rest))
-    return std::nullopt;
-  // A percent the mixer could have been set to; anything else is not ours.
-  constexpr int kLimit = 1'000'000;
-  if (record.putBack < -kLimit || record.putBack > kLimit || record.written < -kLimit ||
-      record.written > kLimit)
+  if (put != "put" || back != "back" || writtenWord != "written") return std::nullopt;
+  if (in >> writingWord) {
+    int writing = 0;
+    if (writingWord != "writing" || !(in >> writing)) return std::nullopt;
+    record.writing = writing;
+  }
+  if (in >> rest) return std::nullopt;
+  if (!plausible(record.putBack) || !plausible(record.written) ||
+      !plausible(record.writing.value_or(0)))
     return std::nullopt;
   return record;
 }
 
 void CrashRestore::recover() {
+  if (recovered_) return;
+  // Without a mixer nothing can be compared; a later attempt to open it may find one.
+  if (!module2_.isOpen()) return;
+  recovered_ = true;
+  removeStaleTemporaries(path());
   const std::optional<std::string> text = readSmallFile(path());
   if (!text) return;
   const std::optional<Record> record = parse(*text);
@@ -75,21 +87,47 @@ void CrashRestore::recover() {
     std::remove(path().c_str());
     return;
   }
-  // Without a mixer nothing can be compared; a later start may have one.
-  if (!module2_.isOpen() || module2_.mixcontrols()[0].maximum <= 0) return;
+  // A device without a master control cannot tell; a start with one may.
+  if (module2_.mixcontrols()[0].maximum <= 0) return;
   std::remove(path().c_str());
-  onDisk_.reset();
   const int now = module2_.getvol(0);
-  // A level the user set since then is theirs.
-  if (now != record->written || record->putBack == record->written) return;
+  // A level the user set since then is theirs, and a start never turns the volume down.
+  if (!record->names(now) || record->putBack <= now) return;
   module2_.setvol(0, record->putBack);
-  lastWritten_.reset();
-  form_.statusLine.caption = "Volume put back to " + std::to_string(record->putBack) +
-                             " %: Tavo had ended with it at " + std::to_string(record->written) +
-                             " %.";
+  // A feature may have started to hold the volume while the mixer was still opening.
+  update();
+  note_ = "Volume put back to " + std::to_string(record->putBack) +
+          " %: Tavo had ended with it at " + std::to_string(now) + " %.";
+  form_.statusLine.caption = note_;
+}
+
+void CrashRestore::beforeMasterWrite(int percent) {
+  if (!recovered_) return;
+  const std::optional<int> putBack = form_.levelToPutBack();
+  const int reading = module2_.readingAfterWriting(percent);
+  // Only a write that leaves the volume held needs the record first; one that brings the level
+  // back keeps the old record until it is done.
+  if (!putBack || reading >= *putBack) return;
+  const int now = lastWritten_.value_or(module2_.getvol(0));
+  write({*putBack, now, reading == now ? std::nullopt : std::optional<int>(reading)});
+}
+
+void CrashRestore::afterMasterWrite(int percent, bool written) {
+  if (!recovered_ || !written) return;
+  const std::optional<int> putBack = form_.levelToPutBack();
+  const int reading = module2_.readingAfterWriting(percent);
+  if (putBack && reading < *putBack) {
+    lastWritten_ = reading;
+    // The level from before the write is no longer one the program may have left.
+    write({*putBack, reading, std::nullopt});
+  } else {
+    remove();
+    lastWritten_ = putBack ? std::optional<int>(reading) : std::nullopt;
+  }
 }
 
 void CrashRestore::update() {
+  if (!recovered_) return;
   const std::optional<int> putBack = form_.levelToPutBack();
   if (!putBack) {
     remove();
@@ -98,8 +136,17 @@ void CrashRestore::update() {
     return;
   }
   // The program holds the volume again: the note about the last run is old news.
-  form_.statusLine.caption.clear();
-  const Record record{*putBack, lastWritten_.value_or(module2_.getvol(0))};
+  if (!note_.empty() && form_.statusLine.caption == note_) form_.statusLine.caption.clear();
+  note_.clear();
+  const int now = lastWritten_.value_or(module2_.getvol(0));
+  if (now < *putBack) {
+    write({*putBack, now, std::nullopt});
+  } else {
+    remove();
+  }
+}
+
+void CrashRestore::write(const Record& record) {
   if (onDisk_ == record) return;
   std::string error;
   // A record that cannot be written is tried again at the next change.

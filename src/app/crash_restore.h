@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -9,15 +10,23 @@ class Form1;
 class Module2;
 class System;
 
-// While a feature holds the master volume changed, a small record in the settings folder keeps the
-// level to put back and the level the program wrote, so that a start after a crash, a kill or a
-// power cut can put the speakers back.
+// While a feature holds the master volume below the level the user had, a small record in the
+// settings folder keeps that level and the levels the program may have left the speakers at, so
+// that a start after a crash, a kill or a power cut can put the speakers back. The record is on
+// disk before each write that lowers the volume and goes only after the write that brings it back.
 class CrashRestore {
  public:
   struct Record {
     int putBack = 0;
-    int written = 0;
+    int written = 0;             // what the master read after the program's last write
+    std::optional<int> writing;  // a write under way: the master reads this or `written`
     bool operator==(const Record&) const = default;
+    // Whether the speakers at `level` may have been left there by the program. A write sets the
+    // channels one after the other: cut short, it leaves their mean between the two levels.
+    bool names(int level) const {
+      if (!writing) return level == written;
+      return level >= std::min(written, *writing) && level <= std::max(written, *writing);
+    }
   };
 
   CrashRestore(Form1& form, Module2& module2, System& system);
@@ -25,8 +34,9 @@ class CrashRestore {
   CrashRestore(const CrashRestore&) = delete;
   CrashRestore& operator=(const CrashRestore&) = delete;
 
-  // At start, once the mixer is open: a record left by a run that ended without its shutdown puts
-  // its level back when the master still reads what that run wrote, and goes.
+  // Once the mixer is open: a record left by a run that ended without its shutdown puts its level
+  // back when the master still reads a level that run left and is below it, and goes; so do the
+  // temporaries of a record write that was cut short. Records are kept from then on.
   void recover();
 
   std::string path() const;
@@ -35,17 +45,23 @@ class CrashRestore {
   static std::optional<Record> parse(const std::string& text);
 
  private:
+  void beforeMasterWrite(int percent);
+  void afterMasterWrite(int percent, bool written);
   // Brings the record in line with the registered restores and the level now read.
   void update();
+  void write(const Record& record);
   void remove();
 
   Form1& form_;
   Module2& module2_;
   System& system_;
+  // Until the mixer has opened and an old record has been looked at, none is written or removed.
+  bool recovered_ = false;
   std::optional<Record> onDisk_;
   // What the master reads after the program's latest write while the volume is held.
   std::optional<int> lastWritten_;
   bool mayExist_ = false;  // an older record may still be there after a failed write
+  std::string note_;       // the status line's note about a level put back, while shown
 };
 
 }  // namespace tavo

@@ -1,6 +1,7 @@
 #include "app/main_controller.h"
 
 #include "app/crash_restore.h"
+#include "app/mixer_connection.h"
 #include "app/remote_control.h"
 #include "audio/ad_break_dim.h"
 #include "audio/dim_cycle.h"
@@ -22,9 +23,11 @@
 namespace tavo {
 
 MainController::MainController(Desktop& desktop, BuildInfo build)
-    : form(desktop),
+    : dialogs_(desktop.dialogs),
+      desktop_(withDialogs(desktop, dialogs_)),
+      form(desktop_),
       build_(std::move(build)),
-      module2_(std::make_unique<Module2>(desktop.mixer, form.module1())),
+      module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
       mute_(std::make_unique<Mute>(form, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
       adBreakDim_(std::make_unique<AdBreakDim>(form, *module2_)),
@@ -40,6 +43,7 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       launchers_(std::make_unique<Launchers>(form, *module2_)),
       stationScan_(std::make_unique<StationScan>(form, *mute_, *targetKeys_)),
       crashRestore_(std::make_unique<CrashRestore>(form, *module2_, desktop.system)),
+      mixerConnection_(std::make_unique<MixerConnection>(form, *module2_, *crashRestore_)),
       remote_(std::make_unique<RemoteControl>(*this)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
@@ -76,7 +80,11 @@ void MainController::buildMenu() {
   f.menu = {
       {"mute", "mute", "Ctrl+M", [] {}},
       {"stop1", "stop", "Ctrl+T", [&f] { f.Command1_Click(); }},
-      {"tog1", "Toggle dim", "Ctrl+D", [&f] { f.Check2.setValue(f.Check2.value == 0 ? 1 : 0); }},
+      // Not while the box is greyed: the cycle needs the mixer.
+      {"tog1", "Toggle dim", "Ctrl+D",
+       [&f] {
+         if (f.Check2.enabled) f.Check2.setValue(f.Check2.value == 0 ? 1 : 0);
+       }},
       {"Tog2", "Toggle play", "Ctrl+P", [&f] { f.Check3.setValue(f.Check3.value == 0 ? 1 : 0); }},
       // The "stop sound" action, also while its button is disabled.
       {"clearflash", "clear flashing", "Ctrl+L",
@@ -89,9 +97,9 @@ void MainController::buildMenu() {
 
 void MainController::Form_Load() {
   settings_->read1();
-  module2_->mixopen(0);
-  // Speakers a crashed run left dimmed are put back before anything else touches the volume.
-  crashRestore_->recover();
+  // In the background; once the mixer is open, speakers a crashed run left dimmed are put back
+  // before anything else can touch the volume.
+  mixerConnection_->start();
   form.state.declined = 0;
   form.state.mutedflag = 0;
 }
@@ -99,6 +107,7 @@ void MainController::Form_Load() {
 void MainController::Form_Unload() {
   if (form.unloaded()) return;
   form.markUnloaded();
+  mixerConnection_->stop();
   form.runRestoresOnClose();
   module2_->mixclose();
   settings_->write1();

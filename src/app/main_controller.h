@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "about/about_window.h"
+#include "app/watched_dialogs.h"
 #include "window/form1.h"
 
 namespace tavo {
@@ -15,6 +16,7 @@ class CrashRestore;
 class RemoteControl;
 class DimCycle;
 class Launchers;
+class MixerConnection;
 class Module2;
 class Mute;
 class PlayCycle;
@@ -29,13 +31,17 @@ class WorkTimer;
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
 // start-up and shutdown.
 class MainController {
+  // First: the window and the features see the desktop with its dialogs watched.
+  WatchedDialogs dialogs_;
+  Desktop desktop_;
+
  public:
   MainController(Desktop& desktop, BuildInfo build);
   ~MainController();
   MainController(const MainController&) = delete;
   MainController& operator=(const MainController&) = delete;
 
-  // Start-up: read the settings, open the mixer, clear the flags.
+  // Start-up: read the settings, begin opening the mixer, clear the flags.
   void Form_Load();
   // Shutdown, run once however often the window is closed: put back what the features changed,
   // close the mixer, write the settings.
@@ -54,7 +60,9 @@ class MainController {
   StationScan& stationScan() { return *stationScan_; }
   AdBreakDim& adBreakDim() const { return *adBreakDim_; }
   CrashRestore& crashRestore() { return *crashRestore_; }
+  MixerConnection& mixerConnection() { return *mixerConnection_; }
   RemoteControl& remote() { return *remote_; }
+  WatchedDialogs& dialogs() { return dialogs_; }
 
  private:
   void buildMenu();
@@ -76,6 +84,7 @@ class MainController {
   std::unique_ptr<Launchers> launchers_;
   std::unique_ptr<StationScan> stationScan_;
   std::unique_ptr<CrashRestore> crashRestore_;
+  std::unique_ptr<MixerConnection> mixerConnection_;
   std::unique_ptr<RemoteControl> remote_;
   std::int32_t volumeSerial_ = 0;  // kept for the run by the About window
 };

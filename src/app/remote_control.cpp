@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "app/main_controller.h"
+#include "app/mixer_connection.h"
+#include "app/watched_dialogs.h"
 #include "audio/ad_break_dim.h"
 #include "window/numbers.h"
 
@@ -48,6 +50,9 @@ std::string statusReport(const RemoteStatus& status) {
   report += status.workTimerRunning ? "running, " : "stopped, ";
   report += std::to_string(status.workTimerMinutes) + " min (total " +
             std::to_string(status.workTimerTotal) + " min)\n";
+  if (status.mixer == "waiting") report += "mixer: waiting for the sound server\n";
+  if (status.mixer == "none")
+    report += "mixer: none, the sound server could not be reached; Tavo keeps trying\n";
   return report;
 }
 
@@ -90,12 +95,31 @@ Button* RemoteControl::button(RemoteAction action) const {
   return nullptr;
 }
 
-std::optional<std::string> RemoteControl::refusal(RemoteAction action) const {
+std::optional<RemoteRefusal> RemoteControl::refusal(RemoteAction action) const {
+  using Kind = RemoteRefusal::Kind;
   // A call that arrives while the window closes finds the mixer closed and the settings written.
-  if (app_.form.unloaded()) return "Tavo is closing";
+  if (app_.form.unloaded()) return RemoteRefusal{Kind::Disabled, "Tavo is closing"};
+  if (app_.dialogs().anyOpen()) return RemoteRefusal{Kind::Busy, "a message box is open in Tavo"};
+  // Without a mixer a dim would change nothing; switching the cycle off stays possible.
+  const bool needsMixer = action == RemoteAction::Dim ||
+                          (action == RemoteAction::ToggleDimCycle && app_.form.Check2.value == 0);
+  if (needsMixer)
+    if (std::optional<std::string> problem = app_.mixerConnection().problem())
+      return RemoteRefusal{Kind::Disabled, *problem};
   const Button* b = button(action);
   if (b == nullptr || b->enabled) return std::nullopt;
-  return "\"" + b->caption + "\" is disabled now";
+  return RemoteRefusal{Kind::Disabled, "\"" + b->caption + "\" is disabled now"};
+}
+
+void RemoteControl::watchForBox(
+    std::function<void(const std::optional<std::string>& notice)> onBox) {
+  if (!onBox) {
+    app_.dialogs().beforeNextMessageBox = nullptr;
+    return;
+  }
+  app_.dialogs().beforeNextMessageBox = [onBox = std::move(onBox)](const MessageBoxRequest& box) {
+    onBox(box.style == BoxStyle::Ok ? std::optional<std::string>(box.text) : std::nullopt);
+  };
 }
 
 void RemoteControl::run(RemoteAction action) {
@@ -127,6 +151,7 @@ RemoteStatus RemoteControl::status() const {
   s.workTimerRunning = f.Timer2a.enabled();
   s.workTimerMinutes = toInt16Nearest(leadingNumber(f.Text2a.text));
   s.workTimerTotal = static_cast<int>(leadingNumber(f.Label1_7.caption));
+  s.mixer = app_.mixerConnection().state();
   return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,8 +38,9 @@ struct RemoteStatus {
   std::string dimCycle = "off";   // "off", or the running phase: "dim" or "no dim"
   std::string playCycle = "off";  // the same for the play cycle
   bool workTimerRunning = false;
-  int workTimerMinutes = 0;  // the counter: minutes left, or elapsed when counting up
-  int workTimerTotal = 0;    // the minutes total of the work period
+  int workTimerMinutes = 0;    // the counter: minutes left, or elapsed when counting up
+  int workTimerTotal = 0;      // the minutes total of the work period
+  std::string mixer = "open";  // "open", "waiting" for the sound server, or "none"
 
   bool operator==(const RemoteStatus&) const = default;
 };
@@ -50,14 +52,29 @@ std::string statusReport(const RemoteStatus& status);
 // Only what runs, for the tray icon's tooltip.
 std::string statusTooltip(const RemoteStatus& status);
 
+// Why an action cannot run now.
+struct RemoteRefusal {
+  enum class Kind {
+    Disabled,  // its button is disabled (or the window is closing)
+    Busy,      // a message box or a dialog is open: nothing behind it can be pressed
+  };
+  Kind kind;
+  std::string message;
+  bool operator==(const RemoteRefusal&) const = default;
+};
+
 class RemoteControl {
  public:
   explicit RemoteControl(MainController& app) : app_(app) {}
 
-  // Why the action cannot run now (its button is disabled, as for the user); nothing when it can.
-  std::optional<std::string> refusal(RemoteAction action) const;
+  // Why the action cannot run now, as it could not for the user; nothing when it can.
+  std::optional<RemoteRefusal> refusal(RemoteAction action) const;
   // Runs the handler of the action's button or menu item, when it may run now.
   void run(RemoteAction action);
+  // `onBox` hears of the next message box, once, before it is shown: the text of a notice (what
+  // a handler shows when it cannot do what was asked), nothing for a question, which the press
+  // has led to as it should. Nothing clears it.
+  void watchForBox(std::function<void(const std::optional<std::string>& notice)> onBox);
   RemoteStatus status() const;
 
  private:

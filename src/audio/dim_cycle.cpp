@@ -69,9 +69,10 @@ void DimCycle::Timer2_Timer() {
 void DimCycle::startDimPhase() {
   Form1& f = form_;
   f.savedvol = module2_.getvol(0);
+  // Registered before the write, so that the level to put back is on disk before the dim.
+  f.setRestoreOnClose(kFeature, f.savedvol, [this, &f] { module2_.setvol(0, f.savedvol); });
   if (const std::optional<std::int16_t> level = dimLevel(f.Text1_3.text))
     module2_.setvol(0, *level);
-  f.setRestoreOnClose(kFeature, f.savedvol, [this, &f] { module2_.setvol(0, f.savedvol); });
 }
 
 void DimCycle::add2combo() {

@@ -63,7 +63,9 @@ int Module2::getvol(int slot) {
 bool Module2::setvol(int slot, int percent) {
   if (!inTable(slot)) return false;
   if (slot == 0 && beforeMasterWrite) beforeMasterWrite(percent);
-  return setcontrolvalue(mixcontrols_[slot], percent);
+  const bool written = setcontrolvalue(mixcontrols_[slot], percent);
+  if (slot == 0 && afterMasterWrite) afterMasterWrite(percent, written);
+  return written;
 }
 
 void Module2::setvolramp(int slot, int target, int current) {

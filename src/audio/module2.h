@@ -28,9 +28,10 @@ class Module2 {
   bool setcontrolvalue(const MixerControlInfo& record, int percent);
   int getcontrolvalue(const MixerControlInfo& record);
 
-  // Runs before every write of the master volume (slot 0) with the percent about to be written,
-  // so that what must outlive a crash is on disk before the speakers change.
+  // Run around every write of the master volume (slot 0) with the percent written, so that what
+  // must outlive a crash is on disk before the speakers change and goes only once they have.
   std::function<void(int percent)> beforeMasterWrite;
+  std::function<void(int percent, bool written)> afterMasterWrite;
   // What `getvol(0)` reads once `percent` has been written, worked out without asking the mixer: a
   // sound server may still answer with the level from before the write.
   int readingAfterWriting(int percent) const;

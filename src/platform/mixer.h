@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace tavo {
 
@@ -28,6 +29,10 @@ struct MixerControlInfo {
 class Mixer {
  public:
   virtual ~Mixer() = default;
+  // Prepares open(device) without holding up the caller, where opening can take long (a sound
+  // server to reach); `ready` runs on the caller's thread once open(device) answers at once. A
+  // mixer that opens quickly is ready at once.
+  virtual void beginOpening(int /*device*/, std::function<void()> ready) { ready(); }
   virtual int deviceCount() = 0;
   virtual int open(int device) = 0;
   // The line of a component type: fills `lineId`.

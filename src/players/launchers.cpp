@@ -46,12 +46,15 @@ void Launchers::Command3_Click() {
 void Launchers::Command6_Click() {
   Form1& f = form_;
   f.savedvol = module2_.getvol(0);
-  module2_.setvol(0, 1);
   const int saved = f.savedvol;
+  // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
+  f.setRestoreOnClose(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
+  module2_.setvol(0, 1);
   const std::int32_t taskId = f.desktop.launcher.startProgram(f.state.radiopath);
   if (taskId == 0) {
     // The level goes back before the user reads why.
     module2_.setvol(0, saved);
+    f.clearRestoreOnClose(kRadioRestore);
     MessageBoxRequest box;
     box.text = startFailedText("call radio", f.state.radiopath);
     box.errorIcon = true;
@@ -59,16 +62,14 @@ void Launchers::Command6_Click() {
     return;
   }
   f.procid = taskId;
-  // Closing the window during the wait must not leave the speakers at 1 %.
-  f.setRestoreOnClose(kRadioRestore, [this, saved] { module2_.setvol(0, saved); });
   f.module1().waitsec(3);
   if (f.unloaded()) return;
-  f.clearRestoreOnClose(kRadioRestore);
   f.desktop.windows.keepFocusFrom(taskId, 0);
   // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
   f.procid = taskId;
   f.Text2.text = std::to_string(taskId);
   module2_.setvol(0, f.savedvol);
+  f.clearRestoreOnClose(kRadioRestore);
   f.Text4 = "2";
 }
 

@@ -144,8 +144,10 @@ bool isOwnTemporary(const std::string& name, const std::string& target) {
                      [](unsigned char c) { return std::isalnum(c); });
 }
 
-// Temporaries of earlier writes that never reached their rename (the program was killed).
-void removeStaleTemporaries(const fs::path& target) {
+}  // namespace
+
+void removeStaleTemporaries(const std::string& path) {
+  const fs::path target = path;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const std::string name = target.filename().string();
   std::error_code error;
@@ -156,8 +158,6 @@ void removeStaleTemporaries(const fs::path& target) {
       fs::remove(it->path(), ignored);
   }
 }
-
-}  // namespace
 
 SettingsRead readSettingsBytes(const std::string& path) {
   SettingsRead result;

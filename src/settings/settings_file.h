@@ -57,6 +57,9 @@ bool isWriteProtected(const std::string& path);
 // removes the temporaries that interrupted earlier writes left. On failure `error` holds the
 // reason.
 bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
+// Removes the temporaries of writes to `path` that never reached their rename (the program was
+// killed in the middle).
+void removeStaleTemporaries(const std::string& path);
 
 // tavo.ini in the program folder, read into the main window at start-up and written from it at
 // shutdown. A file that could not be read, or that the user write-protected, is never replaced.

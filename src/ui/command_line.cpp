@@ -41,23 +41,28 @@ constexpr std::array<Option, 7> kOptions{{
     {"--version", "", "show the version"},
 }};
 
-void printHelp() {
-  std::printf(
-      "Usage: tavo [OPTION]\n"
-      "Without an option, starts Tavo (or brings the running one to the front).\n"
-      "With one, tells the Tavo running in this session what to do:\n\n");
-  for (const Option& o : kOptions) std::printf("  %-14s %s\n", o.name, o.help);
-  std::printf(
+void printUsage(FILE* to) {
+  std::fprintf(to,
+               "Usage: tavo [OPTION]\n"
+               "Without an option, starts Tavo (or brings the running one to the front).\n"
+               "With one, tells the Tavo running in this session what to do:\n\n");
+  for (const Option& o : kOptions) std::fprintf(to, "  %-14s %s\n", o.name, o.help);
+  std::fprintf(
+      to,
       "\n  tavo --report [--days N] [--format table|csv|json]\n"
       "                 print the work log's minutes per work type and day (no Tavo needed)\n"
+      "  tavo -platform NAME, tavo -display DISPLAY\n"
+      "                 start the window on another Qt platform or X display\n"
       "\nThe running Tavo is also on the session bus as %s at %s.\n"
       "Exit status: 0 done, 1 no running Tavo or the action is not available now, 2 wrong "
       "usage.\n",
       qPrintable(dbus_names::kService), qPrintable(dbus_names::kPath));
 }
 
+// A wrong command line never reaches the running Tavo.
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "tavo: %s\nTry 'tavo --help' for the options.\n", message.c_str());
+  std::fprintf(stderr, "tavo: %s\n\n", message.c_str());
+  printUsage(stderr);
   return 2;
 }
 
@@ -75,7 +80,8 @@ int callFailed(const QDBusMessage& reply) {
   if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
       name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
     std::fprintf(stderr, "tavo: Tavo is not running in this session\n");
-  } else if (name == dbus_names::kDisabledError) {
+  } else if (name == dbus_names::kDisabledError || name == dbus_names::kBusyError ||
+             name == dbus_names::kFailedError) {
     std::fprintf(stderr, "tavo: %s\n", qPrintable(reply.errorMessage()));
   } else {
     std::fprintf(stderr, "tavo: the running Tavo did not answer: %s\n",
@@ -94,6 +100,7 @@ RemoteStatus statusFrom(const QVariantMap& p) {
   s.workTimerRunning = p.value(QStringLiteral("WorkTimerRunning")).toBool();
   s.workTimerMinutes = p.value(QStringLiteral("WorkTimerMinutes")).toInt();
   s.workTimerTotal = p.value(QStringLiteral("WorkTimerTotal")).toInt();
+  s.mixer = p.value(QStringLiteral("Mixer"), QStringLiteral("open")).toString().toStdString();
   return s;
 }
 
@@ -148,29 +155,33 @@ void registerDBusTypes() {
 }
 
 std::optional<int> runCommandLine(int argc, char** argv, const char* version) {
-  if (argc < 2) return std::nullopt;
-  const std::string first = argv[1];
-  // Single-dash arguments are the toolkit's own (-platform, -display).
-  if (first.size() > 1 && first[0] == '-' && first[1] != '-') {
-    if (first == "-h") {
-      printHelp();
-      return 0;
-    }
-    return std::nullopt;
+  // The toolkit's own options a user may pass, each with its value, start the window.
+  int first = 1;
+  while (first < argc && (std::strcmp(argv[first], "-platform") == 0 ||
+                          std::strcmp(argv[first], "-display") == 0)) {
+    if (first + 1 >= argc) return usageError(std::string(argv[first]) + " needs a value");
+    first += 2;
+  }
+  if (first == argc) return std::nullopt;
+  const std::string arg = argv[first];
+  if (first > 1) return usageError("'" + arg + "' cannot follow " + argv[1]);
+  if (arg == "-h") {
+    printUsage(stdout);
+    return 0;
   }
   const Option* option = nullptr;
   for (const Option& o : kOptions)
-    if (first == o.name) option = &o;
+    if (arg == o.name) option = &o;
   if (option == nullptr) {
-    return usageError(first.rfind("--", 0) == 0 ? "unknown option '" + first + "'"
-                                                : "unexpected argument '" + first + "'");
+    return usageError(arg.size() > 1 && arg[0] == '-' ? "unknown option '" + arg + "'"
+                                                      : "unexpected argument '" + arg + "'");
   }
   if (argc > 2) return usageError("one option at a time; '" + std::string(argv[2]) + "' is extra");
-  if (first == "--help") {
-    printHelp();
+  if (arg == "--help") {
+    printUsage(stdout);
     return 0;
   }
-  if (first == "--version") {
+  if (arg == "--version") {
     std::printf("tavo %s\n", version);
     return 0;
   }

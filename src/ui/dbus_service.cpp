@@ -1,25 +1,39 @@
 #include "ui/dbus_service.h"
 
+#include <dbus/dbus.h>
+
 #include <QDBusMessage>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 #include "ui/form_view.h"
 
 namespace tavo {
 
-DBusService::DBusService(RemoteControl& remote, QWidget& window, QDBusConnection bus)
-    : remote_(remote), window_(window), bus_(std::move(bus)), published_(remote.status()) {}
+void keepReadingWhateverArrives(QDBusConnection& bus) {
+  constexpr long kAboveTheLargestMessage = 256L * 1024 * 1024;
+  if (auto* connection = static_cast<DBusConnection*>(bus.internalPointer()))
+    dbus_connection_set_max_received_size(connection, kAboveTheLargestMessage);
+}
+
+DBusService::DBusService(DBusNode& node, RemoteControl& remote, QWidget& window,
+                         QDBusConnection bus)
+    : QDBusAbstractAdaptor(&node),
+      node_(node),
+      remote_(remote),
+      window_(window),
+      bus_(std::move(bus)),
+      published_(remote.status()) {}
 
 DBusService::~DBusService() {
   if (exported_) bus_.unregisterObject(dbus_names::kPath);
 }
 
 bool DBusService::exportObject() {
-  exported_ =
-      bus_.registerObject(dbus_names::kPath, this,
-                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+  exported_ = bus_.registerObject(dbus_names::kPath, &node_, QDBusConnection::ExportAdaptors);
   return exported_;
 }
 
@@ -41,6 +55,8 @@ void DBusService::publishChanges() {
     changed.insert(QStringLiteral("WorkTimerMinutes"), now.workTimerMinutes);
   if (now.workTimerTotal != published_.workTimerTotal)
     changed.insert(QStringLiteral("WorkTimerTotal"), now.workTimerTotal);
+  if (now.mixer != published_.mixer)
+    changed.insert(QStringLiteral("Mixer"), QString::fromStdString(now.mixer));
   published_ = now;
   if (!exported_) return;
   QDBusMessage signal = QDBusMessage::createSignal(
@@ -51,16 +67,44 @@ void DBusService::publishChanges() {
 }
 
 void DBusService::refuse(const QString& errorName, const QString& message) {
-  if (calledFromDBus()) sendErrorReply(errorName, message);
+  if (node_.calledFromDBus()) node_.sendErrorReply(errorName, message);
+}
+
+QString DBusService::errorNameOf(const RemoteRefusal& refusal) {
+  return refusal.kind == RemoteRefusal::Kind::Busy ? dbus_names::kBusyError
+                                                   : dbus_names::kDisabledError;
 }
 
 void DBusService::request(RemoteAction action) {
-  if (const std::optional<std::string> why = remote_.refusal(action)) {
-    refuse(dbus_names::kDisabledError, QString::fromStdString(*why));
+  if (const std::optional<RemoteRefusal> why = remote_.refusal(action)) {
+    refuse(errorNameOf(*why), QString::fromStdString(why->message));
     return;
   }
-  // Checked again when it runs: the window may have changed meanwhile.
-  QTimer::singleShot(0, this, [this, action] { FormView::handle([&] { remote_.run(action); }); });
+  std::optional<QDBusMessage> call;
+  if (node_.calledFromDBus()) {
+    node_.setDelayedReply(true);
+    call = node_.message();
+  }
+  auto answered = std::make_shared<bool>(false);
+  auto answer = [this, call, answered](const QString& errorName, const QString& text) {
+    if (*answered) return;
+    *answered = true;
+    remote_.watchForBox(nullptr);
+    if (call)
+      bus_.send(errorName.isEmpty() ? call->createReply()
+                                    : call->createErrorReply(errorName, text));
+  };
+  // Fires at the handler's first wait for events, or right after it.
+  QTimer::singleShot(0, this, [answer] { answer({}, {}); });
+  remote_.watchForBox([answer](const std::optional<std::string>& notice) {
+    if (notice) {
+      answer(dbus_names::kFailedError, QString::fromStdString(*notice));
+    } else {
+      answer({}, {});
+    }
+  });
+  FormView::handle([&] { remote_.run(action); });
+  answer({}, {});
 }
 
 void DBusService::Stop() { request(RemoteAction::Stop); }
@@ -75,9 +119,14 @@ void DBusService::CountUpStop() { request(RemoteAction::CountUpStop); }
 void DBusService::WorkTimerPreset(const QString& name) {
   const std::optional<RemoteAction> action = presetAction(name.toStdString());
   if (!action) {
+    // Never the whole of a name that may be huge: an answer too big for the bus costs the
+    // connection.
+    constexpr int kShownChars = 20;
+    const QString shown =
+        name.size() > kShownChars ? name.left(kShownChars) + QStringLiteral("...") : name;
     refuse(dbus_names::kUnknownPresetError,
            QStringLiteral("no preset \"%1\"; the presets are 1h, 30m, 5m, 1m, reset and pause")
-               .arg(name));
+               .arg(shown));
     return;
   }
   request(*action);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "app/remote_control.h"
 
@@ -18,10 +20,25 @@ inline const QString kService = QStringLiteral("org.tavo.Tavo");
 inline const QString kPath = QStringLiteral("/org/tavo/Tavo");
 inline const QString kInterface = QStringLiteral("org.tavo.Tavo");
 inline const QString kDisabledError = QStringLiteral("org.tavo.Tavo.Error.Disabled");
+inline const QString kBusyError = QStringLiteral("org.tavo.Tavo.Error.Busy");
+// The handler refused its input with a message box; the message is the box's text.
+inline const QString kFailedError = QStringLiteral("org.tavo.Tavo.Error.Failed");
 inline const QString kUnknownPresetError = QStringLiteral("org.tavo.Tavo.Error.UnknownPreset");
 }  // namespace dbus_names
 
-class DBusService : public QObject, protected QDBusContext {
+// The bus library stops reading a connection while the messages it holds pass 63 MB, and the
+// toolkit never has it start again: one message that big would silence the service for good.
+// Raised above the largest message the protocol allows, no message can.
+void keepReadingWhateverArrives(QDBusConnection& bus);
+
+// The object on the bus. The bus tells the calls' context to the object an adaptor adapts.
+class DBusNode : public QObject, public QDBusContext {
+  Q_OBJECT
+};
+
+// An adaptor of a node of its own, so that the bus answers a question about any other interface
+// of the object with the standard unknown-interface error.
+class DBusService : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.tavo.Tavo")
   Q_PROPERTY(bool DimRunning READ dimRunning)
@@ -31,9 +48,11 @@ class DBusService : public QObject, protected QDBusContext {
   Q_PROPERTY(bool WorkTimerRunning READ workTimerRunning)
   Q_PROPERTY(int WorkTimerMinutes READ workTimerMinutes)
   Q_PROPERTY(int WorkTimerTotal READ workTimerTotal)
+  Q_PROPERTY(QString Mixer READ mixer)
 
  public:
-  DBusService(RemoteControl& remote, QWidget& window, QDBusConnection bus);
+  // Made and owned by `node`, the object put on the bus.
+  DBusService(DBusNode& node, RemoteControl& remote, QWidget& window, QDBusConnection bus);
   ~DBusService() override;
 
   // Puts the object on the bus at its path; false when the bus refused it.
@@ -48,6 +67,7 @@ class DBusService : public QObject, protected QDBusContext {
   bool workTimerRunning() const { return remote_.status().workTimerRunning; }
   int workTimerMinutes() const { return remote_.status().workTimerMinutes; }
   int workTimerTotal() const { return remote_.status().workTimerTotal; }
+  QString mixer() const { return QString::fromStdString(remote_.status().mixer); }
 
  public slots:
   void Stop();
@@ -64,11 +84,15 @@ class DBusService : public QObject, protected QDBusContext {
   void Raise();
 
  private:
-  // Queues the action's handler as a user event of its own; the answer goes out at once, so a
-  // caller never waits for a dim of many minutes.
+  // Runs the action's handler at once, as a user event of its own, so that a remote press takes
+  // effect as fast as a click. The answer goes out when the handler first waits for events or
+  // ends, so that a caller never waits for a dim of many minutes, or before a question it asks;
+  // when the handler shows a notice first, as an error with the notice's text.
   void request(RemoteAction action);
   void refuse(const QString& errorName, const QString& message);
+  static QString errorNameOf(const RemoteRefusal& refusal);
 
+  DBusNode& node_;
   RemoteControl& remote_;
   QWidget& window_;
   QDBusConnection bus_;

@@ -8,11 +8,12 @@ namespace tavo {
 
 ExternalControls::ExternalControls(MainController& controller, MainWindow& window,
                                    QDBusConnection bus)
-    : service_(std::make_unique<DBusService>(controller.remote(), window, bus)),
-      tray_(TrayIcon::createIfAvailable(controller.remote(), window)) {
+    : dbusNode_(std::make_unique<DBusNode>()),
+      service_(new DBusService(*dbusNode_, controller.remote(), window, bus)),
+      tray_(std::make_unique<TrayIcon>(controller.remote(), window)) {
   if (bus.isConnected()) service_->exportObject();
   // Compared after each refresh of the window: no timer of its own.
-  QObject::connect(&window.view(), &FormView::refreshed, service_.get(), [this] {
+  QObject::connect(&window.view(), &FormView::refreshed, service_, [this] {
     service_->publishChanges();
     if (tray_) tray_->refresh();
   });

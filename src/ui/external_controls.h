@@ -15,7 +15,8 @@ class MainWindow;
 // brought up to date after every handled event, tick and wait.
 class ExternalControls {
  public:
-  // Exports the service on `bus` when it is connected; shows the tray icon when there is a tray.
+  // Exports the service on `bus` when it is connected; shows the tray icon, in a tray that runs
+  // now or starts later.
   ExternalControls(MainController& controller, MainWindow& window, QDBusConnection bus);
   ~ExternalControls();
 
@@ -23,7 +24,8 @@ class ExternalControls {
   TrayIcon* tray() { return tray_.get(); }
 
  private:
-  std::unique_ptr<DBusService> service_;
+  std::unique_ptr<DBusNode> dbusNode_;  // owns the service
+  DBusService* service_;
   std::unique_ptr<TrayIcon> tray_;
 };
 

@@ -49,11 +49,6 @@ QIcon drawIcon() {
 
 }  // namespace
 
-std::unique_ptr<TrayIcon> TrayIcon::createIfAvailable(RemoteControl& remote, QWidget& window) {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
-  return std::unique_ptr<TrayIcon>(new TrayIcon(remote, window));
-}
-
 TrayIcon::TrayIcon(RemoteControl& remote, QWidget& window)
     : remote_(remote), window_(window), menu_(std::make_unique<QMenu>()) {
   icon_ = new QSystemTrayIcon(drawIcon(), this);
@@ -82,6 +77,7 @@ TrayIcon::TrayIcon(RemoteControl& remote, QWidget& window)
   // The caption of Show/Hide follows however the window was shown or hidden.
   connect(menu_.get(), &QMenu::aboutToShow, this, &TrayIcon::refresh);
   refresh();
+  // Shown whether or not a tray runs now: the toolkit docks it into one that starts later.
   icon_->show();
 }
 

@@ -14,13 +14,12 @@ namespace tavo {
 class RemoteControl;
 
 // The icon in the desktop's tray: its tooltip tells what runs, its menu has STOP, the two cycles
-// and Show/Hide of the window.
+// and Show/Hide of the window. A tray that starts later gets it too.
 class TrayIcon : public QObject {
   Q_OBJECT
 
  public:
-  // Nothing when the desktop has no tray.
-  static std::unique_ptr<TrayIcon> createIfAvailable(RemoteControl& remote, QWidget& window);
+  TrayIcon(RemoteControl& remote, QWidget& window);
   ~TrayIcon() override;
 
   // Brings the tooltip and the menu's checks in line with what runs.
@@ -31,7 +30,6 @@ class TrayIcon : public QObject {
   QAction* action(const QString& objectName) const;
 
  private:
-  TrayIcon(RemoteControl& remote, QWidget& window);
   void toggleWindow();
 
   RemoteControl& remote_;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/main_controller.h"
+#include "app/mixer_connection.h"
 #include "audio/mute.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
@@ -35,6 +36,7 @@ struct Runs {
   void snapshot() {
     leftRecord = readRecordText();
     leftMaster = master();
+    writesBefore = fd.mixer.writes.size();
   }
   // The program went without its shutdown at the snapshot.
   void crashAtSnapshot() {
@@ -66,6 +68,7 @@ struct Runs {
   std::unique_ptr<MainController> app;
   std::optional<std::string> leftRecord;
   std::uint32_t leftMaster = 0;
+  std::size_t writesBefore = 0;  // the mixer writes made before the snapshot
 };
 
 struct HeldCase {
@@ -100,32 +103,132 @@ TEST_P(CrashRestoreWhileHeld, RecordsTheLevelsAndTheNextStartPutsThemBack) {
   EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
 }
 
+INSTANTIATE_TEST_SUITE_P(Features, CrashRestoreWhileHeld,
+                         ::testing::Values(HeldCase{"ad-break dim",
+                                                    30,
+                                                    [](Form1& f, MainController&) {
+                                                      f.Text1_3.text = "5";
+                                                      f.Command2.click();
+                                                    },
+                                                    {40, 5, std::nullopt}},
+                                           // During the ramp's second at 2 % on the way down to 0.
+                                           HeldCase{"ad-break dim to 0",
+                                                    0.5,
+                                                    [](Form1& f, MainController&) {
+                                                      f.Text1_3.text = "0";
+                                                      f.Command2.click();
+                                                    },
+                                                    {40, 2, std::nullopt}},
+                                           HeldCase{"dim cycle",
+                                                    30,
+                                                    [](Form1& f, MainController&) {
+                                                      f.Text1_3.text = "7";
+                                                      f.Check2.click();
+                                                    },
+                                                    {40, 7, std::nullopt}},
+                                           HeldCase{"mute",
+                                                    30,
+                                                    [](Form1&, MainController& app) {
+                                                      app.mute().onmute();
+                                                    },
+                                                    {40, 0, std::nullopt}}));
+
+struct KillCase {
+  const char* scenario;
+  std::uint32_t user;                               // the level before the scenario
+  std::function<void(MainController&, Runs&)> run;  // to its end, in virtual time
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.scenario; }
+
+class CrashAtEachWrite : public ::testing::TestWithParam<KillCase> {};
+
+// A crash just before or just after each mixer write in turn, and at every quarter second between
+// them: the next start leaves the speakers at the user's level, except once the last write is
+// done, when nothing is held and the level is the scenario's own.
+TEST_P(CrashAtEachWrite, TheNextStartLeavesTheSpeakersAtTheUsersLevel) {
+  const KillCase& c = GetParam();
+  Runs dry(c.user);
+  c.run(dry.start(), dry);
+  const std::vector<FakeMixer::Write> writes = dry.fd.mixer.writes;
+  ASSERT_GE(writes.size(), 2u);
+  const double lastWrite = writes.back().time;
+
+  struct Moment {
+    std::string name;
+    std::function<void(Runs&)> arm;  // snapshots at the moment
+  };
+  std::vector<Moment> moments;
+  for (std::size_t at = 0; at < writes.size(); ++at) {
+    for (bool afterIt : {false, true}) {
+      moments.push_back({std::string(afterIt ? "after" : "before") + " write " +
+                             std::to_string(at + 1) + " of " + std::to_string(writes.size()),
+                         [at, afterIt](Runs& runs) {
+                           runs.fd.mixer.aroundWrite = [&runs, at, afterIt](std::size_t index,
+                                                                            bool done) {
+                             if (index == at && done == afterIt) runs.snapshot();
+                           };
+                         }});
+    }
+  }
+  // Off the writes' own instants, which fall on whole seconds.
+  for (double t = 0.125; t < lastWrite + 1; t += 0.25) {
+    moments.push_back({"at " + std::to_string(t) + " s", [t](Runs& runs) {
+                         runs.fd.runtime.at(runs.fd.runtime.now() + t,
+                                            [&runs] { runs.snapshot(); });
+                       }});
+  }
+  for (const Moment& m : moments) {
+    Runs runs(c.user);
+    MainController& app = runs.start();
+    m.arm(runs);
+    c.run(app, runs);
+    runs.fd.runtime.runFor(lastWrite + 2);
+    runs.fd.mixer.aroundWrite = nullptr;
+    runs.crashAtSnapshot();
+    runs.start();
+    // A moment in a blocking sleep comes when the sleep is over, perhaps after the last write.
+    const bool afterTheLastWrite = runs.writesBefore == writes.size();
+    EXPECT_EQ(runs.master(), afterTheLastWrite ? dry.master() : c.user) << "crash " << m.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Features, CrashRestoreWhileHeld,
+    Scenarios, CrashAtEachWrite,
     ::testing::Values(
-        HeldCase{"ad-break dim",
-                 30,
-                 [](Form1& f, MainController&) {
-                   f.Text1_3.text = "5";
-                   f.Command2.click();
-                 },
-                 {40, 5}},
-        // During the ramp's second at 2 % on the way down to 0.
-        HeldCase{"ad-break dim to 0",
-                 0.5,
-                 [](Form1& f, MainController&) {
-                   f.Text1_3.text = "0";
-                   f.Command2.click();
-                 },
-                 {40, 2}},
-        HeldCase{"dim cycle",
-                 30,
-                 [](Form1& f, MainController&) {
-                   f.Text1_3.text = "7";
-                   f.Check2.click();
-                 },
-                 {40, 7}},
-        HeldCase{"mute", 30, [](Form1&, MainController& app) { app.mute().onmute(); }, {40, 0}}));
+        KillCase{"ad-break dim", 40,
+                 [](MainController& app, Runs&) {
+                   app.form.Text1_0.text = "0.5";
+                   app.form.Command2.click();
+                 }},
+        KillCase{"ad-break dim to 0", 40,
+                 [](MainController& app, Runs&) {
+                   app.form.Text1_0.text = "0.5";
+                   app.form.Text1_3.text = "0";
+                   app.form.Command2.click();
+                 }},
+        KillCase{"dim cycle", 40,
+                 [](MainController& app, Runs& runs) {
+                   app.form.Check2.click();
+                   runs.fd.runtime.runFor(30);
+                   app.form.Check2.click();
+                 }},
+        KillCase{"mute", 40,
+                 [](MainController& app, Runs& runs) {
+                   app.mute().onmute();
+                   runs.fd.runtime.runFor(10);
+                   app.mute().unmute();
+                 }},
+        KillCase{"call radio", 40, [](MainController& app, Runs&) { app.form.Command6.click(); }},
+        // The ad-break dim inside the cycle's dim phase keeps 5 as its level to put back; the
+        // cycle switched off meanwhile gives the user's level back, and a crash from then on
+        // must not turn it down.
+        KillCase{"dim cycle off during an ad-break dim", 50, [](MainController& app, Runs& runs) {
+                   app.form.Check2.click();
+                   app.form.Text1_0.text = "0.5";
+                   runs.fd.runtime.at(runs.fd.runtime.now() + 10, [&] { app.form.Check2.click(); });
+                   app.form.Command2.click();
+                 }}));
 
 TEST(CrashRestore, TheRecordGoesWhenTheVolumeIsBackOrTheProgramClosesCleanly) {
   Runs runs;
@@ -141,7 +244,7 @@ TEST(CrashRestore, TheRecordGoesWhenTheVolumeIsBackOrTheProgramClosesCleanly) {
     app.Form_Unload();
   });
   app.form.Command2.click();
-  EXPECT_EQ(during, (Record{40, 5}));
+  EXPECT_EQ(during, (Record{40, 5, std::nullopt}));
   EXPECT_FALSE(std::filesystem::exists(runs.recordPath())) << "the shutdown put the level back";
   EXPECT_EQ(runs.master(), 40u);
 }
@@ -156,8 +259,9 @@ TEST(CrashRestore, TheEarliestFeatureDecidesTheLevelToPutBack) {
   app.form.Text1_3.text = "3";
   app.form.Text1_0.text = "0.5";
   app.form.Command2.click();  // the ad-break dim inside it remembers 5
-  EXPECT_EQ(inside, (Record{40, 3}));
-  EXPECT_EQ(runs.record(), (Record{40, 5})) << "the ad-break dim put back the cycle's level";
+  EXPECT_EQ(inside, (Record{40, 3, std::nullopt}));
+  EXPECT_EQ(runs.record(), (Record{40, 5, std::nullopt}))
+      << "the ad-break dim put back the cycle's level";
   app.form.Check2.click();
   EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
 }
@@ -177,30 +281,55 @@ TEST(CrashRestore, RecordsTheLevelWrittenEvenWhileTheMixerStillReadsTheOldOne) {
     } else {
       app.form.Command2.click();
     }
-    EXPECT_EQ(seen, (Record{40, 5})) << (cycle ? "dim cycle" : "ad-break dim");
+    EXPECT_EQ(seen, (Record{40, 5, std::nullopt})) << (cycle ? "dim cycle" : "ad-break dim");
   }
 }
 
-TEST(CrashRestore, AVolumeTheUserChangedAfterTheCrashIsLeftAndTheRecordDropped) {
-  Runs runs;
-  runs.writeRecord(CrashRestore::format({40, 5}));
-  runs.setMaster(60);
-  MainController& app = runs.start();
-  EXPECT_EQ(runs.master(), 60u);
-  EXPECT_TRUE(runs.fd.mixer.writes.empty());
-  EXPECT_EQ(app.form.statusLine.caption, "");
-  EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
+struct RecordCase {
+  Record left;
+  std::uint32_t masterAtStart;
+  std::uint32_t masterAfter;
+};
+
+// A record puts back its level only when the master reads a level the crashed run may have left,
+// and only upwards; either way it goes, with the temporaries of a record write cut short.
+TEST(CrashRestore, ARecordPutsBackOnlyALevelItLeftAndNeverTurnsTheVolumeDown) {
+  for (const RecordCase& c : {RecordCase{{40, 5, std::nullopt}, 5, 40},
+                              RecordCase{{40, 5, 2}, 2, 40},  // killed before or after the write
+                              RecordCase{{40, 5, 2}, 5, 40},
+                              RecordCase{{40, 5, std::nullopt}, 60, 60},  // the user's level since
+                              RecordCase{{40, 2, 0}, 1, 40},  // cut between the channels
+                              RecordCase{{40, 5, 2}, 6, 6},
+                              RecordCase{{5, 50, std::nullopt}, 50, 50},  // would turn it down
+                              RecordCase{{40, 40, 5}, 40, 40}}) {
+    const std::string what = CrashRestore::format(c.left) + "at " + std::to_string(c.masterAtStart);
+    Runs runs(c.masterAtStart);
+    runs.writeRecord(CrashRestore::format(c.left));
+    const std::string debris = runs.recordPath() + ".tavo-tmp.Ab12yZ";
+    std::ofstream(debris) << "put back";
+    MainController& app = runs.start();
+    EXPECT_EQ(runs.master(), c.masterAfter) << what;
+    EXPECT_EQ(runs.fd.mixer.writes.size(), c.masterAfter == c.masterAtStart ? 0u : 1u) << what;
+    EXPECT_EQ(app.form.statusLine.caption.empty(), c.masterAfter == c.masterAtStart) << what;
+    EXPECT_FALSE(std::filesystem::exists(runs.recordPath())) << what;
+    EXPECT_FALSE(std::filesystem::exists(debris)) << what;
+  }
 }
 
-TEST(CrashRestore, WithoutAMixerTheRecordWaitsForAStartThatHasOne) {
-  TestFolder folder;
-  FakeDesktop fd;
-  fd.system.folder = folder.path();
-  std::ofstream(folder.path() + "/tavo.restore") << CrashRestore::format({40, 5});
-  MainController app(fd.desktop, {"help@tavo.example", "help.html"});
-  app.Form_Load();
-  EXPECT_TRUE(std::filesystem::exists(folder.path() + "/tavo.restore"));
-  EXPECT_EQ(app.form.statusLine.caption, "");
+// Without a mixer the window says so and tries again; the record waits for the mixer and is used
+// as soon as it opens.
+TEST(CrashRestore, WithoutAMixerTheRecordWaitsUntilTheMixerOpens) {
+  Runs runs(5);
+  runs.writeRecord(CrashRestore::format({40, 5, std::nullopt}));
+  runs.fd.mixer.openFails = true;
+  MainController& app = runs.start();
+  EXPECT_TRUE(std::filesystem::exists(runs.recordPath()));
+  EXPECT_EQ(app.form.statusLine.caption, MixerConnection::kFailedNote);
+  runs.fd.mixer.openFails = false;
+  runs.fd.runtime.runFor(3);
+  EXPECT_EQ(runs.master(), 40u);
+  EXPECT_EQ(app.form.statusLine.caption, "Volume put back to 40 %: Tavo had ended with it at 5 %.");
+  EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
 }
 
 TEST(CrashRestore, ARecordThatIsNotOneIsDroppedWithoutTouchingTheVolume) {
@@ -217,7 +346,7 @@ TEST(CrashRestore, ARecordThatIsNotOneIsDroppedWithoutTouchingTheVolume) {
 
 TEST(CrashRestore, TheNoteAboutTheLastRunGoesWhenTheVolumeIsHeldAgain) {
   Runs runs(5);
-  runs.writeRecord(CrashRestore::format({40, 5}));
+  runs.writeRecord(CrashRestore::format({40, 5, std::nullopt}));
   MainController& app = runs.start();
   ASSERT_NE(app.form.statusLine.caption, "");
   app.form.Check2.click();

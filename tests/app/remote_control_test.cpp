@@ -10,6 +10,8 @@
 namespace tavo {
 namespace {
 
+RemoteRefusal disabled(const std::string& why) { return {RemoteRefusal::Kind::Disabled, why}; }
+
 struct ButtonCase {
   RemoteAction action;
   std::string control;
@@ -32,7 +34,8 @@ TEST(RemoteControl, EachActionPressesItsButtonOnlyWhileItIsEnabled) {
     ASSERT_NE(button, nullptr) << c.control;
     button->onClick = [&pressed, name = c.control] { pressed.push_back(name); };
     button->enabled = false;
-    EXPECT_EQ(r.app.remote().refusal(c.action), "\"" + button->caption + "\" is disabled now");
+    EXPECT_EQ(r.app.remote().refusal(c.action),
+              disabled("\"" + button->caption + "\" is disabled now"));
     r.app.remote().run(c.action);
     EXPECT_TRUE(pressed.empty()) << c.control;
     button->enabled = true;
@@ -46,7 +49,7 @@ TEST(RemoteControl, EachActionPressesItsButtonOnlyWhileItIsEnabled) {
 TEST(RemoteControl, DimRunsTheAdBreakDimWithItsBusyLockAndStopEndsIt) {
   VolumeRig r;
   RemoteControl& remote = r.app.remote();
-  std::optional<std::string> refusedInside;
+  std::optional<RemoteRefusal> refusedInside;
   RemoteStatus inside;
   r.fd.runtime.at(10.5, [&] {
     refusedInside = remote.refusal(RemoteAction::Dim);
@@ -55,7 +58,7 @@ TEST(RemoteControl, DimRunsTheAdBreakDimWithItsBusyLockAndStopEndsIt) {
     remote.run(RemoteAction::Stop);
   });
   remote.run(RemoteAction::Dim);
-  EXPECT_EQ(refusedInside, "\"dim AD vol\" is disabled now");
+  EXPECT_EQ(refusedInside, disabled("\"dim AD vol\" is disabled now"));
   EXPECT_TRUE(inside.dimRunning);
   EXPECT_EQ(inside.dimSecondsLeft, 49) << "the pass at 11 s has 49 seconds of 60 to go";
   EXPECT_EQ(r.writes(), (Writes{{0, 5}, {11, 40}})) << "one dim, ended by STOP";
@@ -100,12 +103,47 @@ TEST(RemoteControl, NothingRunsOnceTheWindowHasClosed) {
   r.app.Form_Unload();
   for (RemoteAction action :
        {RemoteAction::Stop, RemoteAction::Dim, RemoteAction::ToggleDimCycle}) {
-    EXPECT_EQ(r.app.remote().refusal(action), "Tavo is closing");
+    EXPECT_EQ(r.app.remote().refusal(action), disabled("Tavo is closing"));
     r.app.remote().run(action);
   }
   EXPECT_EQ(r.form.Check2.value, 0);
   EXPECT_EQ(r.form.state.stopflag, 0);
   EXPECT_TRUE(r.writes().empty());
+}
+
+// Behind a modal box nothing can be pressed; the notice a handler shows is what the caller hears.
+TEST(RemoteControl, BehindAnOpenBoxEveryPressIsBusyAndTheBoxTextIsTold) {
+  VolumeRig r;
+  RemoteControl& remote = r.app.remote();
+  r.form.Text1_0.text = "abc";
+  r.fd.dialogs.secondsPerBox = 5;
+  std::vector<std::optional<std::string>> told;
+  std::vector<std::optional<RemoteRefusal>> refusals;
+  r.fd.runtime.at(1, [&] {
+    for (RemoteAction action : {RemoteAction::Dim, RemoteAction::Stop, RemoteAction::Preset1h})
+      refusals.push_back(remote.refusal(action));
+    remote.run(RemoteAction::Stop);
+  });
+  remote.watchForBox([&](const std::optional<std::string>& notice) { told.push_back(notice); });
+  remote.run(RemoteAction::Dim);
+  ASSERT_EQ(r.fd.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(told, std::vector<std::optional<std::string>>{r.fd.dialogs.boxes[0].request.text});
+  const RemoteRefusal busy{RemoteRefusal::Kind::Busy, "a message box is open in Tavo"};
+  EXPECT_EQ(refusals, (std::vector<std::optional<RemoteRefusal>>{busy, busy, busy}));
+  EXPECT_EQ(r.form.state.stopflag, 0) << "STOP behind the box was not pressed";
+  EXPECT_FALSE(remote.refusal(RemoteAction::Stop)) << "the box has closed";
+
+  r.form.Text1_0.text = "0";
+  remote.run(RemoteAction::Dim);
+  EXPECT_EQ(told.size(), 1u) << "told once, and a handler without a box tells nothing";
+
+  // A question is what the press is for: no notice.
+  remote.watchForBox([&](const std::optional<std::string>& notice) { told.push_back(notice); });
+  remote.run(RemoteAction::CountUpStart);
+  ASSERT_EQ(r.fd.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(r.fd.dialogs.boxes[1].request.style, BoxStyle::YesNo);
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_EQ(told.back(), std::nullopt);
 }
 
 TEST(RemoteControl, PresetsByName) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -23,11 +24,12 @@
 #include <thread>
 #include <vector>
 
-#include "window/module1.h"
-#include "window/shared_state.h"
 #include "audio/module2.h"
 #include "platform/fake/fake_desktop.h"
 #include "private_pulse.h"
+#include "stalled_sound_server.h"
+#include "window/module1.h"
+#include "window/shared_state.h"
 
 extern char** environ;
 
@@ -95,13 +97,37 @@ TEST_F(AlsaMixerTest, PercentWrittenIsTheSinkVolume) {
 
 TEST_F(AlsaMixerTest, DefaultOpenedAheadOnAHelperThreadIsTheSameDevice) {
   AlsaMixer ahead;
-  ahead.beginOpeningDefault();
+  bool ready = false;
+  ahead.beginOpening(0, [&] { ready = true; });
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!ready && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  ASSERT_TRUE(ready) << "the opening never told it was done";
   Module2 early{ahead, m1};
   ASSERT_TRUE(early.mixopen(0));
   ASSERT_TRUE(pactl("set-sink-volume @DEFAULT_SINK@ 19650"));
   EXPECT_EQ(readUntil(early, kMasterVolume, 30), 30);
   EXPECT_TRUE(early.setvol(kMasterVolume, 60));
   EXPECT_EQ(sinkVolume(), 39300);
+}
+
+// A server that takes the connection and never answers holds up neither the caller nor the end
+// of the mixer; an open asked for meanwhile fails at once instead of waiting.
+TEST(AlsaMixerStalled, OpeningAgainstAHungServerBlocksNothing) {
+  StalledSoundServer hung;
+  ASSERT_TRUE(hung.listening());
+  bool ready = false;
+  const auto began = std::chrono::steady_clock::now();
+  {
+    AlsaMixer mixer;
+    mixer.beginOpening(0, [&] { ready = true; });
+    EXPECT_NE(mixer.open(0), 0);
+    const auto until = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  EXPECT_FALSE(ready) << "the hung server answered";
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 1500ms) << "something waited for it";
 }
 
 TEST_F(AlsaMixerTest, ReadsWhatAnotherProgramSet) {

@@ -28,8 +28,8 @@ class MainWindowTest : public ::testing::Test {
  protected:
   QWidget* widget(const char* name) { return real.widget(name); }
 
-  NoMixer noMixer;
-  test::RealWindow real{noMixer};
+  test::QuietMixer mixer;
+  test::RealWindow real{mixer};
   Form1& form = real.form;
   MainWindow& window = real.window;
   TestFolder& folder = real.folder;

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/main_controller.h"
+#include "app/mixer_connection.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/linux/absent_services.h"
 #include "platform/linux/qt_runtime.h"
@@ -26,6 +27,9 @@ struct RealWindowWith {
     system.folder = folder.path();
     FormView::attachRuntime(runtime);
     app.Form_Load();
+    // The mixer opens in the background; the tests start once it has answered.
+    waitUntil([&] { return !app.mixerConnection().opening(); }, 10);
+    FormView::refreshAll();
     window.show();
     dialogs.setMainWindow(&window);
     shell.setMainWindow(&window);
@@ -51,5 +55,14 @@ struct RealWindowWith {
 };
 
 using RealWindow = RealWindowWith<>;
+
+// A mixer that opens at once with a master volume at 40 % and reaches no sound server: for the
+// window tests that need the volume controls usable but not what they change.
+struct QuietMixerClock {
+  VirtualRuntime clock;  // only for the times of the writes it records
+};
+struct QuietMixer : QuietMixerClock, FakeMixer {
+  QuietMixer() : FakeMixer(clock) { addMasterVolume(0, 100, 40); }
+};
 
 }  // namespace tavo::test

@@ -21,6 +21,7 @@
 #include "notification_server.h"
 #include "private_bus.h"
 #include "private_pulse.h"
+#include "program/program_rig.h"
 #include "test_folder.h"
 #include "ui/x11_input.h"
 
@@ -34,7 +35,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr long kRawPerPercent = 655;
 const QString kService = QStringLiteral("org.tavo.Tavo");
 const QString kPath = QStringLiteral("/org/tavo/Tavo");
 const QString kInterface = QStringLiteral("org.tavo.Tavo");
@@ -85,37 +85,10 @@ long wmState(Display* display, Window window) {
   return value;
 }
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds within = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + within;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The default sink's level in percent when every channel has it; nothing while they differ, as
-// between the writes of the channels one after the other.
-std::optional<long> sinkPercent() {
-  const test::CommandResult r = test::run("pactl get-sink-volume @DEFAULT_SINK@");
-  if (r.status != 0) return std::nullopt;
-  // "Volume: front-left: 3275 /   5% / -78.08 dB,   front-right: 3275 / ..." on the first line.
-  const std::string line = r.output.substr(0, r.output.find('\n'));
-  std::optional<long> level;
-  for (std::size_t at = line.find(": ", line.find(':') + 1); at != std::string::npos;
-       at = line.find(": ", at + 2)) {
-    const long raw = std::strtol(line.c_str() + at + 2, nullptr, 10);
-    const long percent = (raw + kRawPerPercent / 2) / kRawPerPercent;
-    if (level && *level != percent) return std::nullopt;
-    level = percent;
-  }
-  return level;
-}
+using test::eventually;
+using test::kRawPerPercent;
+using test::readText;
+using test::sinkPercent;
 
 // Collects the PropertiesChanged signals of the service.
 class ChangeRecorder : public QObject {
@@ -177,7 +150,10 @@ class RemoteProgramTest : public ::testing::Test {
     pid = spawn();
     ASSERT_TRUE(eventually([&] { return !windowsOf(display, pid).empty(); }, 20s))
         << "no window of the program";
-    ASSERT_TRUE(eventually([&] { return tavo("--status").status == 0; })) << "no service";
+    ASSERT_TRUE(eventually([&] {
+      const test::CommandResult r = tavo("--status");
+      return r.status == 0 && r.output.find("mixer:") == std::string::npos;
+    })) << "no service, or no mixer";
   }
   void killHard() {
     ::kill(pid, SIGKILL);
@@ -194,14 +170,7 @@ class RemoteProgramTest : public ::testing::Test {
 
   // Runs the program's command line; its exit code and everything it printed.
   test::CommandResult tavo(const std::string& arguments) {
-    test::CommandResult result{-1, {}};
-    FILE* out = popen((program + " " + arguments + " 2>&1").c_str(), "r");
-    if (out == nullptr) return result;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out) != nullptr) result.output += buffer;
-    const int status = pclose(out);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return test::runProgram(program, arguments);
   }
 
   std::string restoreRecord() const { return folder.path() + "/tavo.restore"; }
@@ -268,7 +237,13 @@ TEST_F(RemoteProgramTest, TheCommandLineDrivesTheRunningTavoWithTheRulesOfItsWin
   EXPECT_NE(tavo("--status").output.find("OFF-ON dim: dim phase"), std::string::npos);
   EXPECT_EQ(tavo("--toggle-dim").status, 0);
   EXPECT_TRUE(eventually([] { return sinkPercent() == 40; }));
-  EXPECT_EQ(tavo("--toggle-play").status, 0);
+  // No music player runs: the window says so in a box, and the caller hears it as a failure.
+  const test::CommandResult play = tavo("--toggle-play");
+  EXPECT_EQ(play.status, 1);
+  EXPECT_EQ(play.output, "tavo: WinAMP window not found yet...\n");
+  const test::CommandResult behindTheBox = tavo("--stop");
+  EXPECT_EQ(behindTheBox.status, 1);
+  EXPECT_EQ(behindTheBox.output, "tavo: a message box is open in Tavo\n");
 
   EXPECT_EQ(terminate(), 0);
   std::ifstream ini(folder.path() + "/tavo.ini", std::ios::binary);

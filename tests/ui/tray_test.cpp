@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/absent_services.h"
 #include "ui/external_controls.h"
 #include "ui/real_window.h"
 
@@ -85,7 +84,7 @@ class TrayTest : public ::testing::Test {
         << "trayer took no tray selection";
   }
 
-  NoMixer mixer;
+  test::QuietMixer mixer;
   std::unique_ptr<test::RealWindow> real;
   Display* display = nullptr;
   pid_t trayer = 0;
@@ -93,18 +92,14 @@ class TrayTest : public ::testing::Test {
   QDBusConnection noBus{QStringLiteral("tray-test-no-bus")};
 };
 
-TEST_F(TrayTest, NoTrayMeansNoIconAndARealTrayShowsWhatRunsAndRunsItsMenu) {
+// The icon is made before any tray runs: the tray that starts later gets it.
+TEST_F(TrayTest, ATrayThatStartsLaterGetsTheIconWhichShowsWhatRunsAndRunsItsMenu) {
   ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray runs yet";
-  {
-    ExternalControls withoutTray(real->app, real->window, noBus);
-    EXPECT_EQ(withoutTray.tray(), nullptr);
-  }
-
-  startTrayer();
-  ASSERT_TRUE(test::waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
   ExternalControls external(real->app, real->window, noBus);
   ASSERT_NE(external.tray(), nullptr);
   TrayIcon& tray = *external.tray();
+  startTrayer();
+  ASSERT_TRUE(test::waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
   EXPECT_TRUE(test::waitUntil(
       [&] {
         return embedded(display, DefaultRootWindow(display), static_cast<unsigned long>(trayer),

@@ -1,5 +1,7 @@
 #include "platform/fake/fake_mixer.h"
 
+#include <utility>
+
 namespace tavo {
 
 namespace {
@@ -20,6 +22,20 @@ void FakeMixer::addControl(std::uint32_t lineId, std::uint32_t controlType, Mixe
                            std::uint32_t raw) {
   controls_[{lineId, controlType}] = info;
   values[info.controlId] = raw;
+}
+
+void FakeMixer::beginOpening(int, std::function<void()> ready) {
+  ++openings;
+  if (holdOpening) {
+    ready_ = std::move(ready);
+  } else {
+    ready();
+  }
+}
+
+void FakeMixer::finishOpening() {
+  holdOpening = false;
+  if (auto ready = std::exchange(ready_, nullptr)) ready();
 }
 
 int FakeMixer::open(int device) {
@@ -54,10 +70,13 @@ int FakeMixer::getValue(std::uint32_t controlId, std::uint32_t& value) {
 }
 
 int FakeMixer::setValue(std::uint32_t controlId, std::uint32_t value) {
+  const std::size_t index = writes.size();
+  if (aroundWrite) aroundWrite(index, false);
   writes.push_back({runtime_.now(), controlId, value});
   auto it = values.find(controlId);
   if (!isOpen || it == values.end()) return kError;
   it->second = value;
+  if (aroundWrite) aroundWrite(index, true);
   return 0;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -39,7 +41,16 @@ class FakeMixer : public Mixer {
   int closeCalls = 0;
   // When set, every read answers this, as a sound server that has not caught up with the writes.
   std::optional<std::uint32_t> staleReading;
+  // Runs just before (`done` false) and just after (`done` true) each write, with the write's
+  // index counted from 0: the instants a crash test looks at.
+  std::function<void(std::size_t index, bool done)> aroundWrite;
 
+  // While set, an opening waits for finishOpening(), as on a sound server that is slow to answer.
+  bool holdOpening = false;
+  void finishOpening();
+  int openings = 0;  // how often opening began
+
+  void beginOpening(int device, std::function<void()> ready) override;
   int deviceCount() override { return devices; }
   int open(int device) override;
   int lineByComponentType(std::uint32_t componentType, std::uint32_t& lineId) override;
@@ -54,6 +65,7 @@ class FakeMixer : public Mixer {
   std::map<std::uint32_t, std::uint32_t> lines_;  // component type -> line id
   std::map<std::pair<std::uint32_t, std::uint32_t>, MixerControlInfo> controls_;
   std::uint32_t pendingComponent_ = 0;
+  std::function<void()> ready_;
 };
 
 }  // namespace tavo

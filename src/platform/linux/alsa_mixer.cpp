@@ -2,11 +2,17 @@
 
 #include <alsa/asoundlib.h>
 
+#include <QMetaObject>
+#include <QObject>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace tavo {
@@ -125,39 +131,95 @@ int writeControl(snd_mixer_elem_t* elem, Kind kind, std::uint32_t value) {
 
 }  // namespace
 
+struct AlsaMixer::Opening {
+  std::mutex mutex;
+  bool abandoned = false;
+  std::optional<Opened> result;
+};
+
+AlsaMixer::AlsaMixer() : readyContext_(std::make_unique<QObject>()) {}
+
 AlsaMixer::~AlsaMixer() {
-  if (openingDefault_.valid()) {
-    const Opened opened = openingDefault_.get();
-    if (opened.handle != nullptr) snd_mixer_close(opened.handle);
-  }
+  abandonOpening();
   detach();
 }
 
-void AlsaMixer::beginOpeningDefault() {
-  if (!openingDefault_.valid())
-    openingDefault_ = std::async(std::launch::async, [] { return openHandle("default"); });
+void AlsaMixer::abandonOpening() {
+  if (!opening_) return;
+  {
+    const std::lock_guard lock(opening_->mutex);
+    opening_->abandoned = true;
+    if (opening_->result && opening_->result->handle != nullptr)
+      snd_mixer_close(opening_->result->handle);
+  }
+  opening_.reset();
+  openingDevice_ = -1;
+}
+
+void AlsaMixer::beginOpening(int device, std::function<void()> ready) {
+  abandonOpening();
+  auto opening = std::make_shared<Opening>();
+  opening_ = opening;
+  openingDevice_ = device;
+  // Detached: a connection that hangs must not hold up the program's end either.
+  auto deliver = [runner = runHandler_, ready = std::move(ready)] {
+    if (runner) {
+      runner(ready);
+    } else {
+      ready();
+    }
+  };
+  std::thread([opening, name = nameOf(device), context = readyContext_.get(),
+               deliver = std::move(deliver), reload = std::exchange(reloadConfig_, false)] {
+    // The configuration read at the first open routes "default" to the sound server only if it
+    // ran then: after a failure it is read again, to find a server that has come since.
+    if (reload) snd_config_update_free_global();
+    const Opened opened = name.empty() ? Opened{-ENODEV, nullptr} : openHandle(name);
+    const std::lock_guard lock(opening->mutex);
+    if (opening->abandoned) {
+      if (opened.handle != nullptr) snd_mixer_close(opened.handle);
+      return;
+    }
+    opening->result = opened;
+    // Posted while the mixer, and so the context, still lives: abandoning takes the same lock.
+    QMetaObject::invokeMethod(context, deliver, Qt::QueuedConnection);
+  }).detach();
+}
+
+std::string AlsaMixer::nameOf(int device) {
+  if (device == 0) return "default";
+  const std::vector<int> cards = cardNumbers();
+  if (device < 0 || static_cast<std::size_t>(device) > cards.size()) return {};
+  return "hw:" + std::to_string(cards[device - 1]);
 }
 
 int AlsaMixer::deviceCount() { return 1 + static_cast<int>(cardNumbers().size()); }
 
 int AlsaMixer::open(int device) {
   close();
-  if (device < 0) return -ENODEV;
-  std::string name = "default";
-  if (device > 0) {
-    const std::vector<int> cards = cardNumbers();
-    if (static_cast<std::size_t>(device) > cards.size()) return -ENODEV;
-    name = "hw:" + std::to_string(cards[device - 1]);
+  const std::string name = nameOf(device);
+  if (name.empty()) return -ENODEV;
+  if (opening_ && openingDevice_ == device) {
+    Opened opened{};
+    {
+      const std::lock_guard lock(opening_->mutex);
+      // Still connecting: the caller hears when it is done.
+      if (!opening_->result) return -EAGAIN;
+      opened = *opening_->result;
+      opening_->result.reset();
+    }
+    opening_.reset();
+    openingDevice_ = -1;
+    if (opened.error != 0) {
+      reloadConfig_ = true;
+      return opened.error;
+    }
+    handle_ = opened.handle;
+    deviceName_ = name;
+    return 0;
   }
   deviceName_ = name;
-  int err = 0;
-  if (device == 0 && openingDefault_.valid()) {
-    const Opened opened = openingDefault_.get();
-    err = opened.error;
-    handle_ = opened.handle;
-  } else {
-    err = attach();
-  }
+  const int err = attach();
   if (err != 0) deviceName_.clear();
   return err;
 }

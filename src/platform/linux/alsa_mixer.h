@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/mixer.h"
 
 typedef struct _snd_mixer snd_mixer_t;
 typedef struct _snd_mixer_elem snd_mixer_elem_t;
+class QObject;
 
 namespace tavo {
 
@@ -18,14 +20,18 @@ namespace tavo {
 // finds it gone, and that call is tried once more.
 class AlsaMixer : public Mixer {
  public:
-  AlsaMixer() = default;
+  AlsaMixer();
   ~AlsaMixer() override;
   AlsaMixer(const AlsaMixer&) = delete;
   AlsaMixer& operator=(const AlsaMixer&) = delete;
 
-  // Starts opening the default device on a helper thread, so that connecting to the sound server
-  // overlaps the rest of start-up; the next open(0) takes the result over.
-  void beginOpeningDefault();
+  // Opens the device on a helper thread: a sound server that never answers holds up only that
+  // thread. `ready` runs on the thread that made this mixer, through its Qt event loop; the next
+  // open(device) then takes the result over. Made before any other open of the device.
+  void beginOpening(int device, std::function<void()> ready) override;
+  // `ready` runs through this, so that what it changes is drawn at once, as after a click.
+  using HandlerRunner = std::function<void(const std::function<void()>&)>;
+  void setHandlerRunner(HandlerRunner runner) { runHandler_ = std::move(runner); }
 
   int deviceCount() override;
   int open(int device) override;
@@ -41,16 +47,25 @@ class AlsaMixer : public Mixer {
     int error;
     snd_mixer_t* handle;
   };
+  struct Opening;
   static Opened openHandle(const std::string& deviceName);
+  // The device's name; empty when there is no such device.
+  static std::string nameOf(int device);
+  // Forgets an opening under way; its thread closes what it opens.
+  void abandonOpening();
   int attach();
   void detach();
   // Handles what other programs changed meanwhile; reopens a device that has gone away.
   int handlePendingEvents();
   snd_mixer_elem_t* element(std::uint32_t lineId);
 
-  std::string deviceName_;         // empty while closed
-  snd_mixer_t* handle_ = nullptr;  // null also while a lost device could not be reopened yet
-  std::future<Opened> openingDefault_;
+  std::string deviceName_;            // empty while closed
+  snd_mixer_t* handle_ = nullptr;     // null also while a lost device could not be reopened yet
+  std::shared_ptr<Opening> opening_;  // shared with the helper thread
+  int openingDevice_ = -1;
+  std::unique_ptr<QObject> readyContext_;  // lives on this mixer's thread; receives `ready`
+  HandlerRunner runHandler_;
+  bool reloadConfig_ = false;  // the last opening failed
 };
 
 }  // namespace tavo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace tavo {
+
+class CrashRestore;
+class Form1;
+class Module2;
+
+// Opens the mixer without holding up the window: a sound server that is slow to answer, or never
+// does, keeps only the volume controls waiting. Until the mixer is open "dim AD vol" and
+// "OFF-ON dim" are greyed and the status line says why; a mixer that cannot be opened is tried
+// again, less often the longer it fails. Once open, a crashed run's level is put back.
+class MixerConnection {
+ public:
+  MixerConnection(Form1& form, Module2& module2, CrashRestore& crashRestore);
+  ~MixerConnection();
+  MixerConnection(const MixerConnection&) = delete;
+  MixerConnection& operator=(const MixerConnection&) = delete;
+
+  void start();
+  // Stops trying: the window has closed.
+  void stop();
+  // Why the volume cannot be changed now; nothing once the mixer is open.
+  std::optional<std::string> problem() const;
+  bool opening() const { return opening_; }
+  // "open", "waiting" (the first opening is under way) or "none" (it failed; trying again).
+  std::string state() const;
+
+  static constexpr const char* kWaitingNote = "Waiting for the sound server...";
+  static constexpr const char* kFailedNote =
+      "No mixer: the sound server could not be reached. Tavo keeps trying.";
+
+ private:
+  void attempt();
+  void ready();
+  void retryLater();
+  void showNote(const std::string& note);
+  void enableVolumeControls(bool enabled);
+
+  Form1& form_;
+  Module2& module2_;
+  CrashRestore& crashRestore_;
+  bool opening_ = false;
+  bool open_ = false;
+  int retrySeconds_ = 0;
+  std::optional<Runtime::TimerId> retry_;
+  std::string note_;  // the status line's note, while shown
+  // Tells a late answer of the mixer that this object is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tavo

@@ -1,0 +1,45 @@
+#include "app/watched_dialogs.h"
+
+#include <utility>
+
+namespace tavo {
+
+namespace {
+
+// Counts a modal open for its lifetime, also when a handler inside it ends the program's run.
+class OpenModal {
+ public:
+  explicit OpenModal(int& open) : open_(open) { ++open_; }
+  ~OpenModal() { --open_; }
+  OpenModal(const OpenModal&) = delete;
+  OpenModal& operator=(const OpenModal&) = delete;
+
+ private:
+  int& open_;
+};
+
+}  // namespace
+
+BoxAnswer WatchedDialogs::messageBox(const MessageBoxRequest& request) {
+  if (auto tell = std::exchange(beforeNextMessageBox, nullptr)) tell(request);
+  const OpenModal open(open_);
+  return dialogs_.messageBox(request);
+}
+
+std::string WatchedDialogs::inputBox(const std::string& prompt, const std::string& defaultText) {
+  const OpenModal open(open_);
+  return dialogs_.inputBox(prompt, defaultText);
+}
+
+void WatchedDialogs::showModal(Form& form) {
+  const OpenModal open(open_);
+  dialogs_.showModal(form);
+}
+
+Desktop withDialogs(const Desktop& desktop, Dialogs& dialogs) {
+  return Desktop{desktop.runtime, dialogs,         desktop.launcher, desktop.windows,
+                 desktop.shell,   desktop.player,  desktop.sound,    desktop.mixer,
+                 desktop.system,  desktop.notifier};
+}
+
+}  // namespace tavo

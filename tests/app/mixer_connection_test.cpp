@@ -1,0 +1,78 @@
+#include "app/mixer_connection.h"
+
+#include <gtest/gtest.h>
+
+#include "app/main_controller.h"
+#include "app/remote_control.h"
+#include "platform/fake/fake_desktop.h"
+#include "test_folder.h"
+
+namespace tavo {
+namespace {
+
+struct Rig {
+  Rig() {
+    fd.system.folder = folder.path();
+    fd.mixer.addMasterVolume(0, 100, 40);
+  }
+  TestFolder folder;
+  FakeDesktop fd;
+  MainController app{fd.desktop, {"help@tavo.example", "help.html"}};
+  Form1& form = app.form;
+};
+
+// A sound server slow to answer keeps only the volume controls waiting, greyed, with a note; the
+// remote is told why, and Ctrl+D does nothing meanwhile.
+TEST(MixerConnection, TheVolumeControlsWaitVisiblyUntilTheMixerAnswers) {
+  Rig r;
+  r.fd.mixer.holdOpening = true;
+  r.app.Form_Load();
+  EXPECT_FALSE(r.form.Command2.enabled);
+  EXPECT_FALSE(r.form.Check2.enabled);
+  EXPECT_EQ(r.form.statusLine.caption, MixerConnection::kWaitingNote);
+  EXPECT_EQ(r.app.remote().status().mixer, "waiting");
+  EXPECT_EQ(
+      r.app.remote().refusal(RemoteAction::Dim),
+      (RemoteRefusal{RemoteRefusal::Kind::Disabled, "Tavo is still waiting for the sound server"}));
+  EXPECT_FALSE(r.app.remote().refusal(RemoteAction::Stop)) << "what needs no mixer goes on";
+  r.form.menu[2].onClick();  // "Toggle dim"
+  EXPECT_EQ(r.form.Check2.value, 0);
+  EXPECT_TRUE(r.fd.mixer.writes.empty());
+
+  r.fd.mixer.finishOpening();
+  EXPECT_TRUE(r.form.Command2.enabled);
+  EXPECT_TRUE(r.form.Check2.enabled);
+  EXPECT_EQ(r.form.statusLine.caption, "");
+  EXPECT_EQ(r.app.remote().status().mixer, "open");
+  EXPECT_FALSE(r.app.remote().refusal(RemoteAction::Dim));
+}
+
+// A mixer that cannot be opened is said so in the window and tried again, less often the longer
+// it fails, until it opens; the window's close ends the trying.
+TEST(MixerConnection, AMixerThatCannotBeOpenedIsSaidAndTriedAgain) {
+  Rig r;
+  r.fd.mixer.openFails = true;
+  r.app.Form_Load();
+  EXPECT_EQ(r.form.statusLine.caption, MixerConnection::kFailedNote);
+  EXPECT_EQ(r.app.remote().status().mixer, "none");
+  EXPECT_EQ(r.app.remote().refusal(RemoteAction::Dim)->message,
+            "Tavo has no mixer: the sound server could not be reached");
+  EXPECT_FALSE(r.form.Command2.enabled);
+  r.fd.runtime.runFor(2 + 4 + 8 + 1);
+  EXPECT_EQ(r.fd.mixer.openings, 4) << "at 0, 2, 6 and 14 s";
+  r.fd.mixer.openFails = false;
+  r.fd.runtime.runFor(16);
+  EXPECT_EQ(r.fd.mixer.openings, 5);
+  EXPECT_EQ(r.form.statusLine.caption, "");
+  EXPECT_TRUE(r.form.Command2.enabled);
+
+  Rig closed;
+  closed.fd.mixer.openFails = true;
+  closed.app.Form_Load();
+  closed.app.Form_Unload();
+  closed.fd.runtime.runFor(100);
+  EXPECT_EQ(closed.fd.mixer.openings, 1);
+}
+
+}  // namespace
+}  // namespace tavo

@@ -1,0 +1,232 @@
+// The shipped program against callers that do not play by the rules: a sound server that never
+// answers, many starts at once, a flood of presses behind a message box, a message of 100 MB, a
+// question about an interface it does not have, options it does not know.
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QString>
+#include <QVariantMap>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "program/program_rig.h"
+#include "stalled_sound_server.h"
+
+namespace tavo {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ProgramRig;
+
+const QString kService = QStringLiteral("org.tavo.Tavo");
+const QString kPath = QStringLiteral("/org/tavo/Tavo");
+
+class HostileCallers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("TAVO_TEST_PULSE") == nullptr)
+      GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
+    if (const auto problem = tavo.problem()) FAIL() << *problem;
+  }
+  // The service's answer to `--status` within `within`.
+  std::optional<std::string> statusWithin(std::chrono::milliseconds within) {
+    std::optional<std::string> status;
+    test::eventually(
+        [&] {
+          const test::CommandResult r = tavo.tavo("--status");
+          if (r.status == 0) status = r.output;
+          return status.has_value();
+        },
+        within);
+    return status;
+  }
+
+  ProgramRig tavo{TAVO_BINARY};
+};
+
+// The window, the service and a second start do not wait for a sound server that never answers;
+// what needs the mixer says it waits.
+TEST_F(HostileCallers, AHungSoundServerHoldsUpNothingButTheVolume) {
+  test::StalledSoundServer hung;
+  ASSERT_TRUE(hung.listening());
+  const auto began = std::chrono::steady_clock::now();
+  tavo.spawn();
+  const std::optional<std::string> status = statusWithin(5s);
+  ASSERT_TRUE(status) << "the service did not answer";
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+  EXPECT_NE(status->find("mixer: waiting for the sound server"), std::string::npos) << *status;
+  const test::CommandResult dim = tavo.tavo("--dim");
+  EXPECT_EQ(dim.status, 1);
+  EXPECT_EQ(dim.output, "tavo: Tavo is still waiting for the sound server\n");
+
+  const auto second = std::chrono::steady_clock::now();
+  EXPECT_EQ(tavo.tavo("").status, 0) << "a second start raises the first and ends";
+  EXPECT_LT(std::chrono::steady_clock::now() - second, 3s);
+}
+
+// Of ten starts at once only the one that stays reaches the sound server: the single instance is
+// decided first.
+TEST_F(HostileCallers, OfTenStartsAtOnceOnlyTheOneThatStaysReachesTheSoundServer) {
+  test::StalledSoundServer hung;
+  ASSERT_TRUE(hung.listening());
+  // How many connections one Tavo makes on its own.
+  tavo.spawn();
+  ASSERT_TRUE(statusWithin(5s));
+  std::this_thread::sleep_for(500ms);
+  const int one = hung.connections();
+  ASSERT_GE(one, 1);
+  tavo.killHard();
+
+  std::vector<pid_t> starts;
+  for (int i = 0; i < 10; ++i) starts.push_back(tavo.spawn());
+  int ended = 0;
+  for (pid_t p : starts)
+    if (test::eventually([&] { return ::waitpid(p, nullptr, WNOHANG) == p; }, 5s)) ++ended;
+  EXPECT_EQ(ended, 9);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(hung.connections() - one, one) << "the nine that ended reached it too";
+  for (pid_t p : starts) ::kill(p, SIGKILL), ::waitpid(p, nullptr, 0);
+}
+
+// A sound server that comes after Tavo is found: the mixer is tried again until it opens.
+TEST_F(HostileCallers, ASoundServerThatComesLaterIsFound) {
+  tavo.soundServer().stop();
+  tavo.spawn();
+  const std::optional<std::string> status = statusWithin(5s);
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->find("mixer: none"), std::string::npos) << *status;
+  ASSERT_TRUE(tavo.soundServer().start());
+  ASSERT_TRUE(test::setSinkPercent(40));
+  EXPECT_TRUE(test::eventually(
+      [&] { return tavo.tavo("--status").output.find("mixer:") == std::string::npos; }, 20s))
+      << "the mixer never opened: " << tavo.tavo("--status").output;
+  EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
+  EXPECT_TRUE(test::eventually([] { return test::sinkPercent() == 5; }, 3s));
+}
+
+// Of ten starts at once one stays, and it has the mixer.
+TEST_F(HostileCallers, TenStartsAtOnceLeaveOneTavoWithAMixer) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<pid_t> starts;
+    for (int i = 0; i < 10; ++i) starts.push_back(tavo.spawn());
+    int running = 0;
+    for (pid_t p : starts) {
+      int status = 0;
+      const bool ended = test::eventually([&] { return ::waitpid(p, &status, WNOHANG) == p; }, 5s);
+      if (!ended) {
+        ++running;
+        continue;
+      }
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(running, 1);
+    const std::optional<std::string> status = statusWithin(5s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(test::eventually(
+        [&] { return tavo.tavo("--status").output.find("mixer:") == std::string::npos; }, 5s))
+        << *status;
+    EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
+    EXPECT_TRUE(test::eventually([] { return test::sinkPercent() == 5; }, 3s)) << "it dims";
+    EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
+    EXPECT_TRUE(test::eventually([] { return test::sinkPercent() == 40; }, 3s));
+    for (pid_t p : starts) ::kill(p, SIGTERM);
+    for (pid_t p : starts) ::waitpid(p, nullptr, 0);
+  }
+}
+
+// A flood of presses whose handler refuses its field: one box, the caller of that press told its
+// text, every other press told a box is open; the service answers all the while.
+TEST_F(HostileCallers, AFloodOfPressesBehindAMessageBoxStacksNoBoxes) {
+  tavo.settings("abc", "5");
+  ASSERT_TRUE(tavo.start());
+  const std::string command = "for p in $(seq 8); do (for i in $(seq 25); do " + tavo.program() +
+                              " --dim 2>&1 & done; wait) & done; wait";
+  const test::CommandResult flood = test::run(command);
+  int failed = 0, busy = 0, other = 0;
+  std::size_t at = 0;
+  for (std::size_t end; (end = flood.output.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = flood.output.substr(at, end - at);
+    if (line == "tavo: a message box is open in Tavo")
+      ++busy;
+    else if (line.rfind("tavo: \"dim ad [min]\"", 0) == 0)
+      ++failed;
+    else
+      ++other;
+  }
+  EXPECT_EQ(failed, 1) << flood.output.substr(0, 2000);
+  EXPECT_EQ(busy, 199);
+  EXPECT_EQ(other, 0) << flood.output.substr(0, 2000);
+  EXPECT_TRUE(statusWithin(2s));
+}
+
+// A message of 100 MB is refused, and the service goes on answering.
+TEST_F(HostileCallers, AHugeMessageIsRefusedAndTheServiceStaysResponsive) {
+  ASSERT_TRUE(tavo.start());
+  QDBusConnection client = QDBusConnection::sessionBus();
+  ASSERT_TRUE(client.isConnected());
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kService, kPath, QStringLiteral("org.tavo.Tavo"), QStringLiteral("WorkTimerPreset"));
+  call << QString(100'000'000, QLatin1Char('x'));
+  const auto began = std::chrono::steady_clock::now();
+  const QDBusMessage reply = client.call(call, QDBus::Block, 60000);
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_EQ(reply.errorName(), QStringLiteral("org.tavo.Tavo.Error.UnknownPreset"));
+  EXPECT_LT(reply.errorMessage().size(), 200);
+  EXPECT_LT(took, 10s);
+  std::printf("a 100 MB preset name was answered in %.1f s\n",
+              std::chrono::duration<double>(took).count());
+  EXPECT_TRUE(statusWithin(2s)) << "the service no longer answers";
+  EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
+}
+
+// Properties of an interface the object does not have: the standard error, not Tavo's.
+TEST_F(HostileCallers, PropertiesOfAnUnknownInterfaceAreTheStandardError) {
+  ASSERT_TRUE(tavo.start());
+  QDBusConnection client = QDBusConnection::sessionBus();
+  auto getAll = [&](const QString& interface) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("GetAll"));
+    call << interface;
+    return client.call(call);
+  };
+  const QDBusMessage unknown = getAll(QStringLiteral("org.example.Nothing"));
+  EXPECT_EQ(unknown.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"));
+  const QDBusMessage own = getAll(QStringLiteral("org.tavo.Tavo"));
+  ASSERT_EQ(own.type(), QDBusMessage::ReplyMessage);
+  const QVariantMap properties = qdbus_cast<QVariantMap>(own.arguments().value(0));
+  EXPECT_TRUE(properties.contains(QStringLiteral("DimRunning")));
+  EXPECT_EQ(properties.value(QStringLiteral("Mixer")), QStringLiteral("open"));
+}
+
+// A wrong option, with one dash or two, prints the usage and exits 2, and the running Tavo hears
+// nothing of it; the toolkit's -platform still starts the window.
+TEST_F(HostileCallers, UnknownOptionsPrintTheUsageAndTouchNothing) {
+  tavo.settings("5", "5");
+  ASSERT_TRUE(tavo.start());
+  for (const char* arguments :
+       {"-dim", "-x", "-version", "--bogus", "-stop", "-platform", "-display :0 --dim", "stop"}) {
+    const test::CommandResult r = tavo.tavo(arguments);
+    EXPECT_EQ(r.status, 2) << arguments;
+    EXPECT_NE(r.output.find("Usage: tavo [OPTION]"), std::string::npos) << arguments;
+  }
+  EXPECT_EQ(test::settledSinkPercent(), 40) << "no dim started";
+  EXPECT_EQ(tavo.tavo("--status").output.rfind("dim AD vol: off", 0), 0u);
+  tavo.stop();
+
+  const pid_t offscreen = ::fork();
+  if (offscreen == 0) {
+    ::execl(tavo.program().c_str(), tavo.program().c_str(), "-platform", "offscreen", nullptr);
+    ::_exit(127);
+  }
+  EXPECT_TRUE(statusWithin(10s)) << "-platform offscreen started the window";
+  ::kill(offscreen, SIGTERM);
+  ::waitpid(offscreen, nullptr, 0);
+}
+
+}  // namespace
+}  // namespace tavo

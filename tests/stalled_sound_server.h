@@ -1,0 +1,73 @@
+#pragma once
+
+// A sound server that has hung: a Unix socket that accepts every connection, counts it and never
+// answers. PULSE_SERVER points at it for its lifetime.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavo::test {
+
+class StalledSoundServer {
+ public:
+  StalledSoundServer() {
+    if (const char* old = std::getenv("PULSE_SERVER")) previous_ = old;
+    char pattern[] = "/tmp/tavo-stalled-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    dir_ = pattern;
+    const std::string path = dir_ + "/native";
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd_, 64) != 0)
+      return;
+    setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+    listening_ = true;
+    // Accepted and kept open, never read; ends when the socket is shut down.
+    acceptor_ = std::thread([this] {
+      for (int client; (client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+        clients_.push_back(client);
+        ++connections_;
+      }
+    });
+  }
+  ~StalledSoundServer() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+    if (acceptor_.joinable()) acceptor_.join();
+    for (int client : clients_) ::close(client);
+    if (fd_ >= 0) ::close(fd_);
+    if (previous_)
+      setenv("PULSE_SERVER", previous_->c_str(), 1);
+    else
+      unsetenv("PULSE_SERVER");
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  StalledSoundServer(const StalledSoundServer&) = delete;
+  StalledSoundServer& operator=(const StalledSoundServer&) = delete;
+
+  bool listening() const { return listening_; }
+  int connections() const { return connections_; }
+
+ private:
+  std::string dir_;
+  int fd_ = -1;
+  bool listening_ = false;
+  std::optional<std::string> previous_;
+  std::thread acceptor_;
+  std::vector<int> clients_;  // only the acceptor touches it until it has ended
+  std::atomic<int> connections_ = 0;
+};
+
+}  // namespace tavo::test
