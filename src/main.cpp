@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
   if (const std::optional<int> exitCode = tavo::runCommandLine(argc, argv, TAVO_VERSION))
     return *exitCode;
 
+  // On a Wayland session the window stays on XWayland, where its attention hint and taking the
+  // focus back after a start work, unless the user picked a platform.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavo"));
   QApplication::setDesktopFileName(QStringLiteral("tavo"));
