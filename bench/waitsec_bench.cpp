@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 #include "window/shared_state.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/linux/absent_services.h"

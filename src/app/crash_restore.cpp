@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "audio/module2.h"
+#include "audio/master_volume.h"
 #include "platform/desktop.h"
 #include "settings/settings_file.h"
 #include "window/form1.h"

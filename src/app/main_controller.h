@@ -24,7 +24,7 @@ class SettingsFile;
 class StationScan;
 class TargetKeys;
 class WinAMP_Control;
-class WinampRemote;
+class MusicPlayerRemote;
 class WorkLogDialogue;
 class WorkTimer;
 
@@ -74,7 +74,7 @@ class MainController {
   std::unique_ptr<AdBreakDim> adBreakDim_;
   std::unique_ptr<DimCycle> dimCycle_;
   std::unique_ptr<WinAMP_Control> wamp_;
-  std::unique_ptr<WinampRemote> wampRemote_;
+  std::unique_ptr<MusicPlayerRemote> musicPlayerRemote_;
   std::unique_ptr<TargetKeys> targetKeys_;
   std::unique_ptr<PlayCycle> playCycle_;
   std::unique_ptr<AlertSound> alertSound_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/crash_restore.h"
-#include "audio/module2.h"
+#include "audio/master_volume.h"
 #include "window/form1.h"
 
 namespace tavo {

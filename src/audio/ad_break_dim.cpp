@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "audio/module2.h"
+#include "audio/master_volume.h"
 #include "audio/volume_fields.h"
 #include "window/form1.h"
 #include "window/numbers.h"

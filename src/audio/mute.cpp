@@ -1,6 +1,6 @@
 #include "audio/mute.h"
 
-#include "audio/module2.h"
+#include "audio/master_volume.h"
 #include "window/form1.h"
 #include "window/numbers.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/module2.h"
+#include "audio/master_volume.h"
 #include "window/form1.h"
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 
 namespace tavo {
 

@@ -8,7 +8,7 @@
 #include "audio/dim_cycle.h"
 #include "platform/send_keys.h"
 #include "players/target_keys.h"
-#include "players/winamp_control.h"
+#include "players/music_player_control.h"
 #include "window/form1.h"
 #include "window/numbers.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 
 namespace tavo {
 

@@ -91,11 +91,11 @@ class Form1 : public Form {
   std::string Label4 = "1";  // the next station of the scan
 
   // --- window timers ---
-  WindowTimer Timer1;
-  WindowTimer Timer2;
-  WindowTimer Timer2a;
-  WindowTimer Timer3;
-  WindowTimer Timer4;
+  WindowTimer Timer1;   // the scan: the next station every "scan duration" seconds
+  WindowTimer Timer2;   // the dim cycle's minute
+  WindowTimer Timer2a;  // the work timer's count
+  WindowTimer Timer3;   // the play cycle's minute
+  WindowTimer Timer4;   // the alert's window flasher
 
   // --- shared state and values of the window ---
   SharedState state;

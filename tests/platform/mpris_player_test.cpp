@@ -204,8 +204,8 @@ struct AnsweringDialogs : Dialogs {
 };
 
 // The main window on the real runtime, launcher and player remote, the rest fakes.
-struct CallWampRig {
-  explicit CallWampRig(MprisPlayer& remote, const std::string& folder) : remote(remote) {
+struct CallMusicPlayerRig {
+  explicit CallMusicPlayerRig(MprisPlayer& remote, const std::string& folder) : remote(remote) {
     system.folder = folder;
   }
   QtRuntime runtime;
@@ -223,7 +223,7 @@ struct CallWampRig {
 
 TEST_F(MprisPlayerTest, CallWampWaitsForAPlayerThatAppearsTwoSecondsAfterItsStart) {
   start("already-playing", {"--status", "Playing"});
-  CallWampRig rig(remote, folder.path());
+  CallMusicPlayerRig rig(remote, folder.path());
   MainController& app = rig.app;
   AnsweringDialogs& dialogs = rig.dialogs;
   app.form.state.wamppath =
@@ -260,7 +260,7 @@ TEST_F(MprisPlayerTest, CallWampPlaysAndPausesTheStartedPlayerNotTheUsersOfTheSa
   remote.expectPlayer(0, kPlayer.toStdString(), false);
   EXPECT_EQ(remote.findWindow("Winamp v1.x"), users) << "by name once the wait is over";
 
-  CallWampRig rig(remote, folder.path());
+  CallMusicPlayerRig rig(remote, folder.path());
   rig.app.form.state.wamppath =
       (kPlayer + " --name " + program + ".instance2 --delay-ms 1500" + " --log " + logOf("started"))
           .toStdString();

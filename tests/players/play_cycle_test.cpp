@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "players/wamp_rig.h"
+#include "players/music_player_rig.h"
 
 namespace tavo {
 namespace {

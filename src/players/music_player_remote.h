@@ -7,9 +7,9 @@ class WinAMP_Control;
 
 // The main window's controls of the music player: "call w-amp", the reget button and
 // "pause wamp".
-class WinampRemote {
+class MusicPlayerRemote {
  public:
-  WinampRemote(Form1& form, WinAMP_Control& wamp) : form_(form), wamp_(wamp) {}
+  MusicPlayerRemote(Form1& form, WinAMP_Control& wamp) : form_(form), wamp_(wamp) {}
 
   // "call w-amp": start the player, find it, let the user load something, then Play. When the
   // player cannot be started or found, the program ends through its normal close, so nothing

@@ -1,4 +1,4 @@
-#include "players/winamp_control.h"
+#include "players/music_player_control.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "players/winamp_remote.h"
+#include "players/music_player_remote.h"
 
 #include <string>
 
-#include "players/winamp_control.h"
+#include "players/music_player_control.h"
 #include "window/form1.h"
 
 namespace tavo {
@@ -17,12 +17,12 @@ void tell(Form1& form, const char* text) {
 }
 }  // namespace
 
-void WinampRemote::tellAndEnd(const char* text) {
+void MusicPlayerRemote::tellAndEnd(const char* text) {
   tell(form_, text);
   if (!form_.unloaded()) form_.close();
 }
 
-void WinampRemote::Command7_Click() {
+void MusicPlayerRemote::Command7_Click() {
   if (!wamp_.startwamp()) {
     tellAndEnd("Couldn't start WinAMP");
     return;
@@ -37,7 +37,7 @@ void WinampRemote::Command7_Click() {
   form_.Text2.tooltip = "wamp";
 }
 
-void WinampRemote::Command11_Click() {
+void MusicPlayerRemote::Command11_Click() {
   if (wamp_.findwamp()) {
     form_.Text2b.text = std::to_string(form_.state.wamphnd);
   } else {
@@ -46,7 +46,7 @@ void WinampRemote::Command11_Click() {
   form_.Text2.tooltip = "wamp";
 }
 
-void WinampRemote::Check5_Click() {
+void MusicPlayerRemote::Check5_Click() {
   if (form_.Check3.value == 1) {
     form_.Timer3.setEnabled(false);
     form_.Check3.setValue(0);

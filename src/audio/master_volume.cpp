@@ -1,9 +1,9 @@
-#include "audio/module2.h"
+#include "audio/master_volume.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 #include "window/numbers.h"
 
 namespace tavo {
