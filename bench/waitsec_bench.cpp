@@ -36,7 +36,7 @@ class NoDialogs : public tavo::Dialogs {
     return tavo::BoxAnswer::Ok;
   }
   std::string inputBox(const std::string&, const std::string&) override { return {}; }
-  void showModal(tavo::Form&) override {}
+  void showModal(tavo::ModalWindow&) override {}
 };
 
 void measure(const char* name, const std::function<void()>& run) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "window/crash_record.h"
 #include "window/form.h"
 #include "window/shared_state.h"
 #include "window/window_timer.h"
@@ -124,8 +125,8 @@ class Form1 : public Form {
   // The master level the shutdown would leave: that of the earliest restore, which runs last;
   // nothing when that restore gave no level.
   std::optional<int> levelToPutBack() const;
-  // Called whenever a restore is registered or cleared.
-  std::function<void()> onRestoresChanged;
+  // Told whenever a restore is registered or cleared; none: nothing is kept on disk.
+  void keepCrashRecord(CrashRecord* record) { crashRecord_ = record; }
 
   void Command1_Click();  // STOP
   void ena1();
@@ -146,11 +147,12 @@ class Form1 : public Form {
   void registerRestore(const std::string& feature, std::optional<int> level,
                        std::function<void()> restore);
   void restoresChanged() {
-    if (onRestoresChanged) onRestoresChanged();
+    if (crashRecord_) crashRecord_->restoresChanged();
   }
 
   std::vector<Restore> restoreOnClose_;
   bool unloaded_ = false;
+  CrashRecord* crashRecord_ = nullptr;
 };
 
 }  // namespace tavo

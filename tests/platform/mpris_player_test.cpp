@@ -200,7 +200,7 @@ struct AnsweringDialogs : Dialogs {
     return BoxAnswer::Ok;
   }
   std::string inputBox(const std::string&, const std::string&) override { return {}; }
-  void showModal(Form&) override {}
+  void showModal(ModalWindow&) override {}
 };
 
 // The main window on the real runtime, launcher and player remote, the rest fakes.
