@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "audio/master_volume.h"
 #include "platform/desktop.h"
 #include "settings/settings_file.h"
 #include "window/form1.h"
+#include "window/master_volume.h"
 
 namespace tavo {
 

@@ -5,8 +5,6 @@
 #include "app/remote_control.h"
 #include "audio/ad_break_dim.h"
 #include "audio/dim_cycle.h"
-#include "audio/master_volume.h"
-#include "audio/mute.h"
 #include "players/launchers.h"
 #include "players/music_player_control.h"
 #include "players/music_player_remote.h"
@@ -16,6 +14,8 @@
 #include "settings/settings_file.h"
 #include "settings/setup_dialog.h"
 #include "window/cancellable_wait.h"
+#include "window/master_volume.h"
+#include "window/mute.h"
 #include "worktimer/alerts.h"
 #include "worktimer/work_log.h"
 #include "worktimer/work_timer.h"
@@ -35,7 +35,7 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       wamp_(std::make_unique<WinAMP_Control>(form)),
       musicPlayerRemote_(std::make_unique<MusicPlayerRemote>(form, *wamp_)),
       targetKeys_(std::make_unique<TargetKeys>(form)),
-      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *dimCycle_, *targetKeys_)),
+      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *targetKeys_)),
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
       alerts_(std::make_unique<Alerts>(form, *alertSound_)),
       workLog_(std::make_unique<WorkLogDialogue>(form)),

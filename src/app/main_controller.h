@@ -57,6 +57,7 @@ class MainController {
   SettingsFile& settings() { return *settings_; }
   WinAMP_Control& wamp() { return *wamp_; }
   PlayCycle& playCycle() { return *playCycle_; }
+  WorkTimer& workTimer() { return *workTimer_; }
   StationScan& stationScan() { return *stationScan_; }
   AdBreakDim& adBreakDim() const { return *adBreakDim_; }
   CrashRestore& crashRestore() { return *crashRestore_; }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/crash_restore.h"
-#include "audio/master_volume.h"
 #include "window/form1.h"
+#include "window/master_volume.h"
 
 namespace tavo {
 

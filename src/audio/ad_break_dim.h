@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tavo {
 
 class Form1;
@@ -16,6 +18,9 @@ class AdBreakDim {
   bool running() const { return dimming_; }
   // Whole seconds until the dimmed level ends; 0 while no dim holds it.
   int secondsLeft() const { return secondsLeft_; }
+
+  // The level from before the dim, put back when it ends.
+  std::int16_t adsaved = 0;
 
  private:
   Form1& form_;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/master_volume.h"
-#include "window/form1.h"
 #include "window/cancellable_wait.h"
+#include "window/form1.h"
+#include "window/master_volume.h"
 
 namespace tavo {
 

@@ -5,10 +5,9 @@
 #include <limits>
 #include <optional>
 
-#include "audio/dim_cycle.h"
 #include "platform/send_keys.h"
-#include "players/target_keys.h"
 #include "players/music_player_control.h"
+#include "players/target_keys.h"
 #include "window/form1.h"
 #include "window/numbers.h"
 
@@ -70,9 +69,9 @@ void PlayCycle::Check3_Click() {
     f.state.playphase = 0;
     f.updatecolor(f.state.playphase);
     f.Timer3.setEnabled(true);
-    f.kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
-    f.cnt3 = 0;
-    dimCycle_.add2combo();
+    kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
+    cnt3 = 0;
+    form_.add2combo();
   } else {
     if (f.state.playphase == 0) wamp_.wampcmd(kWampPauseUnpause);
     f.Timer3.setEnabled(false);
@@ -88,9 +87,9 @@ void PlayCycle::Check7_Click() {
     sendToTarget("skey1", kStartPauseMs);
     f.state.playphase = 0;
     f.Timer3.setEnabled(true);
-    f.kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
-    f.cnt3 = 0;
-    dimCycle_.add2combo();
+    kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
+    cnt3 = 0;
+    form_.add2combo();
   } else {
     if (f.state.playphase == 0) sendToTarget("skey2", kStartPauseMs);
     f.Timer3.setEnabled(false);
@@ -99,8 +98,8 @@ void PlayCycle::Check7_Click() {
 
 void PlayCycle::Timer3_Timer() {
   Form1& f = form_;
-  f.cnt3 = static_cast<std::int16_t>(f.cnt3 + 1);
-  if (f.cnt3 != f.kcnt3) return;
+  cnt3 = static_cast<std::int16_t>(cnt3 + 1);
+  if (cnt3 != kcnt3) return;
   f.state.playphase = static_cast<std::int16_t>(~f.state.playphase);
   f.updatecolor(f.state.playphase);
   const bool toNoDim = f.state.playphase != 0;
@@ -109,11 +108,11 @@ void PlayCycle::Timer3_Timer() {
   const char* keys = toNoDim ? "skey1" : "skey2";
   const std::optional<std::int16_t> length = wholeNumber<std::int16_t>(field.text);
   // A length that is no number makes a phase that never ends, like a length of 0.
-  f.kcnt3 = length.value_or(0);
+  kcnt3 = length.value_or(0);
   const std::string tag = f.Text2.tooltip;
   if (tag == "wamp") wamp_.wampcmd(kWampPauseUnpause);
   if (tag == "pdvd") sendToTarget(keys, kPhasePauseMs);
-  f.cnt3 = 0;
+  cnt3 = 0;
   if (!length) tell(f, lengthMessage(label) + " This phase lasts until the cycle is switched off.");
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tavo {
 
-class DimCycle;
 class Form1;
 class TargetKeys;
 class WinAMP_Control;
@@ -16,8 +16,8 @@ struct TextBox;
 // sends depends on the target tag at that moment.
 class PlayCycle {
  public:
-  PlayCycle(Form1& form, WinAMP_Control& wamp, DimCycle& dimCycle, TargetKeys& keys)
-      : form_(form), wamp_(wamp), dimCycle_(dimCycle), keys_(keys) {}
+  PlayCycle(Form1& form, WinAMP_Control& wamp, TargetKeys& keys)
+      : form_(form), wamp_(wamp), keys_(keys) {}
 
   void Check3_Click();
   void Check7_Click();
@@ -29,6 +29,9 @@ class PlayCycle {
   // is sent.
   void sendToTarget(const std::string& setting, int pauseMs);
 
+  // The minutes counted in the current phase, and the phase's length.
+  std::int16_t cnt3 = 0, kcnt3 = 0;
+
  private:
   // True when the cycle may start: the first phase's length is a whole number of minutes.
   bool firstPhaseLengthOk(CheckBox& box);
@@ -36,7 +39,6 @@ class PlayCycle {
 
   Form1& form_;
   WinAMP_Control& wamp_;
-  DimCycle& dimCycle_;
   TargetKeys& keys_;
 };
 

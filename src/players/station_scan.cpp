@@ -4,9 +4,9 @@
 #include <cctype>
 #include <optional>
 
-#include "audio/mute.h"
 #include "players/target_keys.h"
 #include "window/form1.h"
+#include "window/mute.h"
 #include "window/numbers.h"
 
 namespace tavo {

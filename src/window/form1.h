@@ -101,9 +101,8 @@ class Form1 : public Form {
   // --- shared state and values of the window ---
   SharedState state;
   std::int32_t procid = 0;
-  std::int16_t cnt3 = 0, kcnt3 = 0, i10 = 0;
+  std::int16_t i10 = 0;
   int savedvol = 0;
-  std::int16_t adsaved = 0;
 
   Desktop& desktop;
   Module1& module1() { return *module1_; }
@@ -133,6 +132,8 @@ class Form1 : public Form {
   void disa1();
   void Command8_Click();  // dock
   void updatecolor(std::int16_t flg1);
+  // Remembers the current pair of "dim [min]" and "no dim [min]" in the preset list.
+  void add2combo();
   void resetcolor();
 
  private:

@@ -23,6 +23,12 @@ class WorkTimer {
   // The minute tick.
   void Timer2a_Timer();
 
+  // 0: stopped, 1: the countdown, 2: the count-up.
+  std::int16_t timermode = 0;
+  // The count-up's warning minute, -1 for none; the alert it gives: 1 a modal box, 2 a notice.
+  std::int16_t warnat = 0;
+  std::int16_t alertoption = 0;
+
  private:
   std::int16_t counter() const;
   double total() const;

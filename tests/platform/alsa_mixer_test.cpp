@@ -24,11 +24,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio/master_volume.h"
 #include "platform/fake/fake_desktop.h"
 #include "private_pulse.h"
 #include "stalled_sound_server.h"
 #include "window/cancellable_wait.h"
+#include "window/master_volume.h"
 #include "window/shared_state.h"
 
 extern char** environ;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "worktimer/timer_rig.h"
+#include "worktimer/work_timer.h"
 
 namespace tavo {
 namespace {
@@ -111,7 +112,7 @@ TEST(Alerts, ModalAlertRestoresTheWindowAndLoopsUntilTheReminderIsAnswered) {
   r.answer({BoxAnswer::No});
   r.form.Command9[0].click();
   r.fd.dialogs.secondsPerBox = 20;
-  EXPECT_EQ(r.form.state.alertoption, 1);
+  EXPECT_EQ(r.app.workTimer().alertoption, 1);
   r.fd.runtime.runFor(kHour);
 
   EXPECT_EQ(r.fd.shell.restores, std::vector<double>{kHour});

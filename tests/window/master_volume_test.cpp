@@ -1,4 +1,4 @@
-#include "audio/master_volume.h"
+#include "window/master_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fake/fake_desktop.h"
 #include "window/cancellable_wait.h"
 #include "window/shared_state.h"
-#include "platform/fake/fake_desktop.h"
 
 namespace tavo {
 namespace {

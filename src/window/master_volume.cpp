@@ -1,4 +1,4 @@
-#include "audio/master_volume.h"
+#include "window/master_volume.h"
 
 #include <cstdint>
 #include <limits>
