@@ -58,6 +58,7 @@ class MainController {
   WinAMP_Control& wamp() { return *wamp_; }
   PlayCycle& playCycle() { return *playCycle_; }
   WorkTimer& workTimer() { return *workTimer_; }
+  Alerts& alerts() { return *alerts_; }
   StationScan& stationScan() { return *stationScan_; }
   AdBreakDim& adBreakDim() const { return *adBreakDim_; }
   CrashRestore& crashRestore() { return *crashRestore_; }

@@ -59,13 +59,13 @@ void AdBreakDim::Command2_Click() {
   bool stopped = false;
   for (int pass = 1; pass <= seconds; ++pass) {
     secondsLeft_ = seconds - pass + 1;
-    f.desktop.runtime.pumpEvents();
+    runtime_.pumpEvents();
     if (f.unloaded()) return;
     if (f.state.stopflag != 0) {
       stopped = true;
       break;
     }
-    f.desktop.runtime.sleep(1000);
+    runtime_.sleep(1000);
   }
   secondsLeft_ = 0;
 
@@ -81,8 +81,7 @@ void AdBreakDim::Command2_Click() {
   f.setFocus(f.Command2);
   // Whoever pressed STOP knows; a dim that ran out may end while the user looks elsewhere.
   if (!stopped)
-    f.desktop.notifier.notify("Ad break over",
-                              "The volume is back at " + std::to_string(adsaved) + " %.");
+    notifier_.notify("Ad break over", "The volume is back at " + std::to_string(adsaved) + " %.");
 }
 
 }  // namespace tavo

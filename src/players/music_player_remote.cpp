@@ -10,15 +10,15 @@ namespace tavo {
 namespace {
 constexpr const char* kNotFound = "Couldn't find WinAMP's Window";
 
-void tell(Form1& form, const char* text) {
+void tell(Dialogs& dialogs, const char* text) {
   MessageBoxRequest box;
   box.text = text;
-  form.desktop.dialogs.messageBox(box);
+  dialogs.messageBox(box);
 }
 }  // namespace
 
 void MusicPlayerRemote::tellAndEnd(const char* text) {
-  tell(form_, text);
+  tell(dialogs_, text);
   if (!form_.unloaded()) form_.close();
 }
 
@@ -31,7 +31,7 @@ void MusicPlayerRemote::Command7_Click() {
     if (!form_.unloaded()) tellAndEnd(kNotFound);
     return;
   }
-  tell(form_, "when ready load  cont to start play");
+  tell(dialogs_, "when ready load  cont to start play");
   if (form_.unloaded()) return;
   wamp_.wampcmd(kWampPlay);
   form_.Text2.tooltip = "wamp";
@@ -39,9 +39,9 @@ void MusicPlayerRemote::Command7_Click() {
 
 void MusicPlayerRemote::Command11_Click() {
   if (wamp_.findwamp()) {
-    form_.Text2b.text = std::to_string(form_.state.wamphnd);
+    form_.Text2b.text = std::to_string(wamp_.wamphnd);
   } else {
-    tell(form_, kNotFound);
+    tell(dialogs_, kNotFound);
   }
   form_.Text2.tooltip = "wamp";
 }

@@ -37,17 +37,17 @@ std::string lengthMessage(const std::string& label) {
   return "\"" + label + "\" must be a whole number of minutes.";
 }
 
-void tell(Form1& form, const std::string& text) {
+void tell(Dialogs& dialogs, const std::string& text) {
   MessageBoxRequest box;
   box.text = text;
-  form.desktop.dialogs.messageBox(box);
+  dialogs.messageBox(box);
 }
 
 }  // namespace
 
 bool PlayCycle::firstPhaseLengthOk(CheckBox& box) {
   if (wholeNumber<std::int16_t>(form_.Text1_4.text)) return true;
-  tell(form_, lengthMessage(form_.Label1_4.caption));
+  tell(dialogs_, lengthMessage(form_.Label1_4.caption));
   // Set directly: the switch-off path would send the stop keys or command of a cycle that never
   // started.
   box.value = 0;
@@ -113,14 +113,16 @@ void PlayCycle::Timer3_Timer() {
   if (tag == "wamp") wamp_.wampcmd(kWampPauseUnpause);
   if (tag == "pdvd") sendToTarget(keys, kPhasePauseMs);
   cnt3 = 0;
-  if (!length) tell(f, lengthMessage(label) + " This phase lasts until the cycle is switched off.");
+  if (!length)
+    tell(dialogs_, lengthMessage(label) + " This phase lasts until the cycle is switched off.");
 }
 
 void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
   Form1& f = form_;
   const std::optional<std::int32_t> taskId = taskIdOf(f.Text2.text);
   if (!taskId) {
-    tell(f, "\"" + f.Label3.caption + "\" must be the task id of a program; no keys were sent.");
+    tell(dialogs_,
+         "\"" + f.Label3.caption + "\" must be the task id of a program; no keys were sent.");
     return;
   }
   if (!keys_.tellReachLimitsOnce()) return;
@@ -136,12 +138,12 @@ void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
     return;
   }
   f.procid = *taskId;
-  f.desktop.windows.activate(f.procid);
-  f.desktop.runtime.sleep(pauseMs);
+  windows_.activate(f.procid);
+  runtime_.sleep(pauseMs);
   if (parsed.strokes.empty()) return;
   // Keys are sent only for "OFF-ON pdvd" and the target tagged "pdvd".
   if (!keys_.mayType(f.procid, "the video player", kFocusWaitMs)) return;
-  f.desktop.windows.sendKeys(keys);
+  windows_.sendKeys(keys);
   keys_.delivered();
 }
 

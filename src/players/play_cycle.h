@@ -5,6 +5,9 @@
 
 namespace tavo {
 
+class Dialogs;
+class Runtime;
+class Windows;
 class Form1;
 class TargetKeys;
 class WinAMP_Control;
@@ -16,8 +19,14 @@ struct TextBox;
 // sends depends on the target tag at that moment.
 class PlayCycle {
  public:
-  PlayCycle(Form1& form, WinAMP_Control& wamp, TargetKeys& keys)
-      : form_(form), wamp_(wamp), keys_(keys) {}
+  PlayCycle(Form1& form, WinAMP_Control& wamp, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
+            Windows& windows)
+      : form_(form),
+        wamp_(wamp),
+        keys_(keys),
+        dialogs_(dialogs),
+        runtime_(runtime),
+        windows_(windows) {}
 
   void Check3_Click();
   void Check7_Click();
@@ -40,6 +49,9 @@ class PlayCycle {
   Form1& form_;
   WinAMP_Control& wamp_;
   TargetKeys& keys_;
+  Dialogs& dialogs_;
+  Runtime& runtime_;
+  Windows& windows_;
 };
 
 }  // namespace tavo

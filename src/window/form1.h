@@ -101,7 +101,6 @@ class Form1 : public Form {
   // --- shared state and values of the window ---
   SharedState state;
   std::int32_t procid = 0;
-  std::int16_t i10 = 0;
   int savedvol = 0;
 
   Desktop& desktop;

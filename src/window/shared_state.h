@@ -14,7 +14,6 @@ struct SharedState {
   std::int16_t dimphase = 0;
   std::int16_t playphase = 0;
   std::int16_t declined = 0;
-  std::int32_t wamphnd = 0;
   std::string wamppath, tvpath, radiopath, playerpath;
   std::string skey1, skey2;
   std::array<std::string, 7> stationflags;  // stations 1 to 6

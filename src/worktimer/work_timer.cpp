@@ -77,10 +77,10 @@ void WorkTimer::Command9_Click(int index) {
       MessageBoxRequest question;
       question.text = "want to warn at 30 min or not?";
       question.style = BoxStyle::YesNo;
-      warnat = form_.desktop.dialogs.messageBox(question) == BoxAnswer::Yes ? 30 : -1;
+      warnat = dialogs_.messageBox(question) == BoxAnswer::Yes ? 30 : -1;
       form_.Timer2a.setEnabled(true);
       form_.Text2a.text = "0";
-      form_.i10 = 0;
+      alerts_.i10 = 0;
       break;
     }
     case 1: {
@@ -146,7 +146,7 @@ WorkTimer::Due WorkTimer::countMinute() {
 void WorkTimer::raise(Due due) {
   switch (due) {
     case Due::Alert:
-      form_.i10 = 0;
+      alerts_.i10 = 0;
       alerts_.alert(alertoption);
       break;
     case Due::FinishQuestion:
@@ -156,8 +156,8 @@ void WorkTimer::raise(Due due) {
       MessageBoxRequest reminder;
       reminder.text = "aaa = " + form_.Text2a.text;
       reminder.systemModal = true;
-      form_.desktop.notifier.notify(kNotificationSummary, reminder.text);
-      form_.desktop.dialogs.messageBox(reminder);
+      notifier_.notify(kNotificationSummary, reminder.text);
+      dialogs_.messageBox(reminder);
       break;
     }
     case Due::Nothing:
@@ -170,9 +170,9 @@ void WorkTimer::finishQuestion() {
   MessageBoxRequest question;
   question.text = "timer finish ,yes to extend";
   question.style = BoxStyle::YesNo;
-  form_.desktop.notifier.notify(kNotificationSummary, question.text);
+  notifier_.notify(kNotificationSummary, question.text);
   question.systemModal = true;
-  if (form_.desktop.dialogs.messageBox(question) == BoxAnswer::Yes) {
+  if (dialogs_.messageBox(question) == BoxAnswer::Yes) {
     form_.Text2a.text = "30";
     setTotal(total() + 30);
     form_.state.declined = 0;

@@ -25,7 +25,7 @@ TEST(MusicPlayerRemote, CallWampStartsThePlayerFindsItPromptsThenPlays) {
   EXPECT_EQ(r.form.Text2b.text, "4000") << "the task id";
   EXPECT_EQ(r.fd.player.expectedTaskId, 4000) << "the lookup is told which player to prefer";
   EXPECT_EQ(r.fd.player.expectedCommandLine, r.form.state.wamppath);
-  EXPECT_EQ(r.form.state.wamphnd, 77);
+  EXPECT_EQ(r.app.wamp().wamphnd, 77);
   EXPECT_EQ(r.log(), (Log{"0 box " + std::string(kPrompt), "1 cmd 77 40045"}));
   EXPECT_EQ(r.fd.player.lookedUp, std::vector<std::string>{"Winamp v1.x"}) << "found at once";
   EXPECT_EQ(r.form.Text2.tooltip, "wamp");
@@ -83,7 +83,7 @@ TEST(MusicPlayerRemote, WhileTheStartedPlayerMayAppearNoOtherIsTakenNorPaused) {
   r.form.Check5.click();
   EXPECT_EQ(r.log(), (Log{"0.5 box WinAMP Not Found", "2 box " + std::string(kPrompt),
                           "3 cmd 77 40045", "3 cmd 77 40046"}));
-  EXPECT_EQ(r.form.state.wamphnd, 77);
+  EXPECT_EQ(r.app.wamp().wamphnd, 77);
 }
 
 TEST(MusicPlayerRemote, CallWampThatFailsTellsWhyAndEndsThroughTheNormalClose) {
@@ -125,7 +125,7 @@ TEST(MusicPlayerRemote, RegetFindsThePlayerAgainAndAlwaysTagsTheTargetWamp) {
   MusicPlayerRig r;
   r.fd.player.handle = 91;
   r.form.Command11.click();
-  EXPECT_EQ(r.form.state.wamphnd, 91);
+  EXPECT_EQ(r.app.wamp().wamphnd, 91);
   EXPECT_EQ(r.form.Text2b.text, "91");
   EXPECT_EQ(r.form.Text2.tooltip, "wamp");
   EXPECT_EQ(r.log(), Log{});
@@ -134,7 +134,7 @@ TEST(MusicPlayerRemote, RegetFindsThePlayerAgainAndAlwaysTagsTheTargetWamp) {
   r.fd.player.handle = 0;
   r.form.Text2.tooltip = "tv";
   r.form.Command11.click();
-  EXPECT_EQ(r.form.state.wamphnd, 0);
+  EXPECT_EQ(r.app.wamp().wamphnd, 0);
   EXPECT_EQ(r.form.Text2b.text, "91");
   EXPECT_EQ(r.form.Text2.tooltip, "wamp");
   EXPECT_EQ(r.log(), Log{"0 box Couldn't find WinAMP's Window"});

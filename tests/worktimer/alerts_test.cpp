@@ -85,9 +85,9 @@ TEST(Alerts, StopWithinFifteenSecondsEndsTheBlinkingButNotTheLoop) {
 TEST(Alerts, FlasherCountCyclesFrom199To31AndSilencesOncePerAlert) {
   AlertRig r;
   r.fd.runtime.runFor(kHour + 100);  // 200 ticks
-  EXPECT_EQ(r.form.i10, 31);
+  EXPECT_EQ(r.app.alerts().i10, 31);
   r.fd.runtime.runFor(84.5);  // 169 more: 199, 200 → 31 again
-  EXPECT_EQ(r.form.i10, 31);
+  EXPECT_EQ(r.app.alerts().i10, 31);
   EXPECT_EQ(r.plays(), (Plays{{kHour, true}, {kHour + 15, false}}));
 }
 
