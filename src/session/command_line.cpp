@@ -1,4 +1,4 @@
-#include "ui/command_line.h"
+#include "session/command_line.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/remote_control.h"
-#include "ui/dbus_service.h"
+#include "session/bus_names.h"
 
 namespace tavo {
 
@@ -27,18 +27,20 @@ constexpr int kCallTimeoutMs = 10000;
 
 struct Option {
   const char* name;
-  const char* method;  // empty: handled here
+  const QString* method;  // none: handled here
   const char* help;
 };
 
 constexpr std::array<Option, 7> kOptions{{
-    {"--stop", "Stop", "press STOP: ends a dim or a scan early"},
-    {"--dim", "Dim", "press \"dim AD vol\": dim the volume for an ad break"},
-    {"--toggle-dim", "ToggleDimCycle", "switch the dim cycle (\"OFF-ON dim\") on or off"},
-    {"--toggle-play", "TogglePlayCycle", "switch the play cycle (\"OFF-ON play\") on or off"},
-    {"--status", "", "show what runs now"},
-    {"--help", "", "show this help"},
-    {"--version", "", "show the version"},
+    {"--stop", &dbus_names::kStop, "press STOP: ends a dim or a scan early"},
+    {"--dim", &dbus_names::kDim, "press \"dim AD vol\": dim the volume for an ad break"},
+    {"--toggle-dim", &dbus_names::kToggleDimCycle,
+     "switch the dim cycle (\"OFF-ON dim\") on or off"},
+    {"--toggle-play", &dbus_names::kTogglePlayCycle,
+     "switch the play cycle (\"OFF-ON play\") on or off"},
+    {"--status", nullptr, "show what runs now"},
+    {"--help", nullptr, "show this help"},
+    {"--version", nullptr, "show the version"},
 }};
 
 void printUsage(FILE* to) {
@@ -90,20 +92,6 @@ int callFailed(const QDBusMessage& reply) {
   return 1;
 }
 
-RemoteStatus statusFrom(const QVariantMap& p) {
-  RemoteStatus s;
-  s.dimRunning = p.value(QStringLiteral("DimRunning")).toBool();
-  s.dimSecondsLeft = p.value(QStringLiteral("DimSecondsLeft")).toInt();
-  s.dimCycle = p.value(QStringLiteral("DimCycle"), QStringLiteral("off")).toString().toStdString();
-  s.playCycle =
-      p.value(QStringLiteral("PlayCycle"), QStringLiteral("off")).toString().toStdString();
-  s.workTimerRunning = p.value(QStringLiteral("WorkTimerRunning")).toBool();
-  s.workTimerMinutes = p.value(QStringLiteral("WorkTimerMinutes")).toInt();
-  s.workTimerTotal = p.value(QStringLiteral("WorkTimerTotal")).toInt();
-  s.mixer = p.value(QStringLiteral("Mixer"), QStringLiteral("open")).toString().toStdString();
-  return s;
-}
-
 int callRunningTavo(const Option& option, QDBusConnection& bus) {
   if (!bus.isConnected()) {
     std::fprintf(stderr, "tavo: no D-Bus session bus, so no running Tavo can be reached\n");
@@ -117,12 +105,11 @@ int callRunningTavo(const Option& option, QDBusConnection& bus) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
       return callFailed(reply);
     const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().first());
-    std::fputs(statusReport(statusFrom(properties)).c_str(), stdout);
+    std::fputs(statusReport(statusFromBusProperties(properties)).c_str(), stdout);
     return 0;
   }
   const QDBusMessage reply =
-      bus.call(methodCall(dbus_names::kInterface, QString::fromLatin1(option.method)), QDBus::Block,
-               kCallTimeoutMs);
+      bus.call(methodCall(dbus_names::kInterface, *option.method), QDBus::Block, kCallTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage) return callFailed(reply);
   return 0;
 }
@@ -189,7 +176,7 @@ std::optional<int> runCommandLine(int argc, char** argv, const char* version) {
 }
 
 int raiseRunningInstance(QDBusConnection& bus) {
-  const QDBusMessage reply = bus.call(methodCall(dbus_names::kInterface, QStringLiteral("Raise")),
+  const QDBusMessage reply = bus.call(methodCall(dbus_names::kInterface, dbus_names::kRaise),
                                       QDBus::Block, kCallTimeoutMs);
   if (reply.type() == QDBusMessage::ReplyMessage) return 0;
   std::fprintf(stderr,
