@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/append_line.h"
+#include "platform/file_storage.h"
 
 namespace tavo {
 
@@ -84,6 +85,25 @@ bool LinuxSystem::appendLine(const std::string& path, const std::string& text,
   }
   return appendLineToFile(path, text, reason);
 }
+
+FileRead LinuxSystem::readFile(const std::string& path, std::size_t maxBytes) {
+  return readWholeFile(path, maxBytes);
+}
+
+bool LinuxSystem::fileExists(const std::string& path) { return fileExistsAt(path); }
+
+bool LinuxSystem::isWriteProtected(const std::string& path) { return isFileWriteProtected(path); }
+
+bool LinuxSystem::replaceFile(const std::string& path, const std::string& bytes,
+                              std::string* reason) {
+  return replaceFileAtomically(path, bytes, reason);
+}
+
+void LinuxSystem::removeStaleTemporaries(const std::string& path) {
+  removeStaleTemporariesOf(path);
+}
+
+void LinuxSystem::removeFile(const std::string& path) { std::remove(path.c_str()); }
 
 void LinuxSystem::openDocument(const std::string& pathOrAddress) {
   const QString target = QString::fromStdString(pathOrAddress);
