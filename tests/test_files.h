@@ -1,8 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +32,14 @@ inline std::vector<std::string> namesIn(const std::string& folder) {
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Runs `action` without root's right to read every file, so that permissions count.
+inline void withoutOverride(const std::function<void()>& action) {
+  if (::geteuid() != 0) return action();
+  ASSERT_EQ(::seteuid(65534), 0);
+  action();
+  ASSERT_EQ(::seteuid(0), 0);
 }
 
 }  // namespace tavo

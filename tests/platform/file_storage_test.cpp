@@ -91,14 +91,6 @@ TEST(LinuxStorage, NextReplaceRemovesWhatAnInterruptedOneLeftAndOnlyThat) {
   EXPECT_EQ(namesIn(folder.path()), expected);
 }
 
-// Runs `action` without root's right to read every file, so that permissions count.
-void withoutOverride(const std::function<void()>& action) {
-  if (::geteuid() != 0) return action();
-  ASSERT_EQ(::seteuid(65534), 0);
-  action();
-  ASSERT_EQ(::seteuid(0), 0);
-}
-
 TEST(LinuxStorage, ReadGivesTheWholeRegularFileOrSaysWhyNot) {
   TestFolder folder;
   ::chmod(folder.path().c_str(), 0755);

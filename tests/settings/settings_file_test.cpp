@@ -130,14 +130,6 @@ std::string unreadableText(const std::string& path, const std::string& reason) {
          ". Tavo starts with its design values and will not save the settings this run.";
 }
 
-// Runs `action` without root's right to read every file, so that permissions count.
-void withoutOverride(const std::function<void()>& action) {
-  if (::geteuid() != 0) return action();
-  ASSERT_EQ(::seteuid(65534), 0);
-  action();
-  ASSERT_EQ(::seteuid(0), 0);
-}
-
 TEST_F(SettingsFileTest, UnreadableFileIsSaidOnceAtStartAndNeverReplaced) {
   const std::string sample = formatSettings(plainSample());
   struct Case {
