@@ -227,6 +227,25 @@ TEST(LinuxStorage, ReplaceWritesThroughSymbolicLinksAndKeepsThem) {
   EXPECT_TRUE(fs::is_symlink(link));
 }
 
+// Where a record beside an unusable, empty program folder would go.
+TEST(LinuxStorage, ReplaceAndRemoveNeverTouchTheRootFolderOrARelativePath) {
+  TestFolder folder;
+  LinuxSystem system;
+  const std::string name = fs::path(folder.path()).filename().string() + ".restore";
+  ASSERT_TRUE(fs::current_path().string() != "/");
+  for (const std::string& path : {"/" + name, "//" + name, "/./" + name, name}) {
+    std::string reason;
+    EXPECT_FALSE(system.replaceFile(path, "x", &reason)) << path;
+    EXPECT_EQ(reason, "not a file in a folder of its own") << path;
+    EXPECT_FALSE(fs::exists(path)) << path;
+    fs::remove(path);
+  }
+  writeFile(name, "kept");
+  system.removeFile(name);
+  EXPECT_EQ(readFile(name), "kept");
+  fs::remove(name);
+}
+
 TEST(LinuxStorage, ExistsWriteProtectedAndRemove) {
   TestFolder folder;
   LinuxSystem system;

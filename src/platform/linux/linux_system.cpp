@@ -32,6 +32,14 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
+// Where a file in an unusable, empty program folder would land: never written.
+bool isInAFolderOfItsOwn(const std::string& path, std::string* reason) {
+  const std::filesystem::path name(path);
+  if (name.is_absolute() && name.parent_path().lexically_normal() != "/") return true;
+  if (reason) *reason = "not a file in a folder of its own";
+  return false;
+}
+
 }  // namespace
 
 ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
@@ -78,12 +86,7 @@ std::string LinuxSystem::executableFolder() {
 
 bool LinuxSystem::appendLine(const std::string& path, const std::string& text,
                              std::string* reason) {
-  const std::filesystem::path name(path);
-  if (!name.is_absolute() || name.parent_path().lexically_normal() == "/") {
-    if (reason) *reason = "not a file in a folder of its own";
-    return false;
-  }
-  return appendLineToFile(path, text, reason);
+  return isInAFolderOfItsOwn(path, reason) && appendLineToFile(path, text, reason);
 }
 
 FileRead LinuxSystem::readFile(const std::string& path, std::size_t maxBytes) {
@@ -96,14 +99,16 @@ bool LinuxSystem::isWriteProtected(const std::string& path) { return isFileWrite
 
 bool LinuxSystem::replaceFile(const std::string& path, const std::string& bytes,
                               std::string* reason) {
-  return replaceFileAtomically(path, bytes, reason);
+  return isInAFolderOfItsOwn(path, reason) && replaceFileAtomically(path, bytes, reason);
 }
 
 void LinuxSystem::removeStaleTemporaries(const std::string& path) {
   removeStaleTemporariesOf(path);
 }
 
-void LinuxSystem::removeFile(const std::string& path) { std::remove(path.c_str()); }
+void LinuxSystem::removeFile(const std::string& path) {
+  if (isInAFolderOfItsOwn(path, nullptr)) std::remove(path.c_str());
+}
 
 void LinuxSystem::openDocument(const std::string& pathOrAddress) {
   const QString target = QString::fromStdString(pathOrAddress);

@@ -16,7 +16,8 @@ class LinuxSystem : public System {
   std::string programFolder() override;
   std::string programFolderProblem() override;
   std::string executableFolder() override;
-  // Refuses relative paths and the root folder, where an unusable program folder would lead.
+  // Refuses relative paths and the root folder, where an unusable program folder would lead; so
+  // do replaceFile and removeFile.
   bool appendLine(const std::string& path, const std::string& text,
                   std::string* reason = nullptr) override;
   FileRead readFile(const std::string& path, std::size_t maxBytes) override;
