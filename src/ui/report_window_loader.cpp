@@ -38,7 +38,8 @@ QStringList reportWindowFolders(const std::string& executableFolder) {
   const QString beside = QString::fromStdString(executableFolder);
   if (!beside.isEmpty()) {
     folders << beside
-            << QDir::cleanPath(QDir(beside).filePath(QStringLiteral(TAVO_LIBRARY_DIR_FROM_PROGRAM)));
+            << QDir::cleanPath(
+                   QDir(beside).filePath(QStringLiteral(TAVO_LIBRARY_DIR_FROM_PROGRAM)));
   }
   const QString installed = QStringLiteral(TAVO_LIBRARY_DIR);
   if (!folders.contains(installed)) folders << installed;

@@ -118,12 +118,13 @@ bool showsPopup(Display* display, pid_t pid) {
   const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return false;
   bool found = false;
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) ||
-        !attributes.override_redirect || attributes.map_state != IsViewable)
+    if (!XGetWindowAttributes(display, children[i], &attributes) || !attributes.override_redirect ||
+        attributes.map_state != IsViewable)
       continue;
     Atom type;
     int format;
@@ -151,8 +152,8 @@ void pressKey(Display* display, KeySym key) {
 bool showsColour(Display* display, Window window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return false;
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (!image) return false;
   bool colour = false;
   for (int y = 0; y < image->height && !colour; ++y)

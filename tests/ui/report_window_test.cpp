@@ -187,9 +187,10 @@ TEST(ReportWindow, WithoutItsLibraryTheMenuEntrySaysSoAndTheWindowGoesOn) {
   real.window.findChild<QAction*>("report")->trigger();
   EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
   EXPECT_EQ(title, "Tavo");
-  EXPECT_TRUE(text.startsWith("The report window cannot be opened: libtavo-report-window.so is in "
-                              "none of " +
-                              QString::fromStdString(real.system.executable)))
+  EXPECT_TRUE(
+      text.startsWith("The report window cannot be opened: libtavo-report-window.so is in "
+                      "none of " +
+                      QString::fromStdString(real.system.executable)))
       << text.toStdString();
   EXPECT_EQ(real.window.findChild<ReportWindow*>(), nullptr);
   EXPECT_TRUE(real.window.isVisible());
