@@ -11,8 +11,6 @@ namespace {
 using CreateReportWindow = QWidget* (*)(const char* logPath, QWidget* parent);
 
 CreateReportWindow loadEntry(const std::string& executableFolder, std::string& problem) {
-  static CreateReportWindow entry = nullptr;
-  if (entry) return entry;
   const QStringList folders = reportWindowFolders(executableFolder);
   for (const QString& folder : folders) {
     const QString path = QDir(folder).filePath(QString::fromLatin1(kReportWindowLibrary));
@@ -22,7 +20,8 @@ CreateReportWindow loadEntry(const std::string& executableFolder, std::string& p
       problem = library.errorString().toStdString();
       return nullptr;
     }
-    entry = reinterpret_cast<CreateReportWindow>(library.resolve(kReportWindowEntry));
+    // Loading it again only counts up; it is never unloaded, as its windows' code lives there.
+    const auto entry = reinterpret_cast<CreateReportWindow>(library.resolve(kReportWindowEntry));
     if (!entry) problem = library.errorString().toStdString();
     return entry;
   }

@@ -18,7 +18,7 @@ QStringList reportWindowFolders(const std::string& executableFolder);
 
 // A new report window on the log at `logPath`, a child of `parent`, with the object name
 // "reportWindow"; nullptr when the library is missing or cannot be loaded, with the reason in
-// `problem`. A library once loaded stays loaded; after a failure the next call looks again.
+// `problem`. Each call looks again, so a library put in place meanwhile is found.
 QWidget* createReportWindow(const std::string& executableFolder, const std::string& logPath,
                             QWidget* parent, std::string& problem);
 

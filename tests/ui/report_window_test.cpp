@@ -173,26 +173,34 @@ TEST(ReportWindow, TheMenuEntryOpensOneWindowOnTheProgramsLog) {
 TEST(ReportWindow, WithoutItsLibraryTheMenuEntrySaysSoAndTheWindowGoesOn) {
   NoMixer noMixer;
   test::RealWindow real(noMixer);
-  // A folder of the program's own with no library beside it (nor, on a test machine, installed).
-  std::filesystem::create_directories(real.folder.path() + "/bin");
-  real.system.executable = real.folder.path() + "/bin";
-  QString title, text;
-  QTimer::singleShot(500, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr) << "a message box says why";
-    title = box->windowTitle();
-    if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) text = label->text();
-    test::pressKey("Return");
-  });
-  real.window.findChild<QAction*>("report")->trigger();
-  EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
-  EXPECT_EQ(title, "Tavo");
-  EXPECT_TRUE(
-      text.startsWith("The report window cannot be opened: libtavo-report-window.so is in "
-                      "none of " +
-                      QString::fromStdString(real.system.executable)))
-      << text.toStdString();
-  EXPECT_EQ(real.window.findChild<ReportWindow*>(), nullptr);
+  // A folder of the program's own with no library beside it (nor, on a test machine, installed),
+  // then with a file of that name that is no library.
+  const std::string bin = real.folder.path() + "/bin";
+  std::filesystem::create_directories(bin);
+  real.system.executable = bin;
+  const std::string library = bin + "/libtavo-report-window.so";
+  struct Case {
+    bool file;
+    std::string says;
+  };
+  for (const Case& c :
+       {Case{false, "libtavo-report-window.so is in none of " + bin + ", "}, Case{true, library}}) {
+    if (c.file) std::ofstream(library) << "not a library\n";
+    QString title, text;
+    QTimer::singleShot(500, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr) << "a message box says why";
+      title = box->windowTitle();
+      if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) text = label->text();
+      test::pressKey("Return");
+    });
+    real.window.findChild<QAction*>("report")->trigger();
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(title, "Tavo");
+    EXPECT_TRUE(text.startsWith("The report window cannot be opened: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(c.says))) << text.toStdString();
+    EXPECT_EQ(real.window.findChild<ReportWindow*>(), nullptr);
+  }
   EXPECT_TRUE(real.window.isVisible());
   // The main window still answers the user.
   test::pressCtrl('t');
