@@ -43,9 +43,9 @@ MainWindow::MainWindow(MainController& controller)
       window = createReportWindow(system.executableFolder(), workLogPath(system.programFolder()),
                                   this, problem);
       if (!window) {
-        // The rest of the program works without it.
-        form_.desktop.dialogs.messageBox(
-            {"The report window cannot be opened: " + problem, BoxStyle::Ok, "", false, true});
+        form_.desktop.dialogs.messageBox({"The report window cannot be opened: " + problem +
+                                              ".\nThe rest of Tavo works without it.",
+                                          BoxStyle::Ok, "", false, true});
         return;
       }
     }
