@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
@@ -12,6 +13,7 @@
 #include <QLegendMarker>
 #include <QStackedBarSeries>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +150,8 @@ TEST(ReportWindow, OpensOnAMissingLogAndShowsItOnceItIsWritten) {
 TEST(ReportWindow, TheMenuEntryOpensOneWindowOnTheProgramsLog) {
   NoMixer noMixer;
   test::RealWindow real(noMixer);
+  // The window's library stands beside the built program.
+  real.system.executable = std::filesystem::path(TAVO_BINARY).parent_path();
   append(real.folder.path() + "/tavo.log",
          "90\t1:30:00 AM\t" + formatLogDate(localToday()) + "\telec");
   auto* entry = real.window.findChild<QAction*>("report");
@@ -164,6 +168,43 @@ TEST(ReportWindow, TheMenuEntryOpensOneWindowOnTheProgramsLog) {
   EXPECT_TRUE(test::waitUntil([&] { return real.window.findChild<ReportWindow*>() == nullptr; }));
   entry->trigger();
   EXPECT_NE(real.window.findChild<ReportWindow*>(), nullptr) << "and opens again once closed";
+}
+
+TEST(ReportWindow, WithoutItsLibraryTheMenuEntrySaysSoAndTheWindowGoesOn) {
+  NoMixer noMixer;
+  test::RealWindow real(noMixer);
+  // A folder of the program's own with no library beside it (nor, on a test machine, installed),
+  // then with a file of that name that is no library.
+  const std::string bin = real.folder.path() + "/bin";
+  std::filesystem::create_directories(bin);
+  real.system.executable = bin;
+  const std::string library = bin + "/libtavo-report-window.so";
+  struct Case {
+    bool file;
+    std::string says;
+  };
+  for (const Case& c :
+       {Case{false, "libtavo-report-window.so is in none of " + bin + ", "}, Case{true, library}}) {
+    if (c.file) std::ofstream(library) << "not a library\n";
+    QString title, text;
+    QTimer::singleShot(500, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr) << "a message box says why";
+      title = box->windowTitle();
+      if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) text = label->text();
+      test::pressKey("Return");
+    });
+    real.window.findChild<QAction*>("report")->trigger();
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(title, "Tavo");
+    EXPECT_TRUE(text.startsWith("The report window cannot be opened: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(c.says))) << text.toStdString();
+    EXPECT_EQ(real.window.findChild<ReportWindow*>(), nullptr);
+  }
+  EXPECT_TRUE(real.window.isVisible());
+  // The main window still answers the user.
+  test::pressCtrl('t');
+  EXPECT_TRUE(test::waitUntil([&] { return real.form.state.stopflag == -1; })) << "Ctrl+T is STOP";
 }
 
 // Five weeks of work as a person logs it: the axis labels a few days, the legend every type, and no
