@@ -341,24 +341,36 @@ TEST(ReportCommandLine, TheProgramPrintsEachFormatWithoutADisplayOrSoundServer) 
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  const std::pair<std::string, std::vector<std::string>> cases[] = {
+  const std::pair<std::string, ReportRequest> cases[] = {
       {"", {}},
-      {"--days 7 --format table", {"--days", "7", "--format", "table"}},
-      {"--format csv --days 10", {"--format", "csv", "--days", "10"}},
-      {"--format=json", {"--format=json"}},
+      {"--days 7 --format table", {7, ReportFormat::Table}},
+      {"--format csv --days 10", {10, ReportFormat::Csv}},
+      {"--days=3 --format csv --days 5", {5, ReportFormat::Csv}},
+      {"--format=json", {30, ReportFormat::Json}},
   };
-  for (const auto& [args, list] : cases) {
+  for (const auto& [args, request] : cases) {
     std::ostringstream expectedOut, expectedErr;
-    ASSERT_EQ(runReportCommand(list, log, localToday(), expectedOut, expectedErr), 0);
+    ASSERT_EQ(runReportCommand(request, log, localToday(), expectedOut, expectedErr), 0);
     EXPECT_EQ(run(args), 0) << args << ": " << readFile(err);
     EXPECT_EQ(readFile(out), expectedOut.str()) << args;
     EXPECT_EQ(readFile(err), expectedErr.str()) << args;
   }
   EXPECT_NE(readFile(out).find("\"unreadLines\": [3, 8]"), std::string::npos);
 
-  EXPECT_EQ(run("--days seven"), 2);
-  EXPECT_EQ(readFile(out), "");
-  EXPECT_NE(readFile(err).find("--days needs a whole number"), std::string::npos) << readFile(err);
+  for (const auto& [args, message] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"--days seven", "tavo: --days needs a whole number"},
+           {"--days", "tavo: --days needs a value"},
+           {"--format", "tavo: --format needs a value"},
+           {"--weeks 2", "tavo: unknown argument \"--weeks\" for --report"},
+           {"--dim", "tavo: unknown argument \"--dim\" for --report"},
+           {"7", "tavo: unknown argument \"7\" for --report"}}) {
+    EXPECT_EQ(run(args), 2) << args;
+    EXPECT_EQ(readFile(out), "") << args;
+    EXPECT_EQ(readFile(err).rfind(message, 0), 0u) << readFile(err);
+    EXPECT_NE(readFile(err).find("usage: tavo --report [--days N] [--format table|csv|json]"),
+              std::string::npos)
+        << readFile(err);
+  }
 }
 
 // Qt takes the desktop's language into the process; the report's numbers stay those of scripts.
