@@ -2,7 +2,7 @@
 
 #include "window/numbers.h"
 #include "worktimer/number_forms.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 
