@@ -24,7 +24,7 @@
 
 #include "report/work_log.h"
 #include "test_folder.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 namespace {

@@ -14,7 +14,7 @@
 namespace tavo {
 namespace {
 
-TEST(WampWindow, AFailedCallWampShowsWhyThenClosesTheWindowAndSavesTheSettings) {
+TEST(MusicPlayerWindow, AFailedCallWampShowsWhyThenClosesTheWindowAndSavesTheSettings) {
   NoMixer noMixer;
   test::RealWindow real{noMixer};
   real.launcher.nextTaskId = 0;
