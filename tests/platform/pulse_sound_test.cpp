@@ -6,11 +6,13 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "private_pulse.h"
 #include "sink_recording.h"
@@ -159,6 +161,35 @@ TEST_P(PulseSoundWithoutAnswer, PlaysAndTheEndReturnAtOnce) {
     EXPECT_LT(timed([&] { hungSound.reset(); }), 0.5) << "the window can close";
   }
   if (listener >= 0) close(listener);
+  if (previous)
+    setenv("PULSE_SERVER", restore.c_str(), 1);
+  else
+    unsetenv("PULSE_SERVER");
+}
+
+// A request left while the player is between looking for requests and waiting for events must
+// still wake it: else a close that comes at that instant waits for ever.
+TEST(PulseSoundRequests, ARequestAtAnyInstantWakesThePlayer) {
+  TestFolder folder;
+  const char* previous = std::getenv("PULSE_SERVER");
+  const std::string restore = previous ? previous : "";
+  setenv("PULSE_SERVER", ("unix:" + folder.path() + "/none").c_str(), 1);
+  std::atomic<int> rounds{0};
+  std::thread closer([&] {
+    for (; rounds < 2000; ++rounds) {
+      PulseSound sound;
+      sound.play(TAVO_CHIME, rounds % 2 == 0);
+      if (rounds % 3 == 0) sound.stop();
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (rounds < 2000 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (rounds < 2000) {
+    ADD_FAILURE() << "a close waited for ever after " << rounds << " rounds";
+    std::_Exit(1);  // the stuck thread cannot be joined
+  }
+  closer.join();
   if (previous)
     setenv("PULSE_SERVER", restore.c_str(), 1);
   else

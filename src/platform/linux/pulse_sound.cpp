@@ -1,5 +1,6 @@
 #include "platform/linux/pulse_sound.h"
 
+#include <poll.h>
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ class PulseSound::Player {
     bool looping = false;
   };
 
-  Player() : mainloop_(pa_mainloop_new()), thread_([this] { run(); }) {}
+  Player() : mainloop_(newMainloop(this)), thread_([this] { run(); }) {}
   ~Player() {
     {
       std::lock_guard lock(mutex_);
@@ -76,6 +77,24 @@ class PulseSound::Player {
     bool draining = false;     // all handed over; waiting for the server to play it out
     bool drained = false;
   };
+
+  // The main loop drops the wake-ups that came before it prepares to wait, so a request left
+  // between the look at the requests and that moment would wait for the next event, perhaps for
+  // ever: the wait itself looks once more and does not block while one is there.
+  static pa_mainloop* newMainloop(Player* self) {
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_mainloop_set_poll_func(loop, &Player::pollUnlessAsked, self);
+    return loop;
+  }
+
+  static int pollUnlessAsked(pollfd* fds, unsigned long count, int timeoutMs, void* self) {
+    auto* player = static_cast<Player*>(self);
+    {
+      std::lock_guard lock(player->mutex_);
+      if (player->quit_ || player->request_) timeoutMs = 0;
+    }
+    return poll(fds, count, timeoutMs);
+  }
 
   void run() {
     for (;;) {
