@@ -14,11 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "test_folder.h"
+#include "wait.h"
+
 // Xlib's macros clash with other headers: included last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include "test_folder.h"
 
 namespace tavo {
 namespace {
@@ -131,22 +132,19 @@ class ProgramTest : public ::testing::Test {
       ::execle(program.c_str(), program.c_str(), nullptr, envp.data());
       ::_exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(window = findWindow(display, "Tavo 1.0", pid))) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled \"Tavo 1.0\"";
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(
+        test::waitUntil([&] { return (window = findWindow(display, "Tavo 1.0", pid)) != 0; },
+                        std::chrono::seconds(20)))
+        << "no window titled \"Tavo 1.0\"";
   }
 
   // Sends `signal` and returns the exit status.
   int stopWith(int signal) {
     ::kill(pid, signal);
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!test::waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; },
+                         std::chrono::seconds(10)))
+      return -1;
     pid = 0;
     return status;
   }
