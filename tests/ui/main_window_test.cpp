@@ -164,6 +164,8 @@ TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
       QWidget* dialog = QApplication::activeModalWidget();
       ASSERT_NE(dialog, nullptr) << "the Setup dialog is modal";
       EXPECT_EQ(dialog->windowTitle(), "Setup");
+      // Input goes where the window manager has put the focus.
+      ASSERT_TRUE(test::waitUntil([&] { return dialog->isActiveWindow(); }));
       auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
       test::clickWidget(tvPath);
       for (const char* letter : {"t", "v"}) test::pressKey(letter);
@@ -180,6 +182,7 @@ TEST_F(MainWindowTest, EnterOnAFocusedSetupButtonPressesThatButton) {
   QTimer::singleShot(500, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->isActiveWindow(); }));
     auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
     test::clickWidget(tvPath);
     for (const char* letter : {"t", "v"}) test::pressKey(letter);
