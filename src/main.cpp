@@ -10,21 +10,16 @@
 #include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
-#include <iostream>
-#include <string_view>
 
 #include "app/main_controller.h"
 #include "platform/linux/alsa_mixer.h"
-#include "platform/linux/linux_system.h"
-#include "report/report_command.h"
-#include "report/work_log.h"
-#include "ui/command_line.h"
-#include "ui/dbus_service.h"
-#include "ui/external_controls.h"
+#include "session/bus_names.h"
+#include "session/command_line.h"
+#include "session/dbus_service.h"
+#include "session/external_controls.h"
+#include "session/linux_desktop.h"
 #include "ui/form_view.h"
-#include "ui/linux_desktop.h"
 #include "ui/main_window.h"
-#include "worktimer/work_log_line.h"
 
 #ifdef TAVO_KILL_AT_WRITE
 #include "program/kill_at_write_mixer.h"
@@ -88,21 +83,7 @@ void closeOnSignals(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The report for scripts: no window, no mixer, no sound server; the core application only
-  // tells the program's folder.
-  if (argc > 1 && std::string_view(argv[1]) == "--report") {
-    QCoreApplication core(argc, argv);
-    tavo::LinuxSystem system;
-    const std::string folder = system.programFolder();
-    if (folder.empty()) {
-      std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";
-      return 1;
-    }
-    return tavo::runReportCommand({argv + 2, argv + argc}, tavo::workLogPath(folder),
-                                  tavo::localToday(), std::cout, std::cerr);
-  }
-
-  // Commands for the running Tavo need neither the display nor the mixer.
+  // The report and the commands for the running Tavo need neither the display nor the mixer.
   if (const std::optional<int> exitCode = tavo::runCommandLine(argc, argv, TAVO_VERSION))
     return *exitCode;
 

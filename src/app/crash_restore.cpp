@@ -1,12 +1,9 @@
 #include "app/crash_restore.h"
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "audio/module2.h"
 #include "platform/desktop.h"
-#include "settings/settings_file.h"
 #include "window/form1.h"
 
 namespace tavo {
@@ -17,15 +14,6 @@ namespace {
 constexpr std::size_t kMaxRecordBytes = 256;
 // A percent the mixer could have been set to; anything else is not ours.
 constexpr int kLimit = 1'000'000;
-
-std::optional<std::string> readSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(kMaxRecordBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
 
 bool plausible(int percent) { return percent >= -kLimit && percent <= kLimit; }
 
@@ -79,17 +67,18 @@ void CrashRestore::recover() {
   // Without a mixer nothing can be compared; a later attempt to open it may find one.
   if (!module2_.isOpen()) return;
   recovered_ = true;
-  removeStaleTemporaries(path());
-  const std::optional<std::string> text = readSmallFile(path());
-  if (!text) return;
-  const std::optional<Record> record = parse(*text);
-  if (!record) {
-    std::remove(path().c_str());
+  system_.removeStaleTemporaries(path());
+  const FileRead read = system_.readFile(path(), kMaxRecordBytes);
+  if (read.outcome == FileRead::Missing) return;
+  // Whatever stands there and cannot be read as a record is not one of ours to put back.
+  const std::optional<Record> record = parse(read.bytes);
+  if (read.outcome != FileRead::Read || !record) {
+    system_.removeFile(path());
     return;
   }
   // A device without a master control cannot tell; a start with one may.
   if (module2_.mixcontrols()[0].maximum <= 0) return;
-  std::remove(path().c_str());
+  system_.removeFile(path());
   const int now = module2_.getvol(0);
   // A level the user set since then is theirs, and a start never turns the volume down.
   if (!record->names(now) || record->putBack <= now) return;
@@ -148,10 +137,9 @@ void CrashRestore::update() {
 
 void CrashRestore::write(const Record& record) {
   if (onDisk_ == record) return;
-  std::string error;
   // A record that cannot be written is tried again at the next change.
   mayExist_ = true;
-  if (writeFileReplacing(path(), format(record), error)) {
+  if (system_.replaceFile(path(), format(record))) {
     onDisk_ = record;
   } else {
     onDisk_.reset();
@@ -160,7 +148,7 @@ void CrashRestore::write(const Record& record) {
 
 void CrashRestore::remove() {
   if (!mayExist_) return;
-  std::remove(path().c_str());
+  system_.removeFile(path());
   onDisk_.reset();
   mayExist_ = false;
 }

@@ -44,7 +44,7 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       stationScan_(std::make_unique<StationScan>(form, *mute_, *targetKeys_)),
       crashRestore_(std::make_unique<CrashRestore>(form, *module2_, desktop.system)),
       mixerConnection_(std::make_unique<MixerConnection>(form, *module2_, *crashRestore_)),
-      remote_(std::make_unique<RemoteControl>(*this)) {
+      remote_(std::make_unique<RemoteControl>(form, dialogs_, *mixerConnection_, *adBreakDim_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };

@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "app/main_controller.h"
 #include "app/mixer_connection.h"
 #include "app/watched_dialogs.h"
 #include "audio/ad_break_dim.h"
+#include "window/form1.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -67,7 +67,7 @@ std::string statusTooltip(const RemoteStatus& status) {
 }
 
 Button* RemoteControl::button(RemoteAction action) const {
-  Form1& f = app_.form;
+  Form1& f = form_;
   switch (action) {
     case RemoteAction::Stop:
       return &f.Command1;
@@ -98,13 +98,13 @@ Button* RemoteControl::button(RemoteAction action) const {
 std::optional<RemoteRefusal> RemoteControl::refusal(RemoteAction action) const {
   using Kind = RemoteRefusal::Kind;
   // A call that arrives while the window closes finds the mixer closed and the settings written.
-  if (app_.form.unloaded()) return RemoteRefusal{Kind::Disabled, "Tavo is closing"};
-  if (app_.dialogs().anyOpen()) return RemoteRefusal{Kind::Busy, "a message box is open in Tavo"};
+  if (form_.unloaded()) return RemoteRefusal{Kind::Disabled, "Tavo is closing"};
+  if (dialogs_.anyOpen()) return RemoteRefusal{Kind::Busy, "a message box is open in Tavo"};
   // Without a mixer a dim would change nothing; switching the cycle off stays possible.
   const bool needsMixer = action == RemoteAction::Dim ||
-                          (action == RemoteAction::ToggleDimCycle && app_.form.Check2.value == 0);
+                          (action == RemoteAction::ToggleDimCycle && form_.Check2.value == 0);
   if (needsMixer)
-    if (std::optional<std::string> problem = app_.mixerConnection().problem())
+    if (std::optional<std::string> problem = mixerConnection_.problem())
       return RemoteRefusal{Kind::Disabled, *problem};
   const Button* b = button(action);
   if (b == nullptr || b->enabled) return std::nullopt;
@@ -114,10 +114,10 @@ std::optional<RemoteRefusal> RemoteControl::refusal(RemoteAction action) const {
 void RemoteControl::watchForBox(
     std::function<void(const std::optional<std::string>& notice)> onBox) {
   if (!onBox) {
-    app_.dialogs().beforeNextMessageBox = nullptr;
+    dialogs_.beforeNextMessageBox = nullptr;
     return;
   }
-  app_.dialogs().beforeNextMessageBox = [onBox = std::move(onBox)](const MessageBoxRequest& box) {
+  dialogs_.beforeNextMessageBox = [onBox = std::move(onBox)](const MessageBoxRequest& box) {
     onBox(box.style == BoxStyle::Ok ? std::optional<std::string>(box.text) : std::nullopt);
   };
 }
@@ -137,21 +137,21 @@ void RemoteControl::run(RemoteAction action) {
 }
 
 void RemoteControl::runMenuItem(const std::string& name) {
-  for (MenuItem& item : app_.form.menu)
+  for (MenuItem& item : form_.menu)
     if (item.name == name && item.onClick) item.onClick();
 }
 
 RemoteStatus RemoteControl::status() const {
-  const Form1& f = app_.form;
+  const Form1& f = form_;
   RemoteStatus s;
-  s.dimRunning = app_.adBreakDim().running();
-  s.dimSecondsLeft = app_.adBreakDim().secondsLeft();
+  s.dimRunning = adBreakDim_.running();
+  s.dimSecondsLeft = adBreakDim_.secondsLeft();
   if (f.Check2.value == 1) s.dimCycle = phaseName(f.state.dimphase);
   if (f.Timer3.enabled()) s.playCycle = phaseName(f.state.playphase);
   s.workTimerRunning = f.Timer2a.enabled();
   s.workTimerMinutes = toInt16Nearest(leadingNumber(f.Text2a.text));
   s.workTimerTotal = static_cast<int>(leadingNumber(f.Label1_7.caption));
-  s.mixer = app_.mixerConnection().state();
+  s.mixer = mixerConnection_.state();
   return s;
 }
 

@@ -6,7 +6,10 @@
 
 namespace tavo {
 
-class MainController;
+class AdBreakDim;
+class Form1;
+class MixerConnection;
+class WatchedDialogs;
 struct Button;
 
 // What another program can ask the running window to do: each one is a button or menu item of
@@ -65,7 +68,14 @@ struct RemoteRefusal {
 
 class RemoteControl {
  public:
-  explicit RemoteControl(MainController& app) : app_(app) {}
+  // Presses the window's buttons and menu items, reads what runs from the window and the dim, and
+  // refuses what the window would: while it closes, behind a box, without a mixer.
+  RemoteControl(Form1& form, WatchedDialogs& dialogs, const MixerConnection& mixerConnection,
+                const AdBreakDim& adBreakDim)
+      : form_(form),
+        dialogs_(dialogs),
+        mixerConnection_(mixerConnection),
+        adBreakDim_(adBreakDim) {}
 
   // Why the action cannot run now, as it could not for the user; nothing when it can.
   std::optional<RemoteRefusal> refusal(RemoteAction action) const;
@@ -81,7 +91,10 @@ class RemoteControl {
   Button* button(RemoteAction action) const;
   void runMenuItem(const std::string& name);
 
-  MainController& app_;
+  Form1& form_;
+  WatchedDialogs& dialogs_;
+  const MixerConnection& mixerConnection_;
+  const AdBreakDim& adBreakDim_;
 };
 
 }  // namespace tavo

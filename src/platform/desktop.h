@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -107,6 +108,14 @@ class Sound {
   virtual void stop() = 0;
 };
 
+// What reading a whole file gave.
+struct FileRead {
+  enum Outcome { Read, Missing, Unreadable };
+  Outcome outcome = Unreadable;
+  std::string bytes;   // the whole file when it was read
+  std::string reason;  // why it was not
+};
+
 class System {
  public:
   virtual ~System() = default;
@@ -122,6 +131,24 @@ class System {
   // with the reason in `reason` when given.
   virtual bool appendLine(const std::string& path, const std::string& text,
                           std::string* reason = nullptr) = 0;
+  // The whole file, when it is a regular file of at most `maxBytes` that can be read to its end.
+  // Never waits for a writer: a FIFO in the file's place is unreadable.
+  virtual FileRead readFile(const std::string& path, std::size_t maxBytes) = 0;
+  // Whether anything stands at `path`, a symbolic link that leads nowhere too.
+  virtual bool fileExists(const std::string& path) = 0;
+  // True when the file exists and the user may not, or does not want to, write it.
+  virtual bool isWriteProtected(const std::string& path) = 0;
+  // Replaces the file at `path` with `bytes` so that a failed write leaves the old file whole,
+  // keeping its permissions. A symbolic link is written through to the file it names. A success
+  // removes the temporaries that interrupted earlier writes left. False on failure, with the
+  // reason in `reason` when given.
+  virtual bool replaceFile(const std::string& path, const std::string& bytes,
+                           std::string* reason = nullptr) = 0;
+  // Removes the temporaries of replacements of `path` that never finished (the program was
+  // killed in the middle).
+  virtual void removeStaleTemporaries(const std::string& path) = 0;
+  // Removes the file; nothing happens when there is none.
+  virtual void removeFile(const std::string& path) = 0;
   virtual void openDocument(const std::string& pathOrAddress) = 0;
   // The 32-bit serial of the volume holding `root`; nothing when the query fails.
   virtual std::optional<std::uint32_t> volumeSerial(const std::string& root) = 0;

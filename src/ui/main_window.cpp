@@ -6,7 +6,7 @@
 #include <QMenuBar>
 
 #include "ui/form_view.h"
-#include "ui/report_window.h"
+#include "ui/report_window_loader.h"
 #include "worktimer/work_log_line.h"
 
 namespace tavo {
@@ -36,8 +36,19 @@ MainWindow::MainWindow(MainController& controller)
   QAction* report = menu->addAction(QStringLiteral("report"));
   report->setObjectName(QStringLiteral("report"));
   connect(report, &QAction::triggered, this, [this] {
-    auto* window = findChild<ReportWindow*>();
-    if (!window) window = new ReportWindow(workLogPath(form_.desktop.system.programFolder()), this);
+    auto* window = findChild<QWidget*>(QStringLiteral("reportWindow"), Qt::FindDirectChildrenOnly);
+    if (!window) {
+      System& system = form_.desktop.system;
+      std::string problem;
+      window = createReportWindow(system.executableFolder(), workLogPath(system.programFolder()),
+                                  this, problem);
+      if (!window) {
+        form_.desktop.dialogs.messageBox({"The report window cannot be opened: " + problem +
+                                              ".\nThe rest of Tavo works without it.",
+                                          BoxStyle::Ok, "", false, true});
+        return;
+      }
+    }
     window->show();
     window->raise();
     window->activateWindow();

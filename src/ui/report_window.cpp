@@ -348,3 +348,8 @@ void ReportWindow::showTable() {
 }
 
 }  // namespace tavo
+
+// The entry point the program looks up when it opens this library.
+extern "C" Q_DECL_EXPORT QWidget* tavoCreateReportWindow(const char* logPath, QWidget* parent) {
+  return new tavo::ReportWindow(logPath, parent);
+}

@@ -1,6 +1,7 @@
 #include "app/crash_restore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -341,6 +342,27 @@ TEST(CrashRestore, ARecordThatIsNotOneIsDroppedWithoutTouchingTheVolume) {
     runs.start();
     EXPECT_EQ(runs.master(), 5u) << '"' << text << '"';
     EXPECT_FALSE(std::filesystem::exists(runs.recordPath())) << '"' << text << '"';
+  }
+}
+
+// Nothing in the record's place holds up the start: what cannot be read as a record goes.
+TEST(CrashRestore, WhatCannotBeReadInTheRecordsPlaceIsDroppedWithoutWaiting) {
+  const std::string record = CrashRestore::format({40, 5, std::nullopt});
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a FIFO nobody writes to", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }},
+      {"a record with more than a record's bytes",
+       [&](const std::string& path) { std::ofstream(path) << record << std::string(300, ' '); }},
+  };
+  for (const auto& c : cases) {
+    Runs runs(5);
+    c.make(runs.recordPath());
+    runs.start();
+    EXPECT_EQ(runs.master(), 5u) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(runs.recordPath())))
+        << c.name;
   }
 }
 

@@ -209,7 +209,8 @@ TEST_F(HostileCallers, UnknownOptionsPrintTheUsageAndTouchNothing) {
   tavo.settings("5", "5");
   ASSERT_TRUE(tavo.start());
   for (const char* arguments :
-       {"-dim", "-x", "-version", "--bogus", "-stop", "-platform", "-display :0 --dim", "stop"}) {
+       {"-dim", "-x", "-version", "--bogus", "-stop", "-platform", "-display :0 --dim", "stop",
+        "--", "--dim=now", "--dim --", "--days 7 --dim"}) {
     const test::CommandResult r = tavo.tavo(arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_NE(r.output.find("Usage: tavo [OPTION]"), std::string::npos) << arguments;

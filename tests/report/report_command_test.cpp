@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "comma_locale.h"
 #include "report/fixture_log.h"
@@ -21,9 +22,18 @@ class ReportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override { std::ofstream(logPath, std::ios::binary) << test::fixtureLog(kToday); }
 
-  int run(const std::vector<std::string>& args) {
+  // The values given to --days and --format; nothing: not given.
+  int run(std::optional<std::string> days, std::optional<std::string> format = std::nullopt) {
     out.str(""), err.str("");
-    return runReportCommand(args, logPath, kToday, out, err);
+    ReportRequest request;
+    std::optional<std::string> wrong;
+    if (days) wrong = readReportDays(*days, request);
+    if (format && !wrong) wrong = readReportFormat(*format, request);
+    if (wrong) {
+      err << *wrong;
+      return 2;
+    }
+    return runReportCommand(request, logPath, kToday, out, err);
   }
 
   TestFolder folder;
@@ -32,7 +42,7 @@ class ReportCommandTest : public ::testing::Test {
 };
 
 TEST_F(ReportCommandTest, TableShowsTheTypesTheirSharesTheDaysWithWorkAndTheUnreadLines) {
-  ASSERT_EQ(run({"--days", "7"}), 0) << err.str();
+  ASSERT_EQ(run("7"), 0) << err.str();
   EXPECT_EQ(out.str(),
             "Work log, last 7 days (12-16-2026 to 12-22-2026)\n"
             "\n"
@@ -54,7 +64,7 @@ TEST_F(ReportCommandTest, TableShowsTheTypesTheirSharesTheDaysWithWorkAndTheUnre
 }
 
 TEST_F(ReportCommandTest, CsvHasARowPerDayAndTypeAndNamesTheUnreadLinesApart) {
-  ASSERT_EQ(run({"--format", "csv", "--days=10"}), 0);
+  ASSERT_EQ(run("10", "csv"), 0);
   EXPECT_EQ(out.str(),
             "date,work type,periods,minutes\n"
             "2026-12-13,vb,1,120\n"
@@ -67,7 +77,7 @@ TEST_F(ReportCommandTest, CsvHasARowPerDayAndTypeAndNamesTheUnreadLinesApart) {
 }
 
 TEST_F(ReportCommandTest, JsonHoldsTotalsTypesDaysAndUnreadLines) {
-  ASSERT_EQ(run({"--format=json", "--days", "7"}), 0);
+  ASSERT_EQ(run("7", "json"), 0);
   EXPECT_EQ(out.str(),
             "{\n"
             "  \"from\": \"2026-12-16\",\n"
@@ -102,7 +112,7 @@ TEST_F(ReportCommandTest, TheTableAlignsWideLettersAndTellsTheEmptyTypeFromOneNa
                                            << "10\t\t12-22-2026\t🍅\r\n"
                                            << "5\t\t12-22-2026\t\r\n"
                                            << "5\t\t12-22-2026\t(no work type)\r\n";
-  ASSERT_EQ(run({"--days", "1"}), 0);
+  ASSERT_EQ(run("1"), 0);
   EXPECT_EQ(out.str(),
             "Work log, last 1 day (12-22-2026 to 12-22-2026)\n"
             "\n"
@@ -124,7 +134,7 @@ TEST_F(ReportCommandTest, ManyTypesShareAnOtherColumnAndManyUnreadLinesAreCounte
     log += std::to_string(t) + "\t\t12-22-2026\ttype" + std::to_string(t) + "\r\n";
   for (int i = 0; i < 59895; ++i) log += "?\r\n";
   std::ofstream(logPath, std::ios::binary) << log;
-  ASSERT_EQ(run({"--days", "1"}), 0);
+  ASSERT_EQ(run("1"), 0);
   const std::string table = out.str();
   EXPECT_NE(table.find("day         type10  type3  type4  type5  type6  type7  type8  type9  "
                        "other  total\n"
@@ -138,7 +148,7 @@ TEST_F(ReportCommandTest, ManyTypesShareAnOtherColumnAndManyUnreadLinesAreCounte
       "\n59895 lines could not be read: 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, "
       "24, 25, 26, 27, 28, 29, 30 and 59875 more\n"))
       << table.substr(table.size() - std::min<std::size_t>(table.size(), 300));
-  ASSERT_EQ(run({"--format", "json", "--days", "1"}), 0);
+  ASSERT_EQ(run("1", "json"), 0);
   EXPECT_NE(out.str().find("\"unreadLineCount\": 59895,\n  \"unreadLines\": [11, 12, 13"),
             std::string::npos);
 }
@@ -158,9 +168,9 @@ int reportACenturyInLittleMemory(const std::string& logPath) {
   const rlimit limit{addressSpace() + (std::size_t{256} << 20), RLIM_INFINITY};
   ::setrlimit(RLIMIT_AS, &limit);
   std::ostringstream table, json, ignored;
-  if (runReportCommand({"--days", "36525"}, logPath, kToday, table, ignored) != 0) return 1;
-  if (runReportCommand({"--days=36525", "--format=json"}, logPath, kToday, json, ignored) != 0)
-    return 2;
+  if (runReportCommand({36525, ReportFormat::Table}, logPath, kToday, table, ignored) != 0)
+    return 1;
+  if (runReportCommand({36525, ReportFormat::Json}, logPath, kToday, json, ignored) != 0) return 2;
   if (table.str().find("total        10000   300000  100.0 %") == std::string::npos) return 3;
   return json.str().find("\"periods\": 10000,") == std::string::npos ? 4 : 0;
 }
@@ -177,25 +187,25 @@ TEST_F(ReportCommandTest, ManyTypesOverManyDaysFitInTheMemoryOfTheirEntries) {
 TEST_F(ReportCommandTest, NumbersKeepTheirPointUnderACommaDecimalLocale) {
   CommaDecimalLocale german;
   ASSERT_TRUE(german.active()) << "no de_DE.UTF-8: run the tests through scripts/test";
-  ASSERT_EQ(run({"--format=json", "--days", "7"}), 0);
+  ASSERT_EQ(run("7", "json"), 0);
   EXPECT_NE(out.str().find("\"minutes\": 237.5,"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("\"share\": 56.8}"), std::string::npos) << out.str();
-  ASSERT_EQ(run({"--days", "7"}), 0);
+  ASSERT_EQ(run("7"), 0);
   EXPECT_NE(out.str().find("elec             2      135   56.8 %"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("12-20-2026     0   0  12.5"), std::string::npos) << out.str();
 }
 
 TEST_F(ReportCommandTest, ThirtyDaysUnlessToldAndEmptyRangesSaySo) {
-  ASSERT_EQ(run({}), 0);
+  ASSERT_EQ(run(std::nullopt), 0);
   EXPECT_NE(out.str().find("last 30 days (11-23-2026 to 12-22-2026)"), std::string::npos);
   EXPECT_NE(out.str().find("total            6    357.5  100.0 %"), std::string::npos) << out.str();
 
   std::filesystem::remove(logPath);
-  ASSERT_EQ(run({"--days", "1"}), 0) << "nothing logged yet is no error";
+  ASSERT_EQ(run("1"), 0) << "nothing logged yet is no error";
   EXPECT_EQ(out.str(),
             "Work log, last 1 day (12-22-2026 to 12-22-2026)\n\n"
             "No work periods logged in these days.\n");
-  ASSERT_EQ(run({"--format", "json", "--days", "1"}), 0);
+  ASSERT_EQ(run("1", "json"), 0);
   EXPECT_NE(
       out.str().find(
           "\"types\": [],\n  \"perDay\": [],\n  \"unreadLineCount\": 0,\n  \"unreadLines\": []"),
@@ -203,29 +213,27 @@ TEST_F(ReportCommandTest, ThirtyDaysUnlessToldAndEmptyRangesSaySo) {
       << out.str();
 }
 
-TEST_F(ReportCommandTest, BadArgumentsAreNamedOnStandardErrorWithExitCodeTwo) {
-  const std::pair<std::vector<std::string>, const char*> cases[] = {
-      {{"--days"}, "--days needs a value"},
-      {{"--days", "0"}, "not \"0\""},
-      {{"--days", "-3"}, "not \"-3\""},
-      {{"--days", "7x"}, "not \"7x\""},
-      {{"--days", "99999999999"}, "not \"99999999999\""},
-      {{"--format", "xml"}, "--format is table, csv or json, not \"xml\""},
-      {{"--format="}, "not \"\""},
-      {{"--weeks", "2"}, "unknown argument \"--weeks\""},
+TEST_F(ReportCommandTest, BadValuesAreNamed) {
+  const std::tuple<std::optional<std::string>, std::optional<std::string>, const char*> cases[] = {
+      {"0", std::nullopt, "not \"0\""},
+      {"-3", std::nullopt, "not \"-3\""},
+      {"7x", std::nullopt, "not \"7x\""},
+      {"99999999999", std::nullopt, "not \"99999999999\""},
+      {"", std::nullopt, "--days needs a whole number of days from 1 to 36525, not \"\""},
+      {std::nullopt, "xml", "--format is table, csv or json, not \"xml\""},
+      {"7", "", "not \"\""},
   };
-  for (const auto& [args, message] : cases) {
-    EXPECT_EQ(run(args), 2) << message;
+  for (const auto& [days, format, message] : cases) {
+    EXPECT_EQ(run(days, format), 2) << message;
     EXPECT_EQ(out.str(), "") << message;
     EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("usage: tavo --report"), std::string::npos) << err.str();
   }
 }
 
 TEST_F(ReportCommandTest, ALogThatCannotBeReadIsExitCodeOne) {
   std::filesystem::remove(logPath);
   std::filesystem::create_directory(logPath);
-  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(run(std::nullopt), 1);
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find("cannot read " + logPath), std::string::npos) << err.str();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +15,17 @@
 #include <thread>
 #include <vector>
 
+#include "report/work_log.h"
 #include "test_folder.h"
 #include "wait.h"
+#include "worktimer/work_log_line.h"
 
 // Xlib's macros clash with other headers: included last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace tavo {
 namespace {
@@ -101,6 +107,64 @@ void writeIcon(const std::string& path, QRgb colour) {
   QImage image(16, 16, QImage::Format_ARGB32);
   image.fill(colour);
   ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+}
+
+// Whether process `pid` has a file whose name holds `name` mapped.
+bool mapsFile(pid_t pid, const std::string& name) {
+  return readFile("/proc/" + std::to_string(pid) + "/maps").find(name) != std::string::npos;
+}
+
+// Whether process `pid` shows a popup (an override-redirect window, as a menu is) on the screen.
+bool showsPopup(Display* display, pid_t pid) {
+  const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return false;
+  bool found = false;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || !attributes.override_redirect ||
+        attributes.map_state != IsViewable)
+      continue;
+    Atom type;
+    int format;
+    unsigned long length, rest;
+    unsigned char* owner = nullptr;
+    if (XGetWindowProperty(display, children[i], netPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &length, &rest, &owner) == Success &&
+        owner) {
+      found = *reinterpret_cast<unsigned long*>(owner) == static_cast<unsigned long>(pid);
+      XFree(owner);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+void pressKey(Display* display, KeySym key) {
+  const KeyCode code = XKeysymToKeycode(display, key);
+  XTestFakeKeyEvent(display, code, True, 0);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XFlush(display);
+}
+
+// Whether the window shows a pixel of colour, not only greys: the bars of the chart.
+bool showsColour(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return false;
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  bool colour = false;
+  for (int y = 0; y < image->height && !colour; ++y)
+    for (int x = 0; x < image->width && !colour; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+      colour = std::max({r, g, b}) - std::min({r, g, b}) > 60;
+    }
+  XDestroyImage(image);
+  return colour;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -210,6 +274,42 @@ TEST_F(ProgramTest, ShowsTheIconOfTheIconThemeElseTheOneBesideItself) {
         << "theme " << c.inTheme << ", beside " << c.besideProgram;
     ASSERT_EQ(stopWith(SIGTERM), 0);
   }
+}
+
+// Qt Charts is loaded with the report window's library the first time the window opens, not at
+// the start.
+TEST_F(ProgramTest, LoadsTheChartsOnlyWhenTheReportWindowFirstOpens) {
+  const std::filesystem::path built = std::filesystem::path(TAVO_BINARY).parent_path();
+  std::filesystem::copy_file(built / "libtavo-report-window.so",
+                             folder.path() + "/libtavo-report-window.so");
+  std::ofstream(folder.path() + "/tavo.log", std::ios::binary)
+      << "90\t1:30:00 AM\t" << formatLogDate(localToday()) << "\telec\r\n";
+  start();
+  EXPECT_TRUE(mapsFile(pid, "libQt6Widgets")) << "the maps are read";
+  EXPECT_FALSE(mapsFile(pid, "libQt6Charts"));
+  EXPECT_FALSE(mapsFile(pid, "libtavo-report-window"));
+
+  // The menu "key", the first of the menu bar; its last entry is "report".
+  int x, y;
+  Window child;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 12, 8, &x, &y, &child);
+  XTestFakeMotionEvent(display, -1, x, y, 0);
+  XTestFakeButtonEvent(display, 1, True, 0);
+  XTestFakeButtonEvent(display, 1, False, 0);
+  XFlush(display);
+  ASSERT_TRUE(test::waitUntil([&] { return showsPopup(display, pid); }, std::chrono::seconds(5)))
+      << "the menu opens";
+  pressKey(display, XK_Up);
+  pressKey(display, XK_Return);
+  Window report = 0;
+  ASSERT_TRUE(
+      test::waitUntil([&] { return (report = findWindow(display, "Tavo report", pid)) != 0; }));
+  EXPECT_TRUE(
+      test::waitUntil([&] { return showsColour(display, report); }, std::chrono::seconds(5)))
+      << "the bars are drawn";
+  EXPECT_TRUE(mapsFile(pid, folder.path() + "/libtavo-report-window.so"));
+  EXPECT_TRUE(mapsFile(pid, "libQt6Charts"));
+  ASSERT_EQ(stopWith(SIGTERM), 0);
 }
 
 }  // namespace

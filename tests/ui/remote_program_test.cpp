@@ -203,7 +203,9 @@ TEST_F(RemoteProgramTest, TheCommandLineWithoutARunningTavoSaysSoAndFails) {
   }
   const test::CommandResult help = tavo("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--stop", "--dim", "--toggle-dim", "--toggle-play", "--status"})
+  for (const char* option :
+       {"--stop", "--dim", "--toggle-dim", "--toggle-play", "--status", "--version", "--report",
+        "--days N", "--format", "-platform NAME", "-display DISPLAY"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
 
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);

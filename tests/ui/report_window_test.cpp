@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
@@ -12,6 +13,7 @@
 #include <QLegendMarker>
 #include <QStackedBarSeries>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +152,8 @@ TEST(ReportWindow, OpensOnAMissingLogAndShowsItOnceItIsWritten) {
 TEST(ReportWindow, TheMenuEntryOpensOneWindowOnTheProgramsLog) {
   NoMixer noMixer;
   test::RealWindow real(noMixer);
+  // The window's library stands beside the built program.
+  real.system.executable = std::filesystem::path(TAVO_BINARY).parent_path();
   append(real.folder.path() + "/tavo.log",
          "90\t1:30:00 AM\t" + formatLogDate(localToday()) + "\telec");
   auto* entry = real.window.findChild<QAction*>("report");
@@ -166,6 +170,43 @@ TEST(ReportWindow, TheMenuEntryOpensOneWindowOnTheProgramsLog) {
   EXPECT_TRUE(test::waitUntil([&] { return real.window.findChild<ReportWindow*>() == nullptr; }));
   entry->trigger();
   EXPECT_NE(real.window.findChild<ReportWindow*>(), nullptr) << "and opens again once closed";
+}
+
+TEST(ReportWindow, WithoutItsLibraryTheMenuEntrySaysSoAndTheWindowGoesOn) {
+  NoMixer noMixer;
+  test::RealWindow real(noMixer);
+  // A folder of the program's own with no library beside it (nor, on a test machine, installed),
+  // then with a file of that name that is no library.
+  const std::string bin = real.folder.path() + "/bin";
+  std::filesystem::create_directories(bin);
+  real.system.executable = bin;
+  const std::string library = bin + "/libtavo-report-window.so";
+  struct Case {
+    bool file;
+    std::string says;
+  };
+  for (const Case& c :
+       {Case{false, "libtavo-report-window.so is in none of " + bin + ", "}, Case{true, library}}) {
+    if (c.file) std::ofstream(library) << "not a library\n";
+    QString title, text;
+    QTimer::singleShot(500, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr) << "a message box says why";
+      title = box->windowTitle();
+      if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) text = label->text();
+      test::pressKey("Return");
+    });
+    real.window.findChild<QAction*>("report")->trigger();
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(title, "Tavo");
+    EXPECT_TRUE(text.startsWith("The report window cannot be opened: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(c.says))) << text.toStdString();
+    EXPECT_EQ(real.window.findChild<ReportWindow*>(), nullptr);
+  }
+  EXPECT_TRUE(real.window.isVisible());
+  // The main window still answers the user.
+  test::pressCtrl('t');
+  EXPECT_TRUE(test::waitUntil([&] { return real.form.state.stopflag == -1; })) << "Ctrl+T is STOP";
 }
 
 // Five weeks of work as a person logs it: the axis labels a few days, the legend every type, and no
@@ -302,24 +343,36 @@ TEST(ReportCommandLine, TheProgramPrintsEachFormatWithoutADisplayOrSoundServer) 
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  const std::pair<std::string, std::vector<std::string>> cases[] = {
+  const std::pair<std::string, ReportRequest> cases[] = {
       {"", {}},
-      {"--days 7 --format table", {"--days", "7", "--format", "table"}},
-      {"--format csv --days 10", {"--format", "csv", "--days", "10"}},
-      {"--format=json", {"--format=json"}},
+      {"--days 7 --format table", {7, ReportFormat::Table}},
+      {"--format csv --days 10", {10, ReportFormat::Csv}},
+      {"--days=3 --format csv --days 5", {5, ReportFormat::Csv}},
+      {"--format=json", {30, ReportFormat::Json}},
   };
-  for (const auto& [args, list] : cases) {
+  for (const auto& [args, request] : cases) {
     std::ostringstream expectedOut, expectedErr;
-    ASSERT_EQ(runReportCommand(list, log, localToday(), expectedOut, expectedErr), 0);
+    ASSERT_EQ(runReportCommand(request, log, localToday(), expectedOut, expectedErr), 0);
     EXPECT_EQ(run(args), 0) << args << ": " << readFile(err);
     EXPECT_EQ(readFile(out), expectedOut.str()) << args;
     EXPECT_EQ(readFile(err), expectedErr.str()) << args;
   }
   EXPECT_NE(readFile(out).find("\"unreadLines\": [3, 8]"), std::string::npos);
 
-  EXPECT_EQ(run("--days seven"), 2);
-  EXPECT_EQ(readFile(out), "");
-  EXPECT_NE(readFile(err).find("--days needs a whole number"), std::string::npos) << readFile(err);
+  for (const auto& [args, message] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"--days seven", "tavo: --days needs a whole number"},
+           {"--days", "tavo: --days needs a value"},
+           {"--format", "tavo: --format needs a value"},
+           {"--weeks 2", "tavo: unknown argument \"--weeks\" for --report"},
+           {"--dim", "tavo: unknown argument \"--dim\" for --report"},
+           {"7", "tavo: unknown argument \"7\" for --report"}}) {
+    EXPECT_EQ(run(args), 2) << args;
+    EXPECT_EQ(readFile(out), "") << args;
+    EXPECT_EQ(readFile(err).rfind(message, 0), 0u) << readFile(err);
+    EXPECT_NE(readFile(err).find("usage: tavo --report [--days N] [--format table|csv|json]"),
+              std::string::npos)
+        << readFile(err);
+  }
 }
 
 // Qt takes the desktop's language into the process; the report's numbers stay those of scripts.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/external_controls.h"
+#include "session/external_controls.h"
 #include "ui/real_window.h"
 
 // Xlib's macros clash with other headers: included last.

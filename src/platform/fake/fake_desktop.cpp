@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/append_line.h"
+#include "platform/file_storage.h"
 #include "window/form.h"
 
 namespace tavo {
@@ -93,6 +94,23 @@ bool FakeSystem::appendLine(const std::string& path, const std::string& text, st
   appended.emplace_back(path, text);
   return appendLineToFile(path, text, reason);
 }
+
+FileRead FakeSystem::readFile(const std::string& path, std::size_t maxBytes) {
+  return readWholeFile(path, maxBytes);
+}
+
+bool FakeSystem::fileExists(const std::string& path) { return fileExistsAt(path); }
+
+bool FakeSystem::isWriteProtected(const std::string& path) { return isFileWriteProtected(path); }
+
+bool FakeSystem::replaceFile(const std::string& path, const std::string& bytes,
+                             std::string* reason) {
+  return replaceFileAtomically(path, bytes, reason);
+}
+
+void FakeSystem::removeStaleTemporaries(const std::string& path) { removeStaleTemporariesOf(path); }
+
+void FakeSystem::removeFile(const std::string& path) { std::remove(path.c_str()); }
 
 std::optional<std::uint32_t> FakeSystem::volumeSerial(const std::string& root) {
   serialQueries.push_back(root);

@@ -166,6 +166,14 @@ class FakeSystem : public System {
   // Appends to the real file, as the desktop does, and records the line.
   bool appendLine(const std::string& path, const std::string& text,
                   std::string* reason = nullptr) override;
+  // The storage works on the real files, as the desktop's does.
+  FileRead readFile(const std::string& path, std::size_t maxBytes) override;
+  bool fileExists(const std::string& path) override;
+  bool isWriteProtected(const std::string& path) override;
+  bool replaceFile(const std::string& path, const std::string& bytes,
+                   std::string* reason = nullptr) override;
+  void removeStaleTemporaries(const std::string& path) override;
+  void removeFile(const std::string& path) override;
   void openDocument(const std::string& pathOrAddress) override { opened.push_back(pathOrAddress); }
   std::optional<std::uint32_t> volumeSerial(const std::string& root) override;
   void endProgram() override { ++endCalls; }

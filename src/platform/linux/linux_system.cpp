@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/append_line.h"
+#include "platform/file_storage.h"
 
 namespace tavo {
 
@@ -29,6 +30,14 @@ std::string withoutTrailingSlashes(std::string path) {
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+// Where a file in an unusable, empty program folder would land: never written.
+bool isInAFolderOfItsOwn(const std::string& path, std::string* reason) {
+  const std::filesystem::path name(path);
+  if (name.is_absolute() && name.parent_path().lexically_normal() != "/") return true;
+  if (reason) *reason = "not a file in a folder of its own";
+  return false;
 }
 
 }  // namespace
@@ -77,12 +86,28 @@ std::string LinuxSystem::executableFolder() {
 
 bool LinuxSystem::appendLine(const std::string& path, const std::string& text,
                              std::string* reason) {
-  const std::filesystem::path name(path);
-  if (!name.is_absolute() || name.parent_path().lexically_normal() == "/") {
-    if (reason) *reason = "not a file in a folder of its own";
-    return false;
-  }
-  return appendLineToFile(path, text, reason);
+  return isInAFolderOfItsOwn(path, reason) && appendLineToFile(path, text, reason);
+}
+
+FileRead LinuxSystem::readFile(const std::string& path, std::size_t maxBytes) {
+  return readWholeFile(path, maxBytes);
+}
+
+bool LinuxSystem::fileExists(const std::string& path) { return fileExistsAt(path); }
+
+bool LinuxSystem::isWriteProtected(const std::string& path) { return isFileWriteProtected(path); }
+
+bool LinuxSystem::replaceFile(const std::string& path, const std::string& bytes,
+                              std::string* reason) {
+  return isInAFolderOfItsOwn(path, reason) && replaceFileAtomically(path, bytes, reason);
+}
+
+void LinuxSystem::removeStaleTemporaries(const std::string& path) {
+  removeStaleTemporariesOf(path);
+}
+
+void LinuxSystem::removeFile(const std::string& path) {
+  if (isInAFolderOfItsOwn(path, nullptr)) std::remove(path.c_str());
 }
 
 void LinuxSystem::openDocument(const std::string& pathOrAddress) {

@@ -16,9 +16,17 @@ class LinuxSystem : public System {
   std::string programFolder() override;
   std::string programFolderProblem() override;
   std::string executableFolder() override;
-  // Refuses relative paths and the root folder, where an unusable program folder would lead.
+  // Refuses relative paths and the root folder, where an unusable program folder would lead; so
+  // do replaceFile and removeFile.
   bool appendLine(const std::string& path, const std::string& text,
                   std::string* reason = nullptr) override;
+  FileRead readFile(const std::string& path, std::size_t maxBytes) override;
+  bool fileExists(const std::string& path) override;
+  bool isWriteProtected(const std::string& path) override;
+  bool replaceFile(const std::string& path, const std::string& bytes,
+                   std::string* reason = nullptr) override;
+  void removeStaleTemporaries(const std::string& path) override;
+  void removeFile(const std::string& path) override;
   void openDocument(const std::string& pathOrAddress) override;
   std::optional<std::uint32_t> volumeSerial(const std::string& root) override;
   void endProgram() override;

@@ -1,4 +1,4 @@
-#include "ui/tray_icon.h"
+#include "session/tray_icon.h"
 
 #include <QAction>
 #include <QEvent>

@@ -6,8 +6,9 @@
 namespace tavo {
 
 // The command line: `tavo --dim` and the like talk to the Tavo running in this session over the
-// session bus. Returns the exit code when the arguments asked for such an action (or were wrong),
-// nothing when the window is to start. Needs no display and touches no mixer.
+// session bus, `tavo --report` prints the work log's report. Returns the exit code when the
+// arguments asked for such an action (or were wrong), nothing when the window is to start. Needs
+// no display and touches no mixer.
 std::optional<int> runCommandLine(int argc, char** argv, const char* version);
 
 // Registers the bus's own value types from this thread before any connection is made: left to the

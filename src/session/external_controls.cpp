@@ -1,4 +1,4 @@
-#include "ui/external_controls.h"
+#include "session/external_controls.h"
 
 #include "app/main_controller.h"
 #include "ui/form_view.h"

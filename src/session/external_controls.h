@@ -3,8 +3,8 @@
 #include <QDBusConnection>
 #include <memory>
 
-#include "ui/dbus_service.h"
-#include "ui/tray_icon.h"
+#include "session/dbus_service.h"
+#include "session/tray_icon.h"
 
 namespace tavo {
 

@@ -1,4 +1,4 @@
-#include "ui/linux_desktop.h"
+#include "session/linux_desktop.h"
 
 #include "platform/linux/sway_windows.h"
 #include "platform/linux/wayland_limited_windows.h"

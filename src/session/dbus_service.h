@@ -8,23 +8,11 @@
 #include <memory>
 
 #include "app/remote_control.h"
+#include "session/bus_names.h"
 
 class QWidget;
 
 namespace tavo {
-
-// The running window on the session bus: one method per action, read-only properties for what
-// runs, and PropertiesChanged when they change.
-namespace dbus_names {
-inline const QString kService = QStringLiteral("org.tavo.Tavo");
-inline const QString kPath = QStringLiteral("/org/tavo/Tavo");
-inline const QString kInterface = QStringLiteral("org.tavo.Tavo");
-inline const QString kDisabledError = QStringLiteral("org.tavo.Tavo.Error.Disabled");
-inline const QString kBusyError = QStringLiteral("org.tavo.Tavo.Error.Busy");
-// The handler refused its input with a message box; the message is the box's text.
-inline const QString kFailedError = QStringLiteral("org.tavo.Tavo.Error.Failed");
-inline const QString kUnknownPresetError = QStringLiteral("org.tavo.Tavo.Error.UnknownPreset");
-}  // namespace dbus_names
 
 // The bus library stops reading a connection while the messages it holds pass 63 MB, and the
 // toolkit never has it start again: one message that big would silence the service for good.
@@ -36,6 +24,8 @@ class DBusNode : public QObject, public QDBusContext {
   Q_OBJECT
 };
 
+// The running window on the session bus: one method per action, read-only properties for what
+// runs, and PropertiesChanged when they change. The names are those of `dbus_names`.
 // An adaptor of a node of its own, so that the bus answers a question about any other interface
 // of the object with the standard unknown-interface error.
 class DBusService : public QDBusAbstractAdaptor {

@@ -1,4 +1,4 @@
-#include "ui/dbus_service.h"
+#include "session/dbus_service.h"
 
 #include <dbus/dbus.h>
 
@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -40,23 +41,10 @@ bool DBusService::exportObject() {
 void DBusService::publishChanges() {
   const RemoteStatus now = remote_.status();
   if (now == published_) return;
-  QVariantMap changed;
-  if (now.dimRunning != published_.dimRunning)
-    changed.insert(QStringLiteral("DimRunning"), now.dimRunning);
-  if (now.dimSecondsLeft != published_.dimSecondsLeft)
-    changed.insert(QStringLiteral("DimSecondsLeft"), now.dimSecondsLeft);
-  if (now.dimCycle != published_.dimCycle)
-    changed.insert(QStringLiteral("DimCycle"), QString::fromStdString(now.dimCycle));
-  if (now.playCycle != published_.playCycle)
-    changed.insert(QStringLiteral("PlayCycle"), QString::fromStdString(now.playCycle));
-  if (now.workTimerRunning != published_.workTimerRunning)
-    changed.insert(QStringLiteral("WorkTimerRunning"), now.workTimerRunning);
-  if (now.workTimerMinutes != published_.workTimerMinutes)
-    changed.insert(QStringLiteral("WorkTimerMinutes"), now.workTimerMinutes);
-  if (now.workTimerTotal != published_.workTimerTotal)
-    changed.insert(QStringLiteral("WorkTimerTotal"), now.workTimerTotal);
-  if (now.mixer != published_.mixer)
-    changed.insert(QStringLiteral("Mixer"), QString::fromStdString(now.mixer));
+  const QVariantMap before = busProperties(published_);
+  QVariantMap changed = busProperties(now);
+  for (auto it = changed.begin(); it != changed.end();)
+    it = it.value() == before.value(it.key()) ? changed.erase(it) : std::next(it);
   published_ = now;
   if (!exported_) return;
   QDBusMessage signal = QDBusMessage::createSignal(

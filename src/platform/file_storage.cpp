@@ -1,0 +1,178 @@
+#include "platform/file_storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace tavo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+std::string tooLarge(std::size_t maxBytes) {
+  if (maxBytes >= kMiB && maxBytes % kMiB == 0)
+    return "it is larger than " + std::to_string(maxBytes / kMiB) + " MiB";
+  return "it is larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+// No file there: writing one loses nothing.
+bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+std::string reasonFor(int error) { return std::strerror(error); }
+
+// The end of the chain of symbolic links starting at `path`, where writing it must land.
+bool resolveLinks(std::string& path, std::string& error) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code failed;
+    const fs::path target = fs::read_symlink(path, failed);
+    if (failed) {
+      error = failed.message();
+      return false;
+    }
+    path =
+        target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
+  }
+  error = reasonFor(ELOOP);
+  return false;
+}
+
+constexpr std::string_view kTemporaryMark = ".tavo-tmp.";
+constexpr std::size_t kTemporaryUniqueChars = 6;  // the XXXXXX of mkstemp
+
+bool isOwnTemporary(const std::string& name, const std::string& target) {
+  if (name.size() != target.size() + kTemporaryMark.size() + kTemporaryUniqueChars) return false;
+  if (name.compare(0, target.size(), target) != 0) return false;
+  if (name.compare(target.size(), kTemporaryMark.size(), kTemporaryMark) != 0) return false;
+  return std::all_of(name.end() - kTemporaryUniqueChars, name.end(),
+                     [](unsigned char c) { return std::isalnum(c); });
+}
+
+bool failWith(std::string* reason, const std::string& text) {
+  if (reason) *reason = text;
+  return false;
+}
+
+}  // namespace
+
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
+  FileRead result;
+  // Non-blocking, so that a FIFO in the file's place cannot hold up the caller.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    result.outcome = isMissing(errno) ? FileRead::Missing : FileRead::Unreadable;
+    result.reason = reasonFor(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.reason = reasonFor(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    result.reason = "it is not a regular file";
+  } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    result.reason = tooLarge(maxBytes);
+  } else {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result.reason = reasonFor(errno);
+        break;
+      }
+      if (n == 0) {
+        result.outcome = FileRead::Read;
+        break;
+      }
+      // It grew while being read.
+      if (result.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+        result.reason = tooLarge(maxBytes);
+        break;
+      }
+      result.bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (result.outcome != FileRead::Read) result.bytes.clear();
+  return result;
+}
+
+bool fileExistsAt(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool isFileWriteProtected(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  // The mode bits too: they are the user's word even where access() lets root through.
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+void removeStaleTemporariesOf(const std::string& path) {
+  const fs::path target = path;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string name = target.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!isOwnTemporary(it->path().filename().string(), name)) continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == fs::file_type::regular)
+      fs::remove(it->path(), ignored);
+  }
+}
+
+bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string* reason) {
+  // Through a symbolic link to the file it names, so that the link stays.
+  std::string target = path;
+  std::string error;
+  if (!resolveLinks(target, error)) return failWith(reason, error);
+  if (isFileWriteProtected(target)) return failWith(reason, "it is write-protected");
+
+  std::string temp = target + std::string(kTemporaryMark) + "XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return failWith(reason, reasonFor(errno));
+  auto fail = [&](int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return failWith(reason, reasonFor(err));
+  };
+
+  // Keep the old file's permissions; mkstemp makes the file private.
+  struct stat old {};
+  ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail(errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+  removeStaleTemporariesOf(target);
+  return true;
+}
+
+}  // namespace tavo

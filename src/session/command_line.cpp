@@ -1,0 +1,291 @@
+#include "session/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusSignature>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QVariantMap>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "app/remote_control.h"
+#include "platform/linux/linux_system.h"
+#include "report/report_command.h"
+#include "report/work_log.h"
+#include "session/bus_names.h"
+#include "worktimer/work_log_line.h"
+
+namespace tavo {
+
+namespace {
+
+// The window may be inside a blocking pause of a few seconds before it answers.
+constexpr int kCallTimeoutMs = 10000;
+
+struct Option {
+  const char* name;
+  const QString* method;  // none: handled here
+  const char* help;
+};
+
+constexpr std::array<Option, 7> kOptions{{
+    {"--stop", &dbus_names::kStop, "press STOP: ends a dim or a scan early"},
+    {"--dim", &dbus_names::kDim, "press \"dim AD vol\": dim the volume for an ad break"},
+    {"--toggle-dim", &dbus_names::kToggleDimCycle,
+     "switch the dim cycle (\"OFF-ON dim\") on or off"},
+    {"--toggle-play", &dbus_names::kTogglePlayCycle,
+     "switch the play cycle (\"OFF-ON play\") on or off"},
+    {"--status", nullptr, "show what runs now"},
+    {"--help", nullptr, "show this help (also -h)"},
+    {"--version", nullptr, "show the version"},
+}};
+
+void printUsage(FILE* to) {
+  std::fprintf(to,
+               "Usage: tavo [OPTION]\n"
+               "Without an option, starts Tavo (or brings the running one to the front).\n"
+               "With one, tells the Tavo running in this session what to do:\n\n");
+  for (const Option& o : kOptions) std::fprintf(to, "  %-14s %s\n", o.name, o.help);
+  std::fprintf(
+      to,
+      "\n  tavo --report [--days N] [--format table|csv|json]\n"
+      "                 print the work log's minutes per work type and day (no Tavo needed):\n"
+      "    --days N     the last N days up to today, 30 unless given\n"
+      "    --format F   table (the default), csv (one row per day and work type) or json\n"
+      "  tavo -platform NAME, tavo -display DISPLAY\n"
+      "                 start the window on another Qt platform or X display\n"
+      "\nThe running Tavo is also on the session bus as %s at %s.\n"
+      "Exit status: 0 done, 1 no running Tavo or the action is not available now, 2 wrong "
+      "usage.\n",
+      qPrintable(dbus_names::kService), qPrintable(dbus_names::kPath));
+}
+
+// A wrong command line never reaches the running Tavo.
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "tavo: %s\n\n", message.c_str());
+  printUsage(stderr);
+  return 2;
+}
+
+QDBusMessage methodCall(const QString& interface, const QString& method) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(dbus_names::kService, dbus_names::kPath, interface, method);
+  // Only a Tavo that runs already counts; none is started for a command.
+  call.setAutoStartService(false);
+  return call;
+}
+
+// Prints why a call failed; the exit code.
+int callFailed(const QDBusMessage& reply) {
+  const QString name = reply.errorName();
+  if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+      name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+    std::fprintf(stderr, "tavo: Tavo is not running in this session\n");
+  } else if (name == dbus_names::kDisabledError || name == dbus_names::kBusyError ||
+             name == dbus_names::kFailedError) {
+    std::fprintf(stderr, "tavo: %s\n", qPrintable(reply.errorMessage()));
+  } else {
+    std::fprintf(stderr, "tavo: the running Tavo did not answer: %s\n",
+                 qPrintable(reply.errorMessage()));
+  }
+  return 1;
+}
+
+int callRunningTavo(const Option& option, QDBusConnection& bus) {
+  if (!bus.isConnected()) {
+    std::fprintf(stderr, "tavo: no D-Bus session bus, so no running Tavo can be reached\n");
+    return 1;
+  }
+  if (std::strcmp(option.name, "--status") == 0) {
+    QDBusMessage call =
+        methodCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    call << dbus_names::kInterface;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+      return callFailed(reply);
+    const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().first());
+    std::fputs(statusReport(statusFromBusProperties(properties)).c_str(), stdout);
+    return 0;
+  }
+  const QDBusMessage reply =
+      bus.call(methodCall(dbus_names::kInterface, *option.method), QDBus::Block, kCallTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage) return callFailed(reply);
+  return 0;
+}
+
+int talkToRunningTavo(const Option& option, int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  registerDBusTypes();
+  // A connection of its own, closed before the application goes: the bus thread must not be
+  // reading a late message while the program is torn down.
+  const QString name = QStringLiteral("tavo-command-line");
+  int exitCode = 1;
+  {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    exitCode = callRunningTavo(option, bus);
+  }
+  QDBusConnection::disconnectFromBus(name);
+  return exitCode;
+}
+
+const QString kReport = QStringLiteral("report");
+const QString kDays = QStringLiteral("days");
+const QString kFormat = QStringLiteral("format");
+
+// "--stop" as the parser names it.
+QString optionName(const char* spelled) { return QString::fromLatin1(spelled).mid(2); }
+
+// How the user typed the option the parser names `name`: "-dim" for the unknown "d".
+std::string spelling(const QStringList& args, const QString& name) {
+  const bool shortName = name.size() == 1;
+  for (const QString& arg : args.mid(1)) {
+    const bool longArg = arg.startsWith(QLatin1String("--"));
+    if (shortName == longArg || !arg.startsWith(QLatin1Char('-'))) continue;
+    const QString bare = arg.mid(longArg ? 2 : 1).section(QLatin1Char('='), 0, 0);
+    if (shortName ? bare.startsWith(name) : bare == name) return arg.toStdString();
+  }
+  return ((shortName ? "-" : "--") + name).toStdString();
+}
+
+int reportUsageError(const std::string& message) {
+  std::fprintf(stderr, "tavo: %s\n%s\n", message.c_str(), kReportUsage);
+  return 2;
+}
+
+// Why the parser refused the line; the exit code.
+int parseError(const QCommandLineParser& parser, const QStringList& args, bool report) {
+  if (!parser.unknownOptionNames().isEmpty()) {
+    const std::string spelled = spelling(args, parser.unknownOptionNames().first());
+    return report ? reportUsageError("unknown argument \"" + spelled + "\" for --report")
+                  : usageError("unknown option '" + spelled + "'");
+  }
+  // Else an option that needs a value ended the line, or one that takes none was given one.
+  const QString last = args.last();
+  if (report && (last == QLatin1String("--") + kDays || last == QLatin1String("--") + kFormat))
+    return reportUsageError(last.toStdString() + " needs a value");
+  QString wrong = last;
+  for (const QString& arg : args.mid(1))
+    if (arg.startsWith(QLatin1String("--")) && arg.contains(QLatin1Char('='))) {
+      wrong = arg;
+      break;
+    }
+  return report ? reportUsageError("unknown argument \"" + wrong.toStdString() + "\" for --report")
+                : usageError("unknown option '" + wrong.toStdString() + "'");
+}
+
+// The report for scripts: no window, no mixer, no sound server; the core application only
+// tells the program's folder.
+int runReport(const QCommandLineParser& parser, const QStringList& args, int argc, char** argv) {
+  bool reportSeen = false;
+  for (const QString& name : parser.optionNames()) {
+    if (name == kDays || name == kFormat || (name == kReport && !std::exchange(reportSeen, true)))
+      continue;
+    return reportUsageError("unknown argument \"" + spelling(args, name) + "\" for --report");
+  }
+  if (!parser.positionalArguments().isEmpty())
+    return reportUsageError("unknown argument \"" +
+                            parser.positionalArguments().first().toStdString() + "\" for --report");
+  // Each value is checked as it was given; the last one counts.
+  ReportRequest request;
+  for (const QString& days : parser.values(kDays))
+    if (const std::optional<std::string> wrong = readReportDays(days.toStdString(), request))
+      return reportUsageError(*wrong);
+  for (const QString& format : parser.values(kFormat))
+    if (const std::optional<std::string> wrong = readReportFormat(format.toStdString(), request))
+      return reportUsageError(*wrong);
+  QCoreApplication core(argc, argv);
+  LinuxSystem system;
+  const std::string folder = system.programFolder();
+  if (folder.empty()) {
+    std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";
+    return 1;
+  }
+  return runReportCommand(request, workLogPath(folder), localToday(), std::cout, std::cerr);
+}
+
+}  // namespace
+
+void registerDBusTypes() {
+  qRegisterMetaType<QDBusArgument>();
+  qRegisterMetaType<QDBusObjectPath>();
+  qRegisterMetaType<QDBusSignature>();
+  qRegisterMetaType<QDBusVariant>();
+  qRegisterMetaType<QDBusUnixFileDescriptor>();
+  qRegisterMetaType<QDBusMessage>();
+  qRegisterMetaType<QDBusError>();
+}
+
+std::optional<int> runCommandLine(int argc, char** argv, const char* version) {
+  // The toolkit's own options a user may pass, each with its value, start the window.
+  int first = 1;
+  while (first < argc && (std::strcmp(argv[first], "-platform") == 0 ||
+                          std::strcmp(argv[first], "-display") == 0)) {
+    if (first + 1 >= argc) return usageError(std::string(argv[first]) + " needs a value");
+    first += 2;
+  }
+  if (first == argc) return std::nullopt;
+  if (first > 1) return usageError("'" + std::string(argv[first]) + "' cannot follow " + argv[1]);
+
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  // The parser takes "--" for the end of the options; here it is no option at all.
+  if (args.indexOf(QStringLiteral("--"), 1) > 0) return usageError("unknown option '--'");
+
+  QCommandLineParser parser;
+  const QString help = QStringLiteral("help");
+  for (const Option& o : kOptions)
+    if (optionName(o.name) != help) parser.addOption(QCommandLineOption(optionName(o.name)));
+  parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), help}));
+  parser.addOption(QCommandLineOption(kReport));
+  parser.addOption(QCommandLineOption(kDays, QString(), QStringLiteral("N")));
+  parser.addOption(QCommandLineOption(kFormat, QString(), QStringLiteral("FORMAT")));
+  const bool parsed = parser.parse(args);
+  // The report's options follow it; elsewhere they are unknown.
+  const bool report = args[1] == QLatin1String("--") + kReport;
+  if (!parsed) return parseError(parser, args, report);
+  if (report) return runReport(parser, args, argc, argv);
+  if (!parser.positionalArguments().isEmpty())
+    return usageError("unexpected argument '" + parser.positionalArguments().first().toStdString() +
+                      "'");
+  const QStringList given = parser.optionNames();
+  for (const QString& name : given)
+    if (name == kDays || name == kFormat)
+      return usageError("unknown option '" + spelling(args, name) + "'");
+  if (given.size() > 1)
+    return usageError("one option at a time; '" + spelling(args, given[1]) + "' is extra");
+  const QString& name = given.first();
+  if (name == QLatin1String("h") || name == help) {
+    printUsage(stdout);
+    return 0;
+  }
+  if (name == QLatin1String("version")) {
+    std::printf("tavo %s\n", version);
+    return 0;
+  }
+  for (const Option& o : kOptions)
+    if (optionName(o.name) == name) return talkToRunningTavo(o, argc, argv);
+  return usageError("unknown option '" + spelling(args, name) + "'");
+}
+
+int raiseRunningInstance(QDBusConnection& bus) {
+  const QDBusMessage reply = bus.call(methodCall(dbus_names::kInterface, dbus_names::kRaise),
+                                      QDBus::Block, kCallTimeoutMs);
+  if (reply.type() == QDBusMessage::ReplyMessage) return 0;
+  std::fprintf(stderr,
+               "tavo: another Tavo runs in this session but did not come to the front: %s\n",
+               qPrintable(reply.errorMessage()));
+  return 1;
+}
+
+}  // namespace tavo
