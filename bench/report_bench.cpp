@@ -14,7 +14,7 @@
 
 #include "report/work_log.h"
 #include "ui/report_window.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace {
 

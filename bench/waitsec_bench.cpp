@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 #include "window/shared_state.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/linux/absent_services.h"
@@ -36,7 +36,7 @@ class NoDialogs : public tavo::Dialogs {
     return tavo::BoxAnswer::Ok;
   }
   std::string inputBox(const std::string&, const std::string&) override { return {}; }
-  void showModal(tavo::Form&) override {}
+  void showModal(tavo::ModalWindow&) override {}
 };
 
 void measure(const char* name, const std::function<void()>& run) {

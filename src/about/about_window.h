@@ -4,7 +4,7 @@
 #include <string>
 
 #include "window/form.h"
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 #include "platform/desktop.h"
 
 namespace tavo {

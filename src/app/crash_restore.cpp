@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "audio/module2.h"
 #include "platform/desktop.h"
 #include "window/form1.h"
+#include "window/master_volume.h"
 
 namespace tavo {
 
@@ -21,17 +21,13 @@ bool plausible(int percent) { return percent >= -kLimit && percent <= kLimit; }
 
 CrashRestore::CrashRestore(Form1& form, Module2& module2, System& system)
     : form_(form), module2_(module2), system_(system) {
-  form_.onRestoresChanged = [this] { update(); };
-  module2_.beforeMasterWrite = [this](int percent) { beforeMasterWrite(percent); };
-  module2_.afterMasterWrite = [this](int percent, bool written) {
-    afterMasterWrite(percent, written);
-  };
+  form_.keepCrashRecord(this);
+  module2_.keepCrashRecord(this);
 }
 
 CrashRestore::~CrashRestore() {
-  form_.onRestoresChanged = nullptr;
-  module2_.beforeMasterWrite = nullptr;
-  module2_.afterMasterWrite = nullptr;
+  form_.keepCrashRecord(nullptr);
+  module2_.keepCrashRecord(nullptr);
 }
 
 std::string CrashRestore::path() const { return system_.programFolder() + "/tavo.restore"; }
@@ -89,6 +85,8 @@ void CrashRestore::recover() {
           " %: Tavo had ended with it at " + std::to_string(now) + " %.";
   form_.statusLine.caption = note_;
 }
+
+void CrashRestore::restoresChanged() { update(); }
 
 void CrashRestore::beforeMasterWrite(int percent) {
   if (!recovered_) return;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "window/crash_record.h"
+
 namespace tavo {
 
 class Form1;
@@ -14,7 +16,7 @@ class System;
 // settings folder keeps that level and the levels the program may have left the speakers at, so
 // that a start after a crash, a kill or a power cut can put the speakers back. The record is on
 // disk before each write that lowers the volume and goes only after the write that brings it back.
-class CrashRestore {
+class CrashRestore : public CrashRecord {
  public:
   struct Record {
     int putBack = 0;
@@ -30,7 +32,7 @@ class CrashRestore {
   };
 
   CrashRestore(Form1& form, Module2& module2, System& system);
-  ~CrashRestore();
+  ~CrashRestore() override;
   CrashRestore(const CrashRestore&) = delete;
   CrashRestore& operator=(const CrashRestore&) = delete;
 
@@ -45,8 +47,9 @@ class CrashRestore {
   static std::optional<Record> parse(const std::string& text);
 
  private:
-  void beforeMasterWrite(int percent);
-  void afterMasterWrite(int percent, bool written);
+  void restoresChanged() override;
+  void beforeMasterWrite(int percent) override;
+  void afterMasterWrite(int percent, bool written) override;
   // Brings the record in line with the registered restores and the level now read.
   void update();
   void write(const Record& record);

@@ -5,17 +5,17 @@
 #include "app/remote_control.h"
 #include "audio/ad_break_dim.h"
 #include "audio/dim_cycle.h"
-#include "audio/module2.h"
-#include "audio/mute.h"
 #include "players/launchers.h"
+#include "players/music_player_control.h"
+#include "players/music_player_remote.h"
 #include "players/play_cycle.h"
 #include "players/station_scan.h"
 #include "players/target_keys.h"
-#include "players/winamp_control.h"
-#include "players/winamp_remote.h"
 #include "settings/settings_file.h"
 #include "settings/setup_dialog.h"
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
+#include "window/master_volume.h"
+#include "window/mute.h"
 #include "worktimer/alerts.h"
 #include "worktimer/work_log.h"
 #include "worktimer/work_timer.h"
@@ -30,18 +30,26 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
       mute_(std::make_unique<Mute>(form, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
-      adBreakDim_(std::make_unique<AdBreakDim>(form, *module2_)),
+      adBreakDim_(
+          std::make_unique<AdBreakDim>(form, *module2_, desktop_.runtime, desktop_.notifier)),
       dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
-      wamp_(std::make_unique<WinAMP_Control>(form)),
-      wampRemote_(std::make_unique<WinampRemote>(form, *wamp_)),
-      targetKeys_(std::make_unique<TargetKeys>(form)),
-      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *dimCycle_, *targetKeys_)),
+      wamp_(std::make_unique<WinAMP_Control>(form, desktop_.dialogs, desktop_.launcher,
+                                             desktop_.player, desktop_.runtime)),
+      musicPlayerRemote_(std::make_unique<MusicPlayerRemote>(form, *wamp_, desktop_.dialogs)),
+      targetKeys_(std::make_unique<TargetKeys>(form, desktop_.dialogs, desktop_.windows)),
+      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *targetKeys_, desktop_.dialogs,
+                                             desktop_.runtime, desktop_.windows)),
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
-      alerts_(std::make_unique<Alerts>(form, *alertSound_)),
-      workLog_(std::make_unique<WorkLogDialogue>(form)),
-      workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_)),
-      launchers_(std::make_unique<Launchers>(form, *module2_)),
-      stationScan_(std::make_unique<StationScan>(form, *mute_, *targetKeys_)),
+      alerts_(std::make_unique<Alerts>(form, *alertSound_, desktop_.dialogs, desktop_.notifier,
+                                       desktop_.shell)),
+      workLog_(std::make_unique<WorkLogDialogue>(form, desktop_.dialogs, desktop_.runtime,
+                                                 desktop_.system)),
+      workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_,
+                                             desktop_.dialogs, desktop_.notifier)),
+      launchers_(std::make_unique<Launchers>(form, *module2_, desktop_.dialogs, desktop_.launcher,
+                                             desktop_.windows)),
+      stationScan_(std::make_unique<StationScan>(form, *mute_, *targetKeys_, desktop_.dialogs,
+                                                 desktop_.runtime, desktop_.windows)),
       crashRestore_(std::make_unique<CrashRestore>(form, *module2_, desktop.system)),
       mixerConnection_(std::make_unique<MixerConnection>(form, *module2_, *crashRestore_)),
       remote_(std::make_unique<RemoteControl>(form, dialogs_, *mixerConnection_, *adBreakDim_)) {
@@ -52,9 +60,9 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
   form.Timer2.onTick = [this] { dimCycle_->Timer2_Timer(); };
   form.Combo1.onPick = [this](int index) { dimCycle_->Combo1_Click(index); };
   form.Label2.onClick = [this] { dimCycle_->Label2_Click(); };
-  form.Command7.onClick = [this] { wampRemote_->Command7_Click(); };
-  form.Command11.onClick = [this] { wampRemote_->Command11_Click(); };
-  form.Check5.onClick = [this] { wampRemote_->Check5_Click(); };
+  form.Command7.onClick = [this] { musicPlayerRemote_->Command7_Click(); };
+  form.Command11.onClick = [this] { musicPlayerRemote_->Command11_Click(); };
+  form.Check5.onClick = [this] { musicPlayerRemote_->Check5_Click(); };
   form.Check3.onClick = [this] { playCycle_->Check3_Click(); };
   form.Check7.onClick = [this] { playCycle_->Check7_Click(); };
   form.Timer3.onTick = [this] { playCycle_->Timer3_Timer(); };

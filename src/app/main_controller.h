@@ -24,7 +24,7 @@ class SettingsFile;
 class StationScan;
 class TargetKeys;
 class WinAMP_Control;
-class WinampRemote;
+class MusicPlayerRemote;
 class WorkLogDialogue;
 class WorkTimer;
 
@@ -57,6 +57,8 @@ class MainController {
   SettingsFile& settings() { return *settings_; }
   WinAMP_Control& wamp() { return *wamp_; }
   PlayCycle& playCycle() { return *playCycle_; }
+  WorkTimer& workTimer() { return *workTimer_; }
+  Alerts& alerts() { return *alerts_; }
   StationScan& stationScan() { return *stationScan_; }
   AdBreakDim& adBreakDim() const { return *adBreakDim_; }
   CrashRestore& crashRestore() { return *crashRestore_; }
@@ -74,7 +76,7 @@ class MainController {
   std::unique_ptr<AdBreakDim> adBreakDim_;
   std::unique_ptr<DimCycle> dimCycle_;
   std::unique_ptr<WinAMP_Control> wamp_;
-  std::unique_ptr<WinampRemote> wampRemote_;
+  std::unique_ptr<MusicPlayerRemote> musicPlayerRemote_;
   std::unique_ptr<TargetKeys> targetKeys_;
   std::unique_ptr<PlayCycle> playCycle_;
   std::unique_ptr<AlertSound> alertSound_;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/crash_restore.h"
-#include "audio/module2.h"
 #include "window/form1.h"
+#include "window/master_volume.h"
 
 namespace tavo {
 

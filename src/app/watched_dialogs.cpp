@@ -31,9 +31,9 @@ std::string WatchedDialogs::inputBox(const std::string& prompt, const std::strin
   return dialogs_.inputBox(prompt, defaultText);
 }
 
-void WatchedDialogs::showModal(Form& form) {
+void WatchedDialogs::showModal(ModalWindow& window) {
   const OpenModal open(open_);
-  dialogs_.showModal(form);
+  dialogs_.showModal(window);
 }
 
 Desktop withDialogs(const Desktop& desktop, Dialogs& dialogs) {

@@ -16,7 +16,7 @@ class WatchedDialogs : public Dialogs {
 
   BoxAnswer messageBox(const MessageBoxRequest& request) override;
   std::string inputBox(const std::string& prompt, const std::string& defaultText) override;
-  void showModal(Form& form) override;
+  void showModal(ModalWindow& window) override;
 
   bool anyOpen() const { return open_ > 0; }
   // Runs with the next message box, once, before the box is shown.

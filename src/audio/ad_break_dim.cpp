@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "audio/module2.h"
 #include "audio/volume_fields.h"
 #include "window/form1.h"
+#include "window/master_volume.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -45,14 +45,13 @@ void AdBreakDim::Command2_Click() {
   // busy lock) would read the dimmed level: only the outermost dim reads the level to put back.
   const bool outermost = !dimming_;
   if (outermost) {
-    f.adsaved = toInt16Nearest(mixer.getvol(0));
+    adsaved = toInt16Nearest(mixer.getvol(0));
     dimming_ = true;
     // The program closing mid-dim must not leave the speakers dimmed.
-    f.setRestoreOnClose(kFeature, f.adsaved,
-                        [this, saved = f.adsaved] { module2_.setvol(0, saved); });
+    f.setRestoreOnClose(kFeature, adsaved, [this, saved = adsaved] { module2_.setvol(0, saved); });
   }
 
-  mixer.setvolramp(0, *level, f.adsaved);
+  mixer.setvolramp(0, *level, adsaved);
   // From here on a closed window has had its level put back by the shutdown.
   if (f.unloaded()) return;
   f.disa1();
@@ -60,19 +59,19 @@ void AdBreakDim::Command2_Click() {
   bool stopped = false;
   for (int pass = 1; pass <= seconds; ++pass) {
     secondsLeft_ = seconds - pass + 1;
-    f.desktop.runtime.pumpEvents();
+    runtime_.pumpEvents();
     if (f.unloaded()) return;
     if (f.state.stopflag != 0) {
       stopped = true;
       break;
     }
-    f.desktop.runtime.sleep(1000);
+    runtime_.sleep(1000);
   }
   secondsLeft_ = 0;
 
   // An edited level only decides whether the way back passes through 2 %; a text that is no
   // longer a number counts as the level the dim started with.
-  mixer.setvolramp(0, f.adsaved, dimLevel(f.Text1_3.text).value_or(*level));
+  mixer.setvolramp(0, adsaved, dimLevel(f.Text1_3.text).value_or(*level));
   if (f.unloaded()) return;
   if (outermost) {
     f.clearRestoreOnClose(kFeature);
@@ -82,8 +81,7 @@ void AdBreakDim::Command2_Click() {
   f.setFocus(f.Command2);
   // Whoever pressed STOP knows; a dim that ran out may end while the user looks elsewhere.
   if (!stopped)
-    f.desktop.notifier.notify("Ad break over",
-                              "The volume is back at " + std::to_string(f.adsaved) + " %.");
+    notifier_.notify("Ad break over", "The volume is back at " + std::to_string(adsaved) + " %.");
 }
 
 }  // namespace tavo

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tavo {
 
+class Runtime;
+class Notifier;
 class Form1;
 class Module2;
 
@@ -9,7 +13,8 @@ class Module2;
 // puts it back. The whole dim runs inside the click, handling window events once a second.
 class AdBreakDim {
  public:
-  AdBreakDim(Form1& form, Module2& module2) : form_(form), module2_(module2) {}
+  AdBreakDim(Form1& form, Module2& module2, Runtime& runtime, Notifier& notifier)
+      : form_(form), module2_(module2), runtime_(runtime), notifier_(notifier) {}
 
   void Command2_Click();
 
@@ -17,9 +22,14 @@ class AdBreakDim {
   // Whole seconds until the dimmed level ends; 0 while no dim holds it.
   int secondsLeft() const { return secondsLeft_; }
 
+  // The level from before the dim, put back when it ends.
+  std::int16_t adsaved = 0;
+
  private:
   Form1& form_;
   Module2& module2_;
+  Runtime& runtime_;
+  Notifier& notifier_;
   // Whether a dim is running: one started inside it keeps the level from before the first.
   bool dimming_ = false;
   int secondsLeft_ = 0;

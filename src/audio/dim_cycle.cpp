@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "audio/module2.h"
 #include "audio/volume_fields.h"
 #include "window/form1.h"
+#include "window/master_volume.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -15,7 +15,6 @@ namespace tavo {
 namespace {
 
 constexpr const char* kFeature = "dim cycle";
-constexpr std::size_t kMaxPresets = 10;
 constexpr std::size_t kMaxNoDimChars = 5;
 
 }  // namespace
@@ -34,9 +33,9 @@ void DimCycle::Check2_Click() {
     f.state.dimphase = 0;
     f.Timer2.setEnabled(true);
     f.updatecolor(f.state.dimphase);
-    f.state.dimlength = f.Text1_4.text;
-    f.state.dimcount = 0;
-    add2combo();
+    dimlength = f.Text1_4.text;
+    dimcount = 0;
+    f.add2combo();
   } else {
     module2_.setvol(0, f.savedvol);
     f.clearRestoreOnClose(kFeature);
@@ -48,20 +47,20 @@ void DimCycle::Check2_Click() {
 void DimCycle::Timer2_Timer() {
   Form1& f = form_;
   SharedState& s = f.state;
-  ++s.dimcount;
-  if (leadingNumber(s.dimlength) != static_cast<double>(s.dimcount)) return;
+  ++dimcount;
+  if (leadingNumber(dimlength) != static_cast<double>(dimcount)) return;
   s.dimphase = static_cast<std::int16_t>(~s.dimphase);
   if (s.dimphase == -1) {
-    s.dimlength = f.Text1_5.text;
+    dimlength = f.Text1_5.text;
     module2_.setvol(0, f.savedvol);
     f.clearRestoreOnClose(kFeature);
   }
   if (s.dimphase == 0) {
-    s.dimlength = f.Text1_4.text;
+    dimlength = f.Text1_4.text;
     startDimPhase();
   }
   f.updatecolor(s.dimphase);
-  s.dimcount = 0;
+  dimcount = 0;
 }
 
 // Remembers the level and dims. A level that is no longer a number leaves the volume as it is: a
@@ -73,15 +72,6 @@ void DimCycle::startDimPhase() {
   f.setRestoreOnClose(kFeature, f.savedvol, [this, &f] { module2_.setvol(0, f.savedvol); });
   if (const std::optional<std::int16_t> level = dimLevel(f.Text1_3.text))
     module2_.setvol(0, *level);
-}
-
-void DimCycle::add2combo() {
-  Form1& f = form_;
-  const std::string pair = f.Text1_4.text + ":" + f.Text1_5.text;
-  std::vector<std::string>& items = f.Combo1.items;
-  if (std::find(items.begin(), items.end(), pair) != items.end()) return;
-  while (items.size() >= kMaxPresets) f.Combo1.removeItem(0);
-  f.Combo1.addItem(pair);
 }
 
 void DimCycle::Combo1_Click(int index) {

@@ -10,7 +10,12 @@
 
 namespace tavo {
 
-class Form;
+// One of the program's own windows, shown modal by the dialogs; the view knows what it holds.
+class ModalWindow {
+ public:
+  virtual ~ModalWindow() = default;
+  virtual std::string title() const = 0;
+};
 
 enum class BoxStyle { Ok, YesNo };
 enum class BoxAnswer { Ok, Yes, No };
@@ -30,8 +35,8 @@ class Dialogs {
   virtual BoxAnswer messageBox(const MessageBoxRequest& request) = 0;
   // The typed text; empty on cancel.
   virtual std::string inputBox(const std::string& prompt, const std::string& defaultText) = 0;
-  // Shows `form` modal to the main window; returns once the form has been closed.
-  virtual void showModal(Form& form) = 0;
+  // Shows `window` modal to the main window; returns once it has been closed.
+  virtual void showModal(ModalWindow& window) = 0;
 };
 
 class Launcher {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/module2.h"
+#include "window/cancellable_wait.h"
 #include "window/form1.h"
-#include "window/module1.h"
+#include "window/master_volume.h"
 
 namespace tavo {
 
@@ -20,12 +20,12 @@ std::string Launchers::startFailedText(const std::string& button, const std::str
 }
 
 std::int32_t Launchers::start(const char* button, const std::string& commandLine) {
-  const std::int32_t taskId = form_.desktop.launcher.startProgram(commandLine);
+  const std::int32_t taskId = launcher_.startProgram(commandLine);
   if (taskId != 0) return taskId;
   MessageBoxRequest box;
   box.text = startFailedText(button, commandLine);
   box.errorIcon = true;
-  form_.desktop.dialogs.messageBox(box);
+  dialogs_.messageBox(box);
   return 0;
 }
 
@@ -37,7 +37,7 @@ void Launchers::Command3_Click() {
   f.procid = taskId;
   // The pause in which the program shows its window; started without focus, so if the new window
   // takes it, it comes back here at once.
-  f.desktop.windows.keepFocusFrom(taskId, 3000);
+  windows_.keepFocusFrom(taskId, 3000);
   f.Text2.text = std::to_string(f.procid);
   f.Text2.tooltip = "tv";
   f.Text4 = "1";
@@ -50,7 +50,7 @@ void Launchers::Command6_Click() {
   // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
   f.setRestoreOnClose(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
   module2_.setvol(0, 1);
-  const std::int32_t taskId = f.desktop.launcher.startProgram(f.state.radiopath);
+  const std::int32_t taskId = launcher_.startProgram(f.state.radiopath);
   if (taskId == 0) {
     // The level goes back before the user reads why.
     module2_.setvol(0, saved);
@@ -58,13 +58,13 @@ void Launchers::Command6_Click() {
     MessageBoxRequest box;
     box.text = startFailedText("call radio", f.state.radiopath);
     box.errorIcon = true;
-    f.desktop.dialogs.messageBox(box);
+    dialogs_.messageBox(box);
     return;
   }
   f.procid = taskId;
   f.module1().waitsec(3);
   if (f.unloaded()) return;
-  f.desktop.windows.keepFocusFrom(taskId, 0);
+  windows_.keepFocusFrom(taskId, 0);
   // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
   f.procid = taskId;
   f.Text2.text = std::to_string(taskId);
@@ -80,7 +80,7 @@ void Launchers::Command10_Click() {
   f.procid = taskId;
   f.module1().waitsec(3);
   if (f.unloaded()) return;
-  f.desktop.windows.keepFocusFrom(taskId, 0);
+  windows_.keepFocusFrom(taskId, 0);
   f.procid = taskId;
   f.Text2.text = std::to_string(taskId);
   f.Text2.tooltip = "pdvd";

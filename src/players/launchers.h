@@ -5,6 +5,9 @@
 
 namespace tavo {
 
+class Dialogs;
+class Launcher;
+class Windows;
 class Form1;
 class Module2;
 
@@ -12,7 +15,8 @@ class Module2;
 // the active target (task id in `Text2`, tag as its tooltip, station-table row in `Text4`).
 class Launchers {
  public:
-  Launchers(Form1& form, Module2& module2) : form_(form), module2_(module2) {}
+  Launchers(Form1& form, Module2& module2, Dialogs& dialogs, Launcher& launcher, Windows& windows)
+      : form_(form), module2_(module2), dialogs_(dialogs), launcher_(launcher), windows_(windows) {}
 
   void Command3_Click();   // "call flyTV"
   void Command6_Click();   // "call radio"
@@ -27,6 +31,9 @@ class Launchers {
 
   Form1& form_;
   Module2& module2_;
+  Dialogs& dialogs_;
+  Launcher& launcher_;
+  Windows& windows_;
 };
 
 }  // namespace tavo

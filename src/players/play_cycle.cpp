@@ -5,10 +5,9 @@
 #include <limits>
 #include <optional>
 
-#include "audio/dim_cycle.h"
 #include "platform/send_keys.h"
+#include "players/music_player_control.h"
 #include "players/target_keys.h"
-#include "players/winamp_control.h"
 #include "window/form1.h"
 #include "window/numbers.h"
 
@@ -38,17 +37,17 @@ std::string lengthMessage(const std::string& label) {
   return "\"" + label + "\" must be a whole number of minutes.";
 }
 
-void tell(Form1& form, const std::string& text) {
+void tell(Dialogs& dialogs, const std::string& text) {
   MessageBoxRequest box;
   box.text = text;
-  form.desktop.dialogs.messageBox(box);
+  dialogs.messageBox(box);
 }
 
 }  // namespace
 
 bool PlayCycle::firstPhaseLengthOk(CheckBox& box) {
   if (wholeNumber<std::int16_t>(form_.Text1_4.text)) return true;
-  tell(form_, lengthMessage(form_.Label1_4.caption));
+  tell(dialogs_, lengthMessage(form_.Label1_4.caption));
   // Set directly: the switch-off path would send the stop keys or command of a cycle that never
   // started.
   box.value = 0;
@@ -70,9 +69,9 @@ void PlayCycle::Check3_Click() {
     f.state.playphase = 0;
     f.updatecolor(f.state.playphase);
     f.Timer3.setEnabled(true);
-    f.kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
-    f.cnt3 = 0;
-    dimCycle_.add2combo();
+    kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
+    cnt3 = 0;
+    form_.add2combo();
   } else {
     if (f.state.playphase == 0) wamp_.wampcmd(kWampPauseUnpause);
     f.Timer3.setEnabled(false);
@@ -88,9 +87,9 @@ void PlayCycle::Check7_Click() {
     sendToTarget("skey1", kStartPauseMs);
     f.state.playphase = 0;
     f.Timer3.setEnabled(true);
-    f.kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
-    f.cnt3 = 0;
-    dimCycle_.add2combo();
+    kcnt3 = wholeNumber<std::int16_t>(f.Text1_4.text).value_or(0);
+    cnt3 = 0;
+    form_.add2combo();
   } else {
     if (f.state.playphase == 0) sendToTarget("skey2", kStartPauseMs);
     f.Timer3.setEnabled(false);
@@ -99,8 +98,8 @@ void PlayCycle::Check7_Click() {
 
 void PlayCycle::Timer3_Timer() {
   Form1& f = form_;
-  f.cnt3 = static_cast<std::int16_t>(f.cnt3 + 1);
-  if (f.cnt3 != f.kcnt3) return;
+  cnt3 = static_cast<std::int16_t>(cnt3 + 1);
+  if (cnt3 != kcnt3) return;
   f.state.playphase = static_cast<std::int16_t>(~f.state.playphase);
   f.updatecolor(f.state.playphase);
   const bool toNoDim = f.state.playphase != 0;
@@ -109,19 +108,21 @@ void PlayCycle::Timer3_Timer() {
   const char* keys = toNoDim ? "skey1" : "skey2";
   const std::optional<std::int16_t> length = wholeNumber<std::int16_t>(field.text);
   // A length that is no number makes a phase that never ends, like a length of 0.
-  f.kcnt3 = length.value_or(0);
+  kcnt3 = length.value_or(0);
   const std::string tag = f.Text2.tooltip;
   if (tag == "wamp") wamp_.wampcmd(kWampPauseUnpause);
   if (tag == "pdvd") sendToTarget(keys, kPhasePauseMs);
-  f.cnt3 = 0;
-  if (!length) tell(f, lengthMessage(label) + " This phase lasts until the cycle is switched off.");
+  cnt3 = 0;
+  if (!length)
+    tell(dialogs_, lengthMessage(label) + " This phase lasts until the cycle is switched off.");
 }
 
 void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
   Form1& f = form_;
   const std::optional<std::int32_t> taskId = taskIdOf(f.Text2.text);
   if (!taskId) {
-    tell(f, "\"" + f.Label3.caption + "\" must be the task id of a program; no keys were sent.");
+    tell(dialogs_,
+         "\"" + f.Label3.caption + "\" must be the task id of a program; no keys were sent.");
     return;
   }
   if (!keys_.tellReachLimitsOnce()) return;
@@ -137,12 +138,12 @@ void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
     return;
   }
   f.procid = *taskId;
-  f.desktop.windows.activate(f.procid);
-  f.desktop.runtime.sleep(pauseMs);
+  windows_.activate(f.procid);
+  runtime_.sleep(pauseMs);
   if (parsed.strokes.empty()) return;
   // Keys are sent only for "OFF-ON pdvd" and the target tagged "pdvd".
   if (!keys_.mayType(f.procid, "the video player", kFocusWaitMs)) return;
-  f.desktop.windows.sendKeys(keys);
+  windows_.sendKeys(keys);
   keys_.delivered();
 }
 

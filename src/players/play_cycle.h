@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tavo {
 
-class DimCycle;
+class Dialogs;
+class Runtime;
+class Windows;
 class Form1;
 class TargetKeys;
 class WinAMP_Control;
@@ -16,8 +19,14 @@ struct TextBox;
 // sends depends on the target tag at that moment.
 class PlayCycle {
  public:
-  PlayCycle(Form1& form, WinAMP_Control& wamp, DimCycle& dimCycle, TargetKeys& keys)
-      : form_(form), wamp_(wamp), dimCycle_(dimCycle), keys_(keys) {}
+  PlayCycle(Form1& form, WinAMP_Control& wamp, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
+            Windows& windows)
+      : form_(form),
+        wamp_(wamp),
+        keys_(keys),
+        dialogs_(dialogs),
+        runtime_(runtime),
+        windows_(windows) {}
 
   void Check3_Click();
   void Check7_Click();
@@ -29,6 +38,9 @@ class PlayCycle {
   // is sent.
   void sendToTarget(const std::string& setting, int pauseMs);
 
+  // The minutes counted in the current phase, and the phase's length.
+  std::int16_t cnt3 = 0, kcnt3 = 0;
+
  private:
   // True when the cycle may start: the first phase's length is a whole number of minutes.
   bool firstPhaseLengthOk(CheckBox& box);
@@ -36,8 +48,10 @@ class PlayCycle {
 
   Form1& form_;
   WinAMP_Control& wamp_;
-  DimCycle& dimCycle_;
   TargetKeys& keys_;
+  Dialogs& dialogs_;
+  Runtime& runtime_;
+  Windows& windows_;
 };
 
 }  // namespace tavo

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <optional>
 
-#include "audio/mute.h"
 #include "players/target_keys.h"
 #include "window/form1.h"
+#include "window/mute.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -43,7 +43,7 @@ int StationScan::virtualKeyOf(char c) {
 void StationScan::tell(const std::string& text) {
   MessageBoxRequest box;
   box.text = text;
-  form_.desktop.dialogs.messageBox(box);
+  dialogs_.messageBox(box);
 }
 
 void StationScan::Command4_Click() {
@@ -113,7 +113,7 @@ void StationScan::step() {
 
   // A task id typed while the scan runs counts from this step on; a half-typed one does not.
   if (const auto taskId = taskIdOf(f.Text2.text)) f.procid = *taskId;
-  f.desktop.windows.activate(f.procid);
+  windows_.activate(f.procid);
   // A STOP clicked during a pause ends the step there: no mute, no key.
   const bool goOn = pause(kActivationPauseMs);
 
@@ -149,7 +149,7 @@ bool StationScan::type(const std::vector<Stroke>& strokes) {
       // Checked before every key, since each one follows a pause in which the focus could move.
       if (!keys_.mayType(f.procid, targetName(), first ? kFocusWaitMs : 0)) return true;
       first = false;
-      f.desktop.windows.keyPress(stroke.virtualKey);
+      windows_.keyPress(stroke.virtualKey);
       keys_.delivered();
     }
     if (!pause(stroke.pauseMs)) return false;
@@ -158,8 +158,8 @@ bool StationScan::type(const std::vector<Stroke>& strokes) {
 }
 
 bool StationScan::pause(int ms) {
-  form_.desktop.runtime.sleep(ms);
-  form_.desktop.runtime.pumpUserInput();
+  runtime_.sleep(ms);
+  runtime_.pumpUserInput();
   return !scanEnded();
 }
 

@@ -6,6 +6,9 @@
 
 namespace tavo {
 
+class Dialogs;
+class Runtime;
+class Windows;
 class Form1;
 class Mute;
 class TargetKeys;
@@ -14,7 +17,14 @@ class TargetKeys;
 // and types the key sequence of the next ticked station of the station table.
 class StationScan {
  public:
-  StationScan(Form1& form, Mute& mute, TargetKeys& keys) : form_(form), mute_(mute), keys_(keys) {}
+  StationScan(Form1& form, Mute& mute, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
+              Windows& windows)
+      : form_(form),
+        mute_(mute),
+        keys_(keys),
+        dialogs_(dialogs),
+        runtime_(runtime),
+        windows_(windows) {}
 
   void Command4_Click();  // "SCAN TV"
   void Timer1_Timer();
@@ -47,6 +57,9 @@ class StationScan {
   Form1& form_;
   Mute& mute_;
   TargetKeys& keys_;
+  Dialogs& dialogs_;
+  Runtime& runtime_;
+  Windows& windows_;
   bool stepping_ = false;
 };
 

@@ -24,11 +24,11 @@ std::optional<std::int32_t> taskIdOf(const std::string& text) {
 bool TargetKeys::tellReachLimitsOnce() {
   if (reachLimitsTold_) return true;
   reachLimitsTold_ = true;
-  const std::string limits = form_.desktop.windows.reachLimits();
+  const std::string limits = windows_.reachLimits();
   if (limits.empty()) return true;
   MessageBoxRequest box;
   box.text = limits;
-  form_.desktop.dialogs.messageBox(box);
+  dialogs_.messageBox(box);
   return !form_.unloaded();
 }
 
@@ -50,7 +50,7 @@ std::string TargetKeys::notSentText(KeyTarget why, const std::string& target, st
 }
 
 bool TargetKeys::mayType(std::int32_t taskId, const std::string& target, int waitMs) {
-  const KeyTarget where = form_.desktop.windows.waitForFocus(taskId, waitMs);
+  const KeyTarget where = windows_.waitForFocus(taskId, waitMs);
   if (where == KeyTarget::Focused) return true;
   tell(notSentText(where, target, taskId));
   return false;

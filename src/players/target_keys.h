@@ -9,6 +9,8 @@
 
 namespace tavo {
 
+class Dialogs;
+class Windows;
 class Form1;
 
 // The task id in "flyTV ID": decimal digits with an optional sign, blanks at the ends aside, in
@@ -21,7 +23,8 @@ std::optional<std::int32_t> taskIdOf(const std::string& text);
 // keys are delivered again.
 class TargetKeys {
  public:
-  explicit TargetKeys(Form1& form) : form_(form) {}
+  TargetKeys(Form1& form, Dialogs& dialogs, Windows& windows)
+      : form_(form), dialogs_(dialogs), windows_(windows) {}
 
   // At the first scan or send of the run: a box saying what this desktop keeps keys from
   // reaching, where it keeps them from some programs. False when the window closed meanwhile.
@@ -42,6 +45,8 @@ class TargetKeys {
   void tell(const std::string& text);
 
   Form1& form_;
+  Dialogs& dialogs_;
+  Windows& windows_;
   bool reachLimitsTold_ = false;
   std::string shown_;  // the notice in the status line, empty when none
   std::set<std::string> toldOnce_;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "report/work_log.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 

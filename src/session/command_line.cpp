@@ -24,7 +24,7 @@
 #include "report/report_command.h"
 #include "report/work_log.h"
 #include "session/bus_names.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 

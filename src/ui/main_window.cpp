@@ -7,7 +7,7 @@
 
 #include "ui/form_view.h"
 #include "ui/report_window_loader.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 

@@ -105,7 +105,9 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& de
   return ok ? text.toStdString() : std::string();
 }
 
-void QtDialogs::showModal(Form& form) {
+void QtDialogs::showModal(ModalWindow& window) {
+  // Every modal window of the program is one of its forms.
+  auto& form = dynamic_cast<Form&>(window);
   FormView::refreshAll();
   if (form.closeRequested()) return;
   FormDialog dialog(form, mainWindow_);

@@ -14,7 +14,7 @@ class QtDialogs : public Dialogs {
 
   BoxAnswer messageBox(const MessageBoxRequest& request) override;
   std::string inputBox(const std::string& prompt, const std::string& defaultText) override;
-  void showModal(Form& form) override;
+  void showModal(ModalWindow& window) override;
 
  private:
   QPointer<QWidget> mainWindow_;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "window/controls.h"
 
 namespace tavo {
@@ -17,14 +18,15 @@ struct MenuItem {
 
 // The state of one window of the program: caption, size, place, controls and menu. Views draw it;
 // handlers change it.
-class Form {
+class Form : public ModalWindow {
  public:
   explicit Form(std::string caption) : caption(std::move(caption)) {}
-  virtual ~Form() = default;
+  virtual ~Form() override = default;
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
   std::string caption;
+  std::string title() const override { return caption; }
   int clientWidth = 0;   // twips
   int clientHeight = 0;  // twips
   Font font;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 
 namespace tavo {
 
@@ -96,6 +96,14 @@ void Form1::addControls() {
   add(Combo2);
   add(Check8);
   for (Button& b : Command9) add(b);
+}
+
+void Form1::add2combo() {
+  constexpr std::size_t kMaxPresets = 10;
+  const std::string pair = Text1_4.text + ":" + Text1_5.text;
+  if (std::find(Combo1.items.begin(), Combo1.items.end(), pair) != Combo1.items.end()) return;
+  while (Combo1.items.size() >= kMaxPresets) Combo1.removeItem(0);
+  Combo1.addItem(pair);
 }
 
 void Form1::setRestoreOnClose(const std::string& feature, std::function<void()> restore) {

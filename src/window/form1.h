@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "window/crash_record.h"
 #include "window/form.h"
 #include "window/shared_state.h"
 #include "window/window_timer.h"
@@ -91,18 +92,16 @@ class Form1 : public Form {
   std::string Label4 = "1";  // the next station of the scan
 
   // --- window timers ---
-  WindowTimer Timer1;
-  WindowTimer Timer2;
-  WindowTimer Timer2a;
-  WindowTimer Timer3;
-  WindowTimer Timer4;
+  WindowTimer Timer1;   // the scan: the next station every "scan duration" seconds
+  WindowTimer Timer2;   // the dim cycle's minute
+  WindowTimer Timer2a;  // the work timer's count
+  WindowTimer Timer3;   // the play cycle's minute
+  WindowTimer Timer4;   // the alert's window flasher
 
   // --- shared state and values of the window ---
   SharedState state;
   std::int32_t procid = 0;
-  std::int16_t cnt3 = 0, kcnt3 = 0, i10 = 0;
   int savedvol = 0;
-  std::int16_t adsaved = 0;
 
   Desktop& desktop;
   Module1& module1() { return *module1_; }
@@ -124,14 +123,16 @@ class Form1 : public Form {
   // The master level the shutdown would leave: that of the earliest restore, which runs last;
   // nothing when that restore gave no level.
   std::optional<int> levelToPutBack() const;
-  // Called whenever a restore is registered or cleared.
-  std::function<void()> onRestoresChanged;
+  // Told whenever a restore is registered or cleared; none: nothing is kept on disk.
+  void keepCrashRecord(CrashRecord* record) { crashRecord_ = record; }
 
   void Command1_Click();  // STOP
   void ena1();
   void disa1();
   void Command8_Click();  // dock
   void updatecolor(std::int16_t flg1);
+  // Remembers the current pair of "dim [min]" and "no dim [min]" in the preset list.
+  void add2combo();
   void resetcolor();
 
  private:
@@ -146,11 +147,12 @@ class Form1 : public Form {
   void registerRestore(const std::string& feature, std::optional<int> level,
                        std::function<void()> restore);
   void restoresChanged() {
-    if (onRestoresChanged) onRestoresChanged();
+    if (crashRecord_) crashRecord_->restoresChanged();
   }
 
   std::vector<Restore> restoreOnClose_;
   bool unloaded_ = false;
+  CrashRecord* crashRecord_ = nullptr;
 };
 
 }  // namespace tavo

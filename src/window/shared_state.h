@@ -11,16 +11,9 @@ struct SharedState {
   std::int16_t stopflag = 0;
   std::int16_t scanmode = 0;
   std::int16_t mutedflag = 0;
-  float mutedlevel = 0;
   std::int16_t dimphase = 0;
-  int dimcount = 0;
-  std::string dimlength;
   std::int16_t playphase = 0;
-  std::int16_t timermode = 0;
-  std::int16_t warnat = 0;
-  std::int16_t alertoption = 0;
   std::int16_t declined = 0;
-  std::int32_t wamphnd = 0;
   std::string wamppath, tvpath, radiopath, playerpath;
   std::string skey1, skey2;
   std::array<std::string, 7> stationflags;  // stations 1 to 6

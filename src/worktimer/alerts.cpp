@@ -5,28 +5,28 @@ namespace tavo {
 void Alerts::alert(std::int16_t option1) {
   sound_.loop();
   // Seen also when the window is hidden behind a full-screen program.
-  form_.desktop.notifier.notify(kNotificationSummary, "Counter now= " + form_.Text2a.text);
+  notifier_.notify(kNotificationSummary, "Counter now= " + form_.Text2a.text);
   if (form_.Check8.value == 0) {
     // The flasher ends the loop at its 30th tick.
     form_.Timer4.setEnabled(true);
     return;
   }
   if (option1 == 1 || option1 == 2) {
-    form_.desktop.shell.restoreWindow();
+    shell_.restoreWindow();
     MessageBoxRequest box;
     box.text = "Counter now= " + form_.Text2a.text;
     box.systemModal = true;
-    form_.desktop.dialogs.messageBox(box);
+    dialogs_.messageBox(box);
   }
   sound_.once();
 }
 
 void Alerts::Timer4_Timer() {
-  form_.desktop.shell.flashWindow();
-  ++form_.i10;
-  if (form_.i10 == 30) sound_.once();
+  shell_.flashWindow();
+  ++i10;
+  if (i10 == 30) sound_.once();
   // From here the count cycles through 31..199, so it meets 30 only once per alert.
-  if (form_.i10 == 200) form_.i10 = 31;
+  if (i10 == 200) i10 = 31;
 }
 
 void Alerts::Command9_3_Click() {
@@ -36,7 +36,7 @@ void Alerts::Command9_3_Click() {
 
 void Alerts::stopFlasher() {
   form_.Timer4.setEnabled(false);
-  form_.desktop.shell.clearFlash();
+  shell_.clearFlash();
 }
 
 }  // namespace tavo

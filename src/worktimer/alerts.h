@@ -7,6 +7,9 @@
 
 namespace tavo {
 
+class Dialogs;
+class Notifier;
+class WindowShell;
 // The title of the desktop notifications that go with the work timer's alerts.
 inline constexpr const char* kNotificationSummary = "Tavo work timer";
 
@@ -27,7 +30,8 @@ class AlertSound {
 // the means to silence it.
 class Alerts {
  public:
-  Alerts(Form1& form, AlertSound& sound) : form_(form), sound_(sound) {}
+  Alerts(Form1& form, AlertSound& sound, Dialogs& dialogs, Notifier& notifier, WindowShell& shell)
+      : form_(form), sound_(sound), dialogs_(dialogs), notifier_(notifier), shell_(shell) {}
 
   void alert(std::int16_t option1);
   void Timer4_Timer();      // the flasher
@@ -35,9 +39,16 @@ class Alerts {
   // Stops the flasher and gives the window back its normal look; the sound is left as it is.
   void stopFlasher();
 
+  // The flasher's ticks since the alert; at the 30th the looping sound plays out once more and
+  // stops.
+  std::int16_t i10 = 0;
+
  private:
   Form1& form_;
   AlertSound& sound_;
+  Dialogs& dialogs_;
+  Notifier& notifier_;
+  WindowShell& shell_;
 };
 
 }  // namespace tavo

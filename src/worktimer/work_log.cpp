@@ -2,30 +2,27 @@
 
 #include "window/numbers.h"
 #include "worktimer/number_forms.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 
 void WorkLogDialogue::genlog() {
-  Dialogs& dialogs = form_.desktop.dialogs;
   MessageBoxRequest question;
   question.text = "want to generate loging?";
   question.style = BoxStyle::YesNo;
-  if (dialogs.messageBox(question) == BoxAnswer::Yes) {
+  if (dialogs_.messageBox(question) == BoxAnswer::Yes) {
     const std::string workType = !form_.Combo2.text.empty()
                                      ? form_.Combo2.text
-                                     : dialogs.inputBox("pls specific work type", "");
+                                     : dialogs_.inputBox("pls specific work type", "");
     if (!strictNumber(form_.Label1_7.caption)) form_.Label1_7.caption = "0";
     const double m = leadingNumber(form_.Label1_7.caption);
-    const std::string usedTime = dialogs.inputBox(
-        "time that use [" + clockTime(form_.desktop.runtime, m) + "]", form_.Label1_7.caption);
-    Runtime& runtime = form_.desktop.runtime;
+    const std::string usedTime =
+        dialogs_.inputBox("time that use [" + clockTime(runtime_, m) + "]", form_.Label1_7.caption);
     const std::string line = formatWorkLogLine(
-        {usedTime, clockTime(runtime, usedMinutes(usedTime)), runtime.today(), workType});
-    System& system = form_.desktop.system;
-    const std::string folder = system.programFolder();
+        {usedTime, clockTime(runtime_, usedMinutes(usedTime)), runtime_.today(), workType});
+    const std::string folder = system_.programFolder();
     if (folder.empty()) {
-      const std::string problem = system.programFolderProblem();
+      const std::string problem = system_.programFolderProblem();
       reportUnsaved(kWorkLogFileName, problem.empty() ? "no folder for it" : problem, line);
     } else {
       appendline(workLogPath(folder), line);
@@ -36,7 +33,7 @@ void WorkLogDialogue::genlog() {
 
 void WorkLogDialogue::appendline(const std::string& path, const std::string& text) {
   std::string reason;
-  if (!form_.desktop.system.appendLine(path, text, &reason))
+  if (!system_.appendLine(path, text, &reason))
     reportUnsaved(path, reason.empty() ? "unknown error" : reason, text);
 }
 
@@ -47,7 +44,7 @@ void WorkLogDialogue::reportUnsaved(const std::string& path, const std::string& 
   box.text = "The work log " + path + " could not be written (" + reason +
              "). This line was not saved:\n\n" + line;
   box.errorIcon = true;
-  form_.desktop.dialogs.messageBox(box);
+  dialogs_.messageBox(box);
 }
 
 }  // namespace tavo

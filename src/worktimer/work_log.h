@@ -6,11 +6,15 @@
 
 namespace tavo {
 
+class Dialogs;
+class Runtime;
+class System;
 // The work-log dialogue: offers to append one line about the work period that has just ended to
 // the work log, and always sets the minutes total back to "0".
 class WorkLogDialogue {
  public:
-  explicit WorkLogDialogue(Form1& form) : form_(form) {}
+  WorkLogDialogue(Form1& form, Dialogs& dialogs, Runtime& runtime, System& system)
+      : form_(form), dialogs_(dialogs), runtime_(runtime), system_(system) {}
 
   void genlog();
 
@@ -19,6 +23,9 @@ class WorkLogDialogue {
   void reportUnsaved(const std::string& path, const std::string& reason, const std::string& line);
 
   Form1& form_;
+  Dialogs& dialogs_;
+  Runtime& runtime_;
+  System& system_;
 };
 
 }  // namespace tavo

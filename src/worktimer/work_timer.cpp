@@ -30,8 +30,7 @@ void WorkTimer::setTotal(double minutes) { form_.Label1_7.caption = generalNumbe
 
 void WorkTimer::Command5_Click(int index) {
   static constexpr int kPresetMinutes[] = {60, 30, 5, 1};
-  SharedState& state = form_.state;
-  state.timermode = 1;
+  timermode = 1;
   for (int i = 0; i < 3; ++i) form_.Command9[i].enabled = false;
   switch (index) {
     case 5: {
@@ -43,7 +42,7 @@ void WorkTimer::Command5_Click(int index) {
       form_.Text2a.text = "0";
       form_.Timer2a.setEnabled(false);
       for (int i = 0; i < 3; ++i) form_.Command9[i].enabled = true;
-      state.timermode = 0;
+      timermode = 0;
       log_.genlog();
       break;
     }
@@ -68,25 +67,24 @@ void WorkTimer::Command5_Click(int index) {
 }
 
 void WorkTimer::Command9_Click(int index) {
-  SharedState& state = form_.state;
   switch (index) {
     case 0: {
-      if (state.timermode == 1) return;
-      state.timermode = 2;
-      state.alertoption = form_.Check8.value != 0 ? 1 : 2;
+      if (timermode == 1) return;
+      timermode = 2;
+      alertoption = form_.Check8.value != 0 ? 1 : 2;
       for (Button& b : form_.Command5) b.enabled = false;
       form_.Command9[0].enabled = false;
       MessageBoxRequest question;
       question.text = "want to warn at 30 min or not?";
       question.style = BoxStyle::YesNo;
-      state.warnat = form_.desktop.dialogs.messageBox(question) == BoxAnswer::Yes ? 30 : -1;
+      warnat = dialogs_.messageBox(question) == BoxAnswer::Yes ? 30 : -1;
       form_.Timer2a.setEnabled(true);
       form_.Text2a.text = "0";
-      form_.i10 = 0;
+      alerts_.i10 = 0;
       break;
     }
     case 1: {
-      if (state.timermode != 2) return;
+      if (timermode != 2) return;
       const bool pausing = form_.Timer2a.enabled();
       form_.Timer2a.setEnabled(!pausing);
       form_.Command9[1].caption = pausing ? "II" : "pause";
@@ -101,7 +99,7 @@ void WorkTimer::Command9_Click(int index) {
       for (Button& b : form_.Command5) b.enabled = true;
       form_.Command9[0].enabled = true;
       form_.Command9[1].caption = "pause";
-      state.timermode = 0;
+      timermode = 0;
       break;
     }
     default:
@@ -126,13 +124,13 @@ void WorkTimer::Timer2a_Timer() {
 
 WorkTimer::Due WorkTimer::countMinute() {
   const SharedState& state = form_.state;
-  if (state.timermode == 2) {
+  if (timermode == 2) {
     const std::int16_t c = step(counter(), +1);
     setCounter(c);
     setTotal(c);
-    return c == state.warnat || c % 60 == 0 ? Due::Alert : Due::Nothing;
+    return c == warnat || c % 60 == 0 ? Due::Alert : Due::Nothing;
   }
-  if (state.timermode == 1) {
+  if (timermode == 1) {
     const std::int16_t before = counter();
     const std::int16_t c = step(before, -1);
     setCounter(c);
@@ -148,8 +146,8 @@ WorkTimer::Due WorkTimer::countMinute() {
 void WorkTimer::raise(Due due) {
   switch (due) {
     case Due::Alert:
-      form_.i10 = 0;
-      alerts_.alert(form_.state.alertoption);
+      alerts_.i10 = 0;
+      alerts_.alert(alertoption);
       break;
     case Due::FinishQuestion:
       finishQuestion();
@@ -158,8 +156,8 @@ void WorkTimer::raise(Due due) {
       MessageBoxRequest reminder;
       reminder.text = "aaa = " + form_.Text2a.text;
       reminder.systemModal = true;
-      form_.desktop.notifier.notify(kNotificationSummary, reminder.text);
-      form_.desktop.dialogs.messageBox(reminder);
+      notifier_.notify(kNotificationSummary, reminder.text);
+      dialogs_.messageBox(reminder);
       break;
     }
     case Due::Nothing:
@@ -172,9 +170,9 @@ void WorkTimer::finishQuestion() {
   MessageBoxRequest question;
   question.text = "timer finish ,yes to extend";
   question.style = BoxStyle::YesNo;
-  form_.desktop.notifier.notify(kNotificationSummary, question.text);
+  notifier_.notify(kNotificationSummary, question.text);
   question.systemModal = true;
-  if (form_.desktop.dialogs.messageBox(question) == BoxAnswer::Yes) {
+  if (dialogs_.messageBox(question) == BoxAnswer::Yes) {
     form_.Text2a.text = "30";
     setTotal(total() + 30);
     form_.state.declined = 0;

@@ -8,13 +8,21 @@
 
 namespace tavo {
 
+class Dialogs;
+class Notifier;
 // The work timer in whole minutes: a countdown loaded by presets that asks to extend when it runs
 // out and then counts overtime, or a count-up that alerts at its warning minute and every full
 // hour. `Label1(7)` keeps the minutes total of the work period for the log.
 class WorkTimer {
  public:
-  WorkTimer(Form1& form, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log)
-      : form_(form), sound_(sound), alerts_(alerts), log_(log) {}
+  WorkTimer(Form1& form, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log, Dialogs& dialogs,
+            Notifier& notifier)
+      : form_(form),
+        sound_(sound),
+        alerts_(alerts),
+        log_(log),
+        dialogs_(dialogs),
+        notifier_(notifier) {}
 
   // "1h", "30m", "5m", "1m", "reset", "pause"
   void Command5_Click(int index);
@@ -22,6 +30,12 @@ class WorkTimer {
   void Command9_Click(int index);
   // The minute tick.
   void Timer2a_Timer();
+
+  // 0: stopped, 1: the countdown, 2: the count-up.
+  std::int16_t timermode = 0;
+  // The count-up's warning minute, -1 for none; the alert it gives: 1 a modal box, 2 a notice.
+  std::int16_t warnat = 0;
+  std::int16_t alertoption = 0;
 
  private:
   std::int16_t counter() const;
@@ -38,6 +52,8 @@ class WorkTimer {
   AlertSound& sound_;
   Alerts& alerts_;
   WorkLogDialogue& log_;
+  Dialogs& dialogs_;
+  Notifier& notifier_;
 };
 
 }  // namespace tavo

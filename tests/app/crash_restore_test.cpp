@@ -12,9 +12,9 @@
 
 #include "app/main_controller.h"
 #include "app/mixer_connection.h"
-#include "audio/mute.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
+#include "window/mute.h"
 
 namespace tavo {
 namespace {

@@ -39,7 +39,7 @@ TEST(AdBreakDim, HoldsTheLevelWithTheButtonsLockedThenRestoresAndReleasesThem) {
   EXPECT_EQ(lockDuring, kLocked);
   EXPECT_EQ(r.busyLock(), kReleased) << "call flyTV, SCAN TV and call radio too";
   EXPECT_EQ(r.form.takeFocusRequest(), &r.form.Command2);
-  EXPECT_EQ(r.form.adsaved, 40);
+  EXPECT_EQ(r.app.adBreakDim().adsaved, 40);
 
   r.app.Form_Unload();
   EXPECT_EQ(r.writes().size(), 2u) << "a finished dim has nothing to restore at close";

@@ -100,7 +100,7 @@ TEST(DimCycle, ALengthThatIsNotAWholePositiveNumberNeverEnds) {
   Rig r;
   r.switchOn("0", "1");
   r.fd.runtime.runFor(1000);
-  EXPECT_EQ(r.form.state.dimcount, 16) << "the count keeps rising";
+  EXPECT_EQ(r.app.dimCycle().dimcount, 16) << "the count keeps rising";
   EXPECT_EQ(r.colours(), std::make_pair(kHighlight, kWindowBackground));
 }
 
@@ -220,17 +220,17 @@ TEST(DimCycle, SwitchOnRemembersThePairOnceAndKeepsTheTenNewest) {
   // Exactly as the fields stand: a blank makes another pair.
   r.form.Text1_4.text = "3 ";
   r.form.Text1_5.text = "1";
-  r.app.dimCycle().add2combo();
+  r.form.add2combo();
   EXPECT_EQ(r.form.Combo1.items.back(), "3 :1");
 
   for (int i = 1; i <= 6; ++i) {
     r.form.Text1_4.text = std::to_string(10 + i);
-    r.app.dimCycle().add2combo();
+    r.form.add2combo();
   }
   EXPECT_EQ(r.form.Combo1.items.size(), 10u);
   EXPECT_EQ(r.form.Combo1.items.front(), "3:1");
   r.form.Text1_4.text = "17";
-  r.app.dimCycle().add2combo();
+  r.form.add2combo();
   EXPECT_EQ(r.form.Combo1.items.size(), 10u);
   EXPECT_EQ(r.form.Combo1.items.front(), "5:10") << "the oldest went";
   EXPECT_EQ(r.form.Combo1.items.back(), "17:1");

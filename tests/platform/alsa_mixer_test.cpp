@@ -24,11 +24,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio/module2.h"
 #include "platform/fake/fake_desktop.h"
 #include "private_pulse.h"
 #include "stalled_sound_server.h"
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
+#include "window/master_volume.h"
 #include "window/shared_state.h"
 
 extern char** environ;

@@ -22,6 +22,7 @@
 #include "platform/linux/absent_services.h"
 #include "platform/linux/process_launcher.h"
 #include "platform/linux/qt_runtime.h"
+#include "players/music_player_control.h"
 #include "test_folder.h"
 #include "wait.h"
 
@@ -192,12 +193,12 @@ struct AnsweringDialogs : Dialogs {
     return BoxAnswer::Ok;
   }
   std::string inputBox(const std::string&, const std::string&) override { return {}; }
-  void showModal(Form&) override {}
+  void showModal(ModalWindow&) override {}
 };
 
 // The main window on the real runtime, launcher and player remote, the rest fakes.
-struct CallWampRig {
-  explicit CallWampRig(MprisPlayer& remote, const std::string& folder) : remote(remote) {
+struct CallMusicPlayerRig {
+  explicit CallMusicPlayerRig(MprisPlayer& remote, const std::string& folder) : remote(remote) {
     system.folder = folder;
   }
   QtRuntime runtime;
@@ -215,7 +216,7 @@ struct CallWampRig {
 
 TEST_F(MprisPlayerTest, CallWampWaitsForAPlayerThatAppearsTwoSecondsAfterItsStart) {
   start("already-playing", {"--status", "Playing"});
-  CallWampRig rig(remote, folder.path());
+  CallMusicPlayerRig rig(remote, folder.path());
   MainController& app = rig.app;
   AnsweringDialogs& dialogs = rig.dialogs;
   app.form.state.wamppath =
@@ -235,7 +236,7 @@ TEST_F(MprisPlayerTest, CallWampWaitsForAPlayerThatAppearsTwoSecondsAfterItsStar
   EXPECT_GE(took, 2000);
   EXPECT_LT(took, 6000);
   EXPECT_GE(eventsMeanwhile, 3) << "the window's events are handled while waiting";
-  EXPECT_EQ(app.form.state.wamphnd, pid) << "the started player, not the one already playing";
+  EXPECT_EQ(app.wamp().wamphnd, pid) << "the started player, not the one already playing";
   EXPECT_EQ(dialogs.texts, std::vector<std::string>{"when ready load  cont to start play"});
   EXPECT_EQ(calls("late"), QStringList{"Play Playing"});
   EXPECT_EQ(calls("already-playing"), QStringList{});
@@ -252,14 +253,14 @@ TEST_F(MprisPlayerTest, CallWampPlaysAndPausesTheStartedPlayerNotTheUsersOfTheSa
   remote.expectPlayer(0, kPlayer.toStdString(), false);
   EXPECT_EQ(remote.findWindow("Winamp v1.x"), users) << "by name once the wait is over";
 
-  CallWampRig rig(remote, folder.path());
+  CallMusicPlayerRig rig(remote, folder.path());
   rig.app.form.state.wamppath =
       (kPlayer + " --name " + program + ".instance2 --delay-ms 1500" + " --log " + logOf("started"))
           .toStdString();
   rig.app.form.Command7.click();  // "call w-amp"
   const std::int32_t started = std::stoi(rig.app.form.Text2b.text);
   detached.push_back(started);
-  EXPECT_EQ(rig.app.form.state.wamphnd, started);
+  EXPECT_EQ(rig.app.wamp().wamphnd, started);
   rig.app.form.Check5.click();  // "pause wamp"
   EXPECT_EQ(calls("started"), (QStringList{"Play Playing", "PlayPause Paused"}));
   EXPECT_EQ(calls(program), QStringList{}) << "the user's player is left alone";

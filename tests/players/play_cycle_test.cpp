@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "players/wamp_rig.h"
+#include "players/music_player_rig.h"
 
 namespace tavo {
 namespace {
@@ -111,7 +111,7 @@ TEST(PlayCycle, APhaseLengthIsRoundedToEvenAndOneOfZeroOrLessNeverEnds) {
       EXPECT_EQ(log[1], c.firstChange) << c.dim;
     } else {
       EXPECT_EQ(log, Log{"0 cmd 77 40046"}) << c.dim;
-      EXPECT_EQ(r.form.cnt3, 16) << c.dim << ": the count passes the length";
+      EXPECT_EQ(r.app.playCycle().cnt3, 16) << c.dim << ": the count passes the length";
     }
   }
 }

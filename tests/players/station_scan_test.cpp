@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/volume_rig.h"
+#include "window/mute.h"
 
 namespace tavo {
 namespace {
@@ -127,7 +128,7 @@ TEST(StationScan, TwoMutedStationsInARowUnmuteThenMuteAgain) {
   r.scan();
   r.fd.runtime.runFor(8);
   EXPECT_EQ(r.writes(), (Writes{{0.2, 2}, {1.2, 0}, {5.2, 2}, {6.2, 40}, {6.2, 2}, {7.2, 0}}));
-  EXPECT_EQ(r.form.state.mutedlevel, 40.0f);
+  EXPECT_EQ(r.app.mute().mutedlevel, 40.0f);
 }
 
 TEST(StationScan, TheRowFollowsTheLastLauncher) {

@@ -6,7 +6,7 @@
 
 #include "test_folder.h"
 #include "worktimer/timer_rig.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 namespace {

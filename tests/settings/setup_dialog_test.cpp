@@ -178,13 +178,13 @@ TEST(SetupDialogTest, SetupButtonOpensAFreshDialogEachTime) {
   form.state.tvpath = "tv-program";
 
   std::string shownFirst, shownSecond;
-  fake.dialogs.formScripts.push_back([&](Form& f) {
+  fake.dialogs.formScripts.push_back([&](ModalWindow& f) {
     auto& dlg = dynamic_cast<setup&>(f);
     shownFirst = dlg.Text2.text;
     dlg.Text2.text = "kdetv";
     dlg.cmd0.click();
   });
-  fake.dialogs.formScripts.push_back([&](Form& f) {
+  fake.dialogs.formScripts.push_back([&](ModalWindow& f) {
     auto& dlg = dynamic_cast<setup&>(f);
     shownSecond = dlg.Text2.text;
     dlg.Command1.click();

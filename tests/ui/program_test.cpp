@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "report/work_log.h"
+#include "report/work_log_line.h"
 #include "test_folder.h"
 #include "wait.h"
-#include "worktimer/work_log_line.h"
 
 // Xlib's macros clash with other headers: included last.
 #include <X11/Xatom.h>

@@ -25,7 +25,7 @@
 #include "report/report_format.h"
 #include "ui/real_window.h"
 #include "ui/x11_input.h"
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 namespace tavo {
 namespace {

@@ -15,6 +15,7 @@
 #include "private_pulse.h"
 #include "sink_recording.h"
 #include "ui/real_window.h"
+#include "worktimer/work_timer.h"
 
 namespace tavo {
 namespace {
@@ -104,8 +105,8 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
   // "start" asks about the 30-minute warning inside its click: the answer comes from the loop.
   QTimer::singleShot(500, [] { test::pressKey("Return"); });
   test::clickWidget(w.widget("Command9(0)"));
-  ASSERT_TRUE(test::waitUntil([&] { return w.form.state.timermode == 2; }));
-  EXPECT_EQ(w.form.state.warnat, 30);
+  ASSERT_TRUE(test::waitUntil([&] { return w.app.workTimer().timermode == 2; }));
+  EXPECT_EQ(w.app.workTimer().warnat, 30);
 
   // One shortened minute from 59: the hourly alert.
   w.form.Text2a.text = "59";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "worktimer/timer_rig.h"
+#include "worktimer/work_timer.h"
 
 namespace tavo {
 namespace {
@@ -84,9 +85,9 @@ TEST(Alerts, StopWithinFifteenSecondsEndsTheBlinkingButNotTheLoop) {
 TEST(Alerts, FlasherCountCyclesFrom199To31AndSilencesOncePerAlert) {
   AlertRig r;
   r.fd.runtime.runFor(kHour + 100);  // 200 ticks
-  EXPECT_EQ(r.form.i10, 31);
+  EXPECT_EQ(r.app.alerts().i10, 31);
   r.fd.runtime.runFor(84.5);  // 169 more: 199, 200 → 31 again
-  EXPECT_EQ(r.form.i10, 31);
+  EXPECT_EQ(r.app.alerts().i10, 31);
   EXPECT_EQ(r.plays(), (Plays{{kHour, true}, {kHour + 15, false}}));
 }
 
@@ -111,7 +112,7 @@ TEST(Alerts, ModalAlertRestoresTheWindowAndLoopsUntilTheReminderIsAnswered) {
   r.answer({BoxAnswer::No});
   r.form.Command9[0].click();
   r.fd.dialogs.secondsPerBox = 20;
-  EXPECT_EQ(r.form.state.alertoption, 1);
+  EXPECT_EQ(r.app.workTimer().alertoption, 1);
   r.fd.runtime.runFor(kHour);
 
   EXPECT_EQ(r.fd.shell.restores, std::vector<double>{kHour});

@@ -50,7 +50,7 @@ TEST(WorkTimer, ThirtyMinutesTwiceFromIdleLoadsAnHourAndLocksTheCountUp) {
   r.form.Command5[1].click();
   EXPECT_EQ(r.form.Text2a.text, "60");
   EXPECT_EQ(r.form.Label1_7.caption, "60") << "from the caption \"count\"";
-  EXPECT_EQ(r.form.state.timermode, 1);
+  EXPECT_EQ(r.app.workTimer().timermode, 1);
   EXPECT_EQ(enabled(g.countUp), kNone3);
   EXPECT_EQ(enabled(g.countdown), kAll6);
 
@@ -202,21 +202,21 @@ TEST(WorkTimer, GroupsHandOverTheirEnabledStates) {
   r.form.Command9[2].click();
   EXPECT_EQ(enabled(g.countdown), kAll6);
   EXPECT_EQ(enabled(g.countUp), kAll3);
-  EXPECT_EQ(r.form.state.timermode, 0);
+  EXPECT_EQ(r.app.workTimer().timermode, 0);
   EXPECT_FALSE(r.form.Timer2a.enabled());
 
   r.form.Command5[0].click();
   EXPECT_EQ(enabled(g.countUp), kNone3);
   const auto boxes = r.fd.dialogs.boxes.size();
   r.form.Command9[0].click();  // disabled, but the handler itself refuses during a countdown
-  EXPECT_EQ(r.form.state.timermode, 1);
+  EXPECT_EQ(r.app.workTimer().timermode, 1);
   EXPECT_EQ(r.fd.dialogs.boxes.size(), boxes);
 
   r.answer({BoxAnswer::No});
   r.form.Command5[4].click();
   EXPECT_EQ(enabled(g.countUp), kAll3);
   EXPECT_EQ(r.form.Text2a.text, "0");
-  EXPECT_EQ(r.form.state.timermode, 0);
+  EXPECT_EQ(r.app.workTimer().timermode, 0);
 }
 
 TEST(WorkTimer, PauseButtonsHoldTheTickAndShowIt) {
@@ -261,7 +261,7 @@ TEST(WorkTimer, PauseButtonsHoldTheTickAndShowIt) {
 TEST(WorkTimer, CountdownPauseInIdleModeRunsIntoOvertime) {
   TimerRig r;
   r.form.Command5[5].click();
-  EXPECT_EQ(r.form.state.timermode, 1);
+  EXPECT_EQ(r.app.workTimer().timermode, 1);
   EXPECT_EQ(r.form.Command5[5].caption, "pause");
   r.fd.runtime.runFor(30 * kMinute);
   EXPECT_EQ(r.form.Text2a.text, "-30");
@@ -390,7 +390,7 @@ class CounterRange : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(CounterRange, CounterAndTotalStopTogetherAtTheEndsOfTheSixteenBitRange) {
   TimerRig r;
   const RangeCase& c = GetParam();
-  r.form.state.timermode = c.button == -1 ? 2 : 1;
+  r.app.workTimer().timermode = c.button == -1 ? 2 : 1;
   r.form.state.declined = -1;
   r.form.Text2a.text = c.counter;
   r.form.Label1_7.caption = c.total;

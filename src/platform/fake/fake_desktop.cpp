@@ -6,7 +6,6 @@
 
 #include "platform/append_line.h"
 #include "platform/file_storage.h"
-#include "window/form.h"
 
 namespace tavo {
 
@@ -30,12 +29,12 @@ std::string FakeDialogs::inputBox(const std::string& prompt, const std::string& 
   return text;
 }
 
-void FakeDialogs::showModal(Form& form) {
-  formsShown.push_back(form.caption);
+void FakeDialogs::showModal(ModalWindow& window) {
+  formsShown.push_back(window.title());
   if (formScripts.empty()) return;
   auto script = std::move(formScripts.front());
   formScripts.pop_front();
-  script(form);
+  script(window);
 }
 
 std::int32_t FakeLauncher::startProgram(const std::string& commandLine) {

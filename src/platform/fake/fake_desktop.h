@@ -31,14 +31,14 @@ class FakeDialogs : public Dialogs {
   std::vector<std::string> defaults;  // the default text of each input box
   // What the user does in the next modal form; the form is closed afterwards if the script did
   // not close it. Virtual time the script lets pass runs the main window's timers meanwhile.
-  std::deque<std::function<void(Form&)>> formScripts;
+  std::deque<std::function<void(ModalWindow&)>> formScripts;
   std::vector<std::string> formsShown;  // captions
   // Virtual seconds the user takes to answer each box; timers fire meanwhile.
   double secondsPerBox = 0;
 
   BoxAnswer messageBox(const MessageBoxRequest& request) override;
   std::string inputBox(const std::string& prompt, const std::string& defaultText) override;
-  void showModal(Form& form) override;
+  void showModal(ModalWindow& window) override;
 
  private:
   VirtualRuntime& runtime_;

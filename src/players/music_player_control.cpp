@@ -1,4 +1,4 @@
-#include "players/winamp_control.h"
+#include "players/music_player_control.h"
 
 #include <string>
 
@@ -13,40 +13,40 @@ constexpr int kLooksAfterStart = 40;  // 10 seconds
 }  // namespace
 
 bool WinAMP_Control::findwamp() {
-  PlayerRemote& player = form_.desktop.player;
+  PlayerRemote& player = player_;
   // The command line may have changed in Setup since the start.
   player.expectPlayer(lastTaskId_, form_.state.wamppath, awaitingStart_);
-  form_.state.wamphnd = player.findWindow(kPlayerWindowClass);
-  return form_.state.wamphnd != 0;
+  wamphnd = player.findWindow(kPlayerWindowClass);
+  return wamphnd != 0;
 }
 
 void WinAMP_Control::wampcmd(std::int32_t id) {
-  if (form_.state.wamphnd != 0) {
-    form_.desktop.player.sendCommand(form_.state.wamphnd, id);
+  if (wamphnd != 0) {
+    player_.sendCommand(wamphnd, id);
     return;
   }
   MessageBoxRequest box;
   box.text = "WinAMP window not found yet...";
   box.title = "WinAMP Not Found";
   box.errorIcon = true;
-  form_.desktop.dialogs.messageBox(box);
+  dialogs_.messageBox(box);
 }
 
 bool WinAMP_Control::startwamp() {
-  const std::int32_t taskId = form_.desktop.launcher.startProgram(form_.state.wamppath);
+  const std::int32_t taskId = launcher_.startProgram(form_.state.wamppath);
   form_.Text2b.text = std::to_string(taskId);
   lastTaskId_ = taskId;
   return taskId != 0;
 }
 
 bool WinAMP_Control::findwampAfterStart() {
-  Runtime& runtime = form_.desktop.runtime;
-  PlayerRemote& player = form_.desktop.player;
+  Runtime& runtime = runtime_;
+  PlayerRemote& player = player_;
   // Until the wait's last look, another player that only has the same name is not taken: Play
   // and pause would reach the user's own player while the started one plays on.
   awaitingStart_ = true;
   bool found = findwamp();
-  if (found && player.isExpectedPlayer(form_.state.wamphnd)) {
+  if (found && player.isExpectedPlayer(wamphnd)) {
     awaitingStart_ = false;
     return true;
   }
@@ -63,7 +63,7 @@ bool WinAMP_Control::findwampAfterStart() {
     lookDue = false;
     awaitingStart_ = looks + 1 < kLooksAfterStart;
     found = findwamp();
-    if (found && player.isExpectedPlayer(form_.state.wamphnd)) break;
+    if (found && player.isExpectedPlayer(wamphnd)) break;
   }
   runtime.stopTimer(timer);
   awaitingStart_ = false;

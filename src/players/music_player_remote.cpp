@@ -1,8 +1,8 @@
-#include "players/winamp_remote.h"
+#include "players/music_player_remote.h"
 
 #include <string>
 
-#include "players/winamp_control.h"
+#include "players/music_player_control.h"
 #include "window/form1.h"
 
 namespace tavo {
@@ -10,19 +10,19 @@ namespace tavo {
 namespace {
 constexpr const char* kNotFound = "Couldn't find WinAMP's Window";
 
-void tell(Form1& form, const char* text) {
+void tell(Dialogs& dialogs, const char* text) {
   MessageBoxRequest box;
   box.text = text;
-  form.desktop.dialogs.messageBox(box);
+  dialogs.messageBox(box);
 }
 }  // namespace
 
-void WinampRemote::tellAndEnd(const char* text) {
-  tell(form_, text);
+void MusicPlayerRemote::tellAndEnd(const char* text) {
+  tell(dialogs_, text);
   if (!form_.unloaded()) form_.close();
 }
 
-void WinampRemote::Command7_Click() {
+void MusicPlayerRemote::Command7_Click() {
   if (!wamp_.startwamp()) {
     tellAndEnd("Couldn't start WinAMP");
     return;
@@ -31,22 +31,22 @@ void WinampRemote::Command7_Click() {
     if (!form_.unloaded()) tellAndEnd(kNotFound);
     return;
   }
-  tell(form_, "when ready load  cont to start play");
+  tell(dialogs_, "when ready load  cont to start play");
   if (form_.unloaded()) return;
   wamp_.wampcmd(kWampPlay);
   form_.Text2.tooltip = "wamp";
 }
 
-void WinampRemote::Command11_Click() {
+void MusicPlayerRemote::Command11_Click() {
   if (wamp_.findwamp()) {
-    form_.Text2b.text = std::to_string(form_.state.wamphnd);
+    form_.Text2b.text = std::to_string(wamp_.wamphnd);
   } else {
-    tell(form_, kNotFound);
+    tell(dialogs_, kNotFound);
   }
   form_.Text2.tooltip = "wamp";
 }
 
-void WinampRemote::Check5_Click() {
+void MusicPlayerRemote::Check5_Click() {
   if (form_.Check3.value == 1) {
     form_.Timer3.setEnabled(false);
     form_.Check3.setValue(0);

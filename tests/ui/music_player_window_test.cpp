@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(WampWindow, AFailedCallWampShowsWhyThenClosesTheWindowAndSavesTheSettings) {
+TEST(MusicPlayerWindow, AFailedCallWampShowsWhyThenClosesTheWindowAndSavesTheSettings) {
   NoMixer noMixer;
   test::RealWindow real{noMixer};
   real.launcher.nextTaskId = 0;

@@ -2,14 +2,16 @@
 
 namespace tavo {
 
+class Dialogs;
 class Form1;
 class WinAMP_Control;
 
 // The main window's controls of the music player: "call w-amp", the reget button and
 // "pause wamp".
-class WinampRemote {
+class MusicPlayerRemote {
  public:
-  WinampRemote(Form1& form, WinAMP_Control& wamp) : form_(form), wamp_(wamp) {}
+  MusicPlayerRemote(Form1& form, WinAMP_Control& wamp, Dialogs& dialogs)
+      : form_(form), wamp_(wamp), dialogs_(dialogs) {}
 
   // "call w-amp": start the player, find it, let the user load something, then Play. When the
   // player cannot be started or found, the program ends through its normal close, so nothing
@@ -25,6 +27,7 @@ class WinampRemote {
 
   Form1& form_;
   WinAMP_Control& wamp_;
+  Dialogs& dialogs_;
 };
 
 }  // namespace tavo

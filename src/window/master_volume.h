@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "platform/mixer.h"
+#include "window/crash_record.h"
 
 namespace tavo {
 
@@ -28,10 +28,8 @@ class Module2 {
   bool setcontrolvalue(const MixerControlInfo& record, int percent);
   int getcontrolvalue(const MixerControlInfo& record);
 
-  // Run around every write of the master volume (slot 0) with the percent written, so that what
-  // must outlive a crash is on disk before the speakers change and goes only once they have.
-  std::function<void(int percent)> beforeMasterWrite;
-  std::function<void(int percent, bool written)> afterMasterWrite;
+  // Told around every write of the master volume (slot 0); none: nothing is kept on disk.
+  void keepCrashRecord(CrashRecord* record) { crashRecord_ = record; }
   // What `getvol(0)` reads once `percent` has been written, worked out without asking the mixer: a
   // sound server may still answer with the level from before the write.
   int readingAfterWriting(int percent) const;
@@ -45,6 +43,7 @@ class Module2 {
 
   Mixer& mixer_;
   Module1& module1_;
+  CrashRecord* crashRecord_ = nullptr;
   std::array<MixerControlInfo, kSlots> mixcontrols_{};
   bool open_ = false;
 };

@@ -1,3 +1,5 @@
+#include "window/mute.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "audio/mute.h"
 #include "audio/volume_rig.h"
 
 namespace tavo {
@@ -18,7 +19,7 @@ TEST(Mute, GoesDownAndComesBackThroughTwoPercentAndUnmutesOnce) {
   r.app.mute().onmute();
   EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, 0}}));
   EXPECT_EQ(r.form.state.mutedflag, -1);
-  EXPECT_EQ(r.form.state.mutedlevel, 30.0f);
+  EXPECT_EQ(r.app.mute().mutedlevel, 30.0f);
 
   r.app.mute().unmute();
   EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, 0}, {1, 2}, {2, 30}}));
@@ -34,7 +35,7 @@ TEST(Mute, UnmuteRoundsTheRememberedLevelHalvesToEven) {
   for (const auto& [remembered, written] : cases) {
     Rig r(0);
     r.form.state.mutedflag = -1;
-    r.form.state.mutedlevel = remembered;
+    r.app.mute().mutedlevel = remembered;
     r.app.mute().unmute();
     EXPECT_EQ(r.writes(), (Writes{{0, 2}, {1, written}})) << remembered;
   }
@@ -59,7 +60,7 @@ TEST(Mute, WithoutAMixerMutingStillTakesASecond) {
   r.app.mute().onmute();
   EXPECT_TRUE(r.writes().empty());
   EXPECT_EQ(r.fd.runtime.now(), 1);
-  EXPECT_EQ(r.form.state.mutedlevel, 0.0f);
+  EXPECT_EQ(r.app.mute().mutedlevel, 0.0f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "worktimer/work_log_line.h"
+#include "report/work_log_line.h"
 
 #include "window/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "audio/module2.h"
+#include "window/master_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "window/module1.h"
-#include "window/shared_state.h"
 #include "platform/fake/fake_desktop.h"
+#include "window/cancellable_wait.h"
+#include "window/shared_state.h"
 
 namespace tavo {
 namespace {
 
 namespace mt = mixer_types;
 
-class Module2Test : public ::testing::Test {
+class MasterVolumeTest : public ::testing::Test {
  protected:
   // One device whose master volume has the given range; opened as the window does at start.
   void openWithMaster(std::int32_t minimum, std::int32_t maximum, std::uint32_t raw = 0) {
@@ -39,7 +39,7 @@ class Module2Test : public ::testing::Test {
   Module2 m2{fd.mixer, m1};
 };
 
-TEST_F(Module2Test, WritesPercentScaledToTheControlRange) {
+TEST_F(MasterVolumeTest, WritesPercentScaledToTheControlRange) {
   struct Case {
     std::int32_t minimum, maximum;
     int percent;
@@ -75,7 +75,7 @@ TEST_F(Module2Test, WritesPercentScaledToTheControlRange) {
   }
 }
 
-TEST_F(Module2Test, ReadsRawValueAsPercentOfTheControlRange) {
+TEST_F(MasterVolumeTest, ReadsRawValueAsPercentOfTheControlRange) {
   struct Case {
     std::int32_t minimum, maximum;
     std::uint32_t raw;
@@ -107,14 +107,14 @@ TEST_F(Module2Test, ReadsRawValueAsPercentOfTheControlRange) {
   }
 }
 
-TEST_F(Module2Test, SetvolAndGetvolRoundTripOnTheMaster) {
+TEST_F(MasterVolumeTest, SetvolAndGetvolRoundTripOnTheMaster) {
   openWithMaster(0, 65535, 0);
   EXPECT_TRUE(m2.setvol(0, 50));
   EXPECT_EQ(fd.mixer.values[FakeMixer::kMasterVolumeId], 32750u);
   EXPECT_EQ(m2.getvol(0), 50);
 }
 
-TEST_F(Module2Test, OpenLooksUpFourteenControlsInOrderIntoTheirSlots) {
+TEST_F(MasterVolumeTest, OpenLooksUpFourteenControlsInOrderIntoTheirSlots) {
   struct Line {
     std::uint32_t componentType;
     int volumeSlot, muteSlot;
@@ -158,7 +158,7 @@ TEST_F(Module2Test, OpenLooksUpFourteenControlsInOrderIntoTheirSlots) {
   for (int slot = 14; slot < Module2::kSlots; ++slot) EXPECT_EQ(table[slot].controlId, 0u);
 }
 
-TEST_F(Module2Test, FailedLookupsDoNotStopTheOthersAndLeaveTheirSlotsEmpty) {
+TEST_F(MasterVolumeTest, FailedLookupsDoNotStopTheOthersAndLeaveTheirSlotsEmpty) {
   openWithMaster(0, 65535);
   const std::uint32_t order[] = {mt::kSpeakers,    mt::kMicrophone,  mt::kAuxiliary,
                                  mt::kCompactDisc, mt::kSynthesizer, mt::kWaveOut,
@@ -174,7 +174,7 @@ TEST_F(Module2Test, FailedLookupsDoNotStopTheOthersAndLeaveTheirSlotsEmpty) {
   }
 }
 
-TEST_F(Module2Test, OpenRefusesDevicesOutsideTheCountAndFailedOpens) {
+TEST_F(MasterVolumeTest, OpenRefusesDevicesOutsideTheCountAndFailedOpens) {
   fd.mixer.addMasterVolume(0, 65535, 0);
   fd.mixer.devices = 2;
   EXPECT_FALSE(m2.mixopen(2));
@@ -186,7 +186,7 @@ TEST_F(Module2Test, OpenRefusesDevicesOutsideTheCountAndFailedOpens) {
   EXPECT_EQ(m2.mixcontrols()[0].controlId, 0u);
 }
 
-TEST_F(Module2Test, MissingControlStillGoesToTheMixerWithIdentifierZero) {
+TEST_F(MasterVolumeTest, MissingControlStillGoesToTheMixerWithIdentifierZero) {
   openWithMaster(0, 65535);
   fd.mixer.values[0] = 7;
   EXPECT_EQ(m2.getvol(1), 7);  // unscaled: the empty slot's range is 0..0
@@ -198,7 +198,7 @@ TEST_F(Module2Test, MissingControlStillGoesToTheMixerWithIdentifierZero) {
   EXPECT_EQ(fd.mixer.writes[0].value, 0u);
 }
 
-TEST_F(Module2Test, SlotOutsideTheTableReadsZeroAndWritesNothing) {
+TEST_F(MasterVolumeTest, SlotOutsideTheTableReadsZeroAndWritesNothing) {
   openWithMaster(0, 65535, 32750);
   EXPECT_EQ(m2.getvol(21), 0);
   EXPECT_EQ(m2.getvol(-1), 0);
@@ -207,7 +207,7 @@ TEST_F(Module2Test, SlotOutsideTheTableReadsZeroAndWritesNothing) {
   EXPECT_TRUE(fd.mixer.writes.empty());
 }
 
-TEST_F(Module2Test, CloseClosesWhateverTheStateAndKeepsTheTable) {
+TEST_F(MasterVolumeTest, CloseClosesWhateverTheStateAndKeepsTheTable) {
   EXPECT_EQ(m2.mixclose(), 0);
   EXPECT_EQ(fd.mixer.closeCalls, 1);
 
@@ -221,7 +221,7 @@ TEST_F(Module2Test, CloseClosesWhateverTheStateAndKeepsTheTable) {
   EXPECT_TRUE(fd.mixer.writes.empty());
 }
 
-TEST_F(Module2Test, RampPassesThroughTwoPercentWhenEitherSideIsZero) {
+TEST_F(MasterVolumeTest, RampPassesThroughTwoPercentWhenEitherSideIsZero) {
   struct Case {
     int target, current;
     std::vector<std::pair<double, std::uint32_t>> writes;  // (seconds, raw)
@@ -250,7 +250,7 @@ TEST_F(Module2Test, RampPassesThroughTwoPercentWhenEitherSideIsZero) {
   }
 }
 
-TEST_F(Module2Test, StopDuringTheRampPauseEndsItAtOnceAndIsUsedUp) {
+TEST_F(MasterVolumeTest, StopDuringTheRampPauseEndsItAtOnceAndIsUsedUp) {
   openWithMaster(0, 65535, 26200);
   fd.runtime.at(0.5, [&] { state.stopflag = -1; });
 
@@ -261,7 +261,7 @@ TEST_F(Module2Test, StopDuringTheRampPauseEndsItAtOnceAndIsUsedUp) {
   EXPECT_EQ(state.stopflag, 0);
 }
 
-TEST_F(Module2Test, WithoutAMixerReadsGiveZeroWritesFailAndTheRampStillPauses) {
+TEST_F(MasterVolumeTest, WithoutAMixerReadsGiveZeroWritesFailAndTheRampStillPauses) {
   EXPECT_FALSE(m2.mixopen(0));
 
   EXPECT_EQ(m2.getvol(0), 0);

@@ -14,6 +14,9 @@ class Mute {
   void onmute();
   void unmute();
 
+  // The level from before the mute.
+  float mutedlevel = 0;
+
  private:
   Form1& form_;
   Module2& module2_;

@@ -1,7 +1,7 @@
-#include "audio/mute.h"
+#include "window/mute.h"
 
-#include "audio/module2.h"
 #include "window/form1.h"
+#include "window/master_volume.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -10,17 +10,17 @@ void Mute::onmute() {
   SharedState& state = form_.state;
   state.mutedflag = -1;
   const int level = module2_.getvol(0);
-  state.mutedlevel = static_cast<float>(level);
+  mutedlevel = static_cast<float>(level);
   // The program going away while muted must not leave the user's volume at 0.
   form_.setRestoreOnClose("mute", level,
-                          [this] { module2_.setvol(0, toInt16Nearest(form_.state.mutedlevel)); });
+                          [this] { module2_.setvol(0, toInt16Nearest(mutedlevel)); });
   module2_.setvolramp(0, 0, level);
 }
 
 void Mute::unmute() {
   SharedState& state = form_.state;
   if (state.mutedflag == 0) return;
-  module2_.setvolramp(0, toInt16Nearest(state.mutedlevel), 0);
+  module2_.setvolramp(0, toInt16Nearest(mutedlevel), 0);
   state.mutedflag = 0;
   form_.clearRestoreOnClose("mute");
 }

@@ -1,4 +1,4 @@
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 
 namespace tavo {
 

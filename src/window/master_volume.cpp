@@ -1,9 +1,9 @@
-#include "audio/module2.h"
+#include "window/master_volume.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "window/module1.h"
+#include "window/cancellable_wait.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -62,9 +62,10 @@ int Module2::getvol(int slot) {
 
 bool Module2::setvol(int slot, int percent) {
   if (!inTable(slot)) return false;
-  if (slot == 0 && beforeMasterWrite) beforeMasterWrite(percent);
+  CrashRecord* record = slot == 0 ? crashRecord_ : nullptr;
+  if (record) record->beforeMasterWrite(percent);
   const bool written = setcontrolvalue(mixcontrols_[slot], percent);
-  if (slot == 0 && afterMasterWrite) afterMasterWrite(percent, written);
+  if (record) record->afterMasterWrite(percent, written);
   return written;
 }
 

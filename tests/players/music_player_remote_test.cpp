@@ -2,30 +2,30 @@
 
 #include <string>
 
-#include "players/wamp_rig.h"
-#include "players/winamp_control.h"
+#include "players/music_player_rig.h"
+#include "players/music_player_control.h"
 
 namespace tavo {
 namespace {
 
 constexpr const char* kPrompt = "when ready load  cont to start play";
 
-struct WampRig : PlayerRig {
-  WampRig() {
+struct MusicPlayerRig : PlayerRig {
+  MusicPlayerRig() {
     form.state.wamppath = "tunes --playlist \"evening list\"";
     fd.dialogs.secondsPerBox = 1;  // the user reads and confirms
   }
 };
 
-TEST(WampRemote, CallWampStartsThePlayerFindsItPromptsThenPlays) {
-  WampRig r;
+TEST(MusicPlayerRemote, CallWampStartsThePlayerFindsItPromptsThenPlays) {
+  MusicPlayerRig r;
   r.fd.player.handle = 77;
   r.form.Command7.click();
   EXPECT_EQ(r.fd.launcher.started, std::vector<std::string>{"tunes --playlist \"evening list\""});
   EXPECT_EQ(r.form.Text2b.text, "4000") << "the task id";
   EXPECT_EQ(r.fd.player.expectedTaskId, 4000) << "the lookup is told which player to prefer";
   EXPECT_EQ(r.fd.player.expectedCommandLine, r.form.state.wamppath);
-  EXPECT_EQ(r.form.state.wamphnd, 77);
+  EXPECT_EQ(r.app.wamp().wamphnd, 77);
   EXPECT_EQ(r.log(), (Log{"0 box " + std::string(kPrompt), "1 cmd 77 40045"}));
   EXPECT_EQ(r.fd.player.lookedUp, std::vector<std::string>{"Winamp v1.x"}) << "found at once";
   EXPECT_EQ(r.form.Text2.tooltip, "wamp");
@@ -34,7 +34,7 @@ TEST(WampRemote, CallWampStartsThePlayerFindsItPromptsThenPlays) {
   EXPECT_FALSE(r.form.closeRequested());
 }
 
-TEST(WampRemote, CallWampWaitsUpToTenSecondsForTheStartedPlayerToAppear) {
+TEST(MusicPlayerRemote, CallWampWaitsUpToTenSecondsForTheStartedPlayerToAppear) {
   struct Case {
     const char* what;
     std::int32_t runningAtStart;  // another player, 0 for none
@@ -53,7 +53,7 @@ TEST(WampRemote, CallWampWaitsUpToTenSecondsForTheStartedPlayerToAppear) {
        {"10 box " + std::string(kPrompt), "11 cmd 55 40045"}},
   };
   for (const Case& c : cases) {
-    WampRig r;
+    MusicPlayerRig r;
     r.fd.player.handle = c.runningAtStart;
     r.fd.player.others = {55};
     if (c.appearsAt > 0) r.fd.runtime.at(c.appearsAt, [&] { r.fd.player.handle = 77; });
@@ -73,8 +73,8 @@ TEST(WampRemote, CallWampWaitsUpToTenSecondsForTheStartedPlayerToAppear) {
 }
 
 // The user's own player (55) runs under the same name; the started one appears after 2 s.
-TEST(WampRemote, WhileTheStartedPlayerMayAppearNoOtherIsTakenNorPaused) {
-  WampRig r;
+TEST(MusicPlayerRemote, WhileTheStartedPlayerMayAppearNoOtherIsTakenNorPaused) {
+  MusicPlayerRig r;
   r.fd.player.handle = 55;
   r.fd.player.others = {55};
   r.fd.runtime.at(2.0, [&] { r.fd.player.handle = 77; });
@@ -83,10 +83,10 @@ TEST(WampRemote, WhileTheStartedPlayerMayAppearNoOtherIsTakenNorPaused) {
   r.form.Check5.click();
   EXPECT_EQ(r.log(), (Log{"0.5 box WinAMP Not Found", "2 box " + std::string(kPrompt),
                           "3 cmd 77 40045", "3 cmd 77 40046"}));
-  EXPECT_EQ(r.form.state.wamphnd, 77);
+  EXPECT_EQ(r.app.wamp().wamphnd, 77);
 }
 
-TEST(WampRemote, CallWampThatFailsTellsWhyAndEndsThroughTheNormalClose) {
+TEST(MusicPlayerRemote, CallWampThatFailsTellsWhyAndEndsThroughTheNormalClose) {
   struct Case {
     const char* what;
     std::int32_t nextTaskId;
@@ -99,7 +99,7 @@ TEST(WampRemote, CallWampThatFailsTellsWhyAndEndsThroughTheNormalClose) {
       {"no player appears", 4000, {"10 box Couldn't find WinAMP's Window"}, 41, "4000"},
   };
   for (const Case& c : cases) {
-    WampRig r;
+    MusicPlayerRig r;
     r.fd.launcher.nextTaskId = c.nextTaskId;
     r.form.Command7.click();
     EXPECT_EQ(r.log(), c.log) << c.what;
@@ -111,8 +111,8 @@ TEST(WampRemote, CallWampThatFailsTellsWhyAndEndsThroughTheNormalClose) {
   }
 }
 
-TEST(WampRemote, ClosingTheWindowWhileWaitingForThePlayerEndsTheWaitQuietly) {
-  WampRig r;
+TEST(MusicPlayerRemote, ClosingTheWindowWhileWaitingForThePlayerEndsTheWaitQuietly) {
+  MusicPlayerRig r;
   r.fd.runtime.at(3.0, [&] { r.app.Form_Unload(); });
   r.form.Command7.click();
   EXPECT_LT(r.fd.runtime.now(), 3.5);
@@ -121,11 +121,11 @@ TEST(WampRemote, ClosingTheWindowWhileWaitingForThePlayerEndsTheWaitQuietly) {
   EXPECT_EQ(r.fd.runtime.activeTimers(), 0) << "the lookup timer is gone";
 }
 
-TEST(WampRemote, RegetFindsThePlayerAgainAndAlwaysTagsTheTargetWamp) {
-  WampRig r;
+TEST(MusicPlayerRemote, RegetFindsThePlayerAgainAndAlwaysTagsTheTargetWamp) {
+  MusicPlayerRig r;
   r.fd.player.handle = 91;
   r.form.Command11.click();
-  EXPECT_EQ(r.form.state.wamphnd, 91);
+  EXPECT_EQ(r.app.wamp().wamphnd, 91);
   EXPECT_EQ(r.form.Text2b.text, "91");
   EXPECT_EQ(r.form.Text2.tooltip, "wamp");
   EXPECT_EQ(r.log(), Log{});
@@ -134,15 +134,15 @@ TEST(WampRemote, RegetFindsThePlayerAgainAndAlwaysTagsTheTargetWamp) {
   r.fd.player.handle = 0;
   r.form.Text2.tooltip = "tv";
   r.form.Command11.click();
-  EXPECT_EQ(r.form.state.wamphnd, 0);
+  EXPECT_EQ(r.app.wamp().wamphnd, 0);
   EXPECT_EQ(r.form.Text2b.text, "91");
   EXPECT_EQ(r.form.Text2.tooltip, "wamp");
   EXPECT_EQ(r.log(), Log{"0 box Couldn't find WinAMP's Window"});
   EXPECT_FALSE(r.form.closeRequested()) << "a failed reget does not end the program";
 }
 
-TEST(WampRemote, ACommandWithNoPlayerKnownShowsNotFoundAndSendsNothing) {
-  WampRig r;
+TEST(MusicPlayerRemote, ACommandWithNoPlayerKnownShowsNotFoundAndSendsNothing) {
+  MusicPlayerRig r;
   r.app.wamp().wampcmd(kWampPauseUnpause);
   ASSERT_EQ(r.fd.dialogs.boxes.size(), 1u);
   const MessageBoxRequest& box = r.fd.dialogs.boxes[0].request;
@@ -157,7 +157,7 @@ TEST(WampRemote, ACommandWithNoPlayerKnownShowsNotFoundAndSendsNothing) {
   EXPECT_EQ(r.log(), (Log{"0 box WinAMP Not Found", "1 box WinAMP Not Found"}));
 }
 
-TEST(WampRemote, PauseWampStopsThePlayCycleFirstThenTogglesThePause) {
+TEST(MusicPlayerRemote, PauseWampStopsThePlayCycleFirstThenTogglesThePause) {
   struct Case {
     const char* what;
     bool cycleRuns;
@@ -170,7 +170,7 @@ TEST(WampRemote, PauseWampStopsThePlayCycleFirstThenTogglesThePause) {
       {"cycle in phase true", true, 90, {"0 cmd 77 40046", "90 cmd 77 40046"}},
   };
   for (const Case& c : cases) {
-    WampRig r;
+    MusicPlayerRig r;
     r.fd.player.handle = 77;
     r.form.Command11.click();
     r.form.Text2.tooltip = "tv";  // phase changes send nothing
@@ -185,7 +185,7 @@ TEST(WampRemote, PauseWampStopsThePlayCycleFirstThenTogglesThePause) {
     EXPECT_EQ(r.form.Text1_5.backColor, kWindowBackground) << c.what;
   }
   // The box's own value does not matter: each click sends one command.
-  WampRig r;
+  MusicPlayerRig r;
   r.fd.player.handle = 77;
   r.form.Command11.click();
   r.form.Check5.click();

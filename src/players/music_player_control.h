@@ -4,6 +4,10 @@
 
 namespace tavo {
 
+class Dialogs;
+class Launcher;
+class PlayerRemote;
+class Runtime;
 class Form1;
 
 // The music player's command ids.
@@ -13,9 +17,11 @@ inline constexpr std::int32_t kWampPauseUnpause = 40046;
 // The music player remote: find the player, send it a command, start it.
 class WinAMP_Control {
  public:
-  explicit WinAMP_Control(Form1& form) : form_(form) {}
+  WinAMP_Control(Form1& form, Dialogs& dialogs, Launcher& launcher, PlayerRemote& player,
+                 Runtime& runtime)
+      : form_(form), dialogs_(dialogs), launcher_(launcher), player_(player), runtime_(runtime) {}
 
-  // Looks the player up and keeps its handle in `wamphnd` (0 when none); true when found.
+  // Looks the player up and keeps its handle in `wamphnd`; true when found.
   bool findwamp();
   // Sends a command to the player found last, or tells the user that none is known.
   void wampcmd(std::int32_t id);
@@ -28,8 +34,15 @@ class WinAMP_Control {
   // none. False when none, or when the window closed meanwhile.
   bool findwampAfterStart();
 
+  // The handle of the player found last, 0 when none.
+  std::int32_t wamphnd = 0;
+
  private:
   Form1& form_;
+  Dialogs& dialogs_;
+  Launcher& launcher_;
+  PlayerRemote& player_;
+  Runtime& runtime_;
   std::int32_t lastTaskId_ = 0;
   bool awaitingStart_ = false;  // only the started player (or a child of it) will do
 };
