@@ -37,18 +37,18 @@ int main(int argc, char** argv) {
   std::vector<double> seconds;
   for (int run = 0; run < runs; ++run) {
     tavo.tavo("--dim");
-    if (!tavo::test::eventually([] { return tavo::test::sinkPercent() == 5; })) return 1;
+    if (!tavo::test::waitUntil([] { return tavo::test::sinkPercent() == 5; })) return 1;
     // Anywhere in the dim's second between two passes.
     std::this_thread::sleep_for(
         std::chrono::duration<double>(std::uniform_real_distribution<double>(0.2, 1.2)(random)));
     const auto began = std::chrono::steady_clock::now();
     tavo.tavo("--stop");
-    if (!tavo::test::eventually([] { return tavo::test::sinkPercent() == 40; },
-                                std::chrono::seconds(5)))
+    if (!tavo::test::waitUntil([] { return tavo::test::sinkPercent() == 40; },
+                               std::chrono::seconds(5)))
       return 1;
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-    tavo::test::eventually(
+    tavo::test::waitUntil(
         [&] { return tavo.tavo("--status").output.rfind("dim AD vol: off", 0) == 0; });
   }
   std::sort(seconds.begin(), seconds.end());

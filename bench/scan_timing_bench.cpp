@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
   }
   const std::size_t keyCount = expected.size() + stepStarts.size();
-  tavo::test::pumpUntil([&] { return target.keys().size() >= keyCount; });
+  tavo::test::waitUntil([&] { return target.keys().size() >= keyCount; });
   const std::vector<tavo::test::RecordedKey> keys = target.keys();
   if (keys.size() != keyCount) {
     std::fprintf(stderr, "scan_timing_bench: %zu keys arrived, %zu sent\n", keys.size(), keyCount);

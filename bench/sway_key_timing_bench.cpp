@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     }
   }
   const std::size_t sent = kRounds * kKeys;
-  tavo::test::pumpUntil([&] { return target.keys().size() >= sent; });
+  tavo::test::waitUntil([&] { return target.keys().size() >= sent; });
   const std::vector<tavo::test::WaylandKey> keys = target.keys();
   if (keys.size() != sent || !other.keys().empty()) {
     std::fprintf(stderr, "sway_key_timing_bench: %zu keys arrived of %zu, %zu elsewhere\n",

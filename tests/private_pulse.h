@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "wait.h"
+
 extern char** environ;
 
 namespace tavo::test {
@@ -129,16 +131,15 @@ class PrivatePulseServer {
       pid_ = 0;
       return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (pactl("set-default-sink tavo_mixer")) return true;
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = 0;
-        return false;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    bool ended = false;
+    const bool answers = waitUntil(
+        [&] {
+          ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+          return ended || pactl("set-default-sink tavo_mixer");
+        },
+        10s);
+    if (ended) pid_ = 0;
+    return answers && !ended;
   }
 
   void stop() {

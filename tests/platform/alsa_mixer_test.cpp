@@ -45,12 +45,8 @@ constexpr int kMasterMute = 7;
 // Reads until `expected` comes or two seconds pass: another program's change reaches this
 // process as an event shortly after pactl returns.
 int readUntil(Module2& m2, int slot, int expected) {
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
   int value = m2.getvol(slot);
-  while (value != expected && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
-    value = m2.getvol(slot);
-  }
+  waitUntil([&] { return (value = m2.getvol(slot)) == expected; }, 2s);
   return value;
 }
 
@@ -148,7 +144,7 @@ TEST_F(AlsaMixerTest, WriteAfterAnotherProgramsChangeIsNotLost) {
   ASSERT_TRUE(m2.setvol(kMasterVolume, 50));
   ASSERT_TRUE(pactl("set-sink-volume @DEFAULT_SINK@ 13107"));
   // No read in between: the write itself must notice the change, or it is skipped as unchanged.
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(waitUntil([] { return sinkVolume() == 13107; }, 2s));
   EXPECT_TRUE(m2.setvol(kMasterVolume, 50));
   EXPECT_EQ(sinkVolume(), 32750);
 }

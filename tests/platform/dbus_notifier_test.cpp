@@ -10,16 +10,12 @@
 
 #include "notification_server.h"
 #include "private_bus.h"
+#include "wait.h"
 
 namespace tavo {
 namespace {
 
-bool processEventsUntil(const std::function<bool()>& done, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+using test::waitUntil;
 
 class DBusNotifierTest : public ::testing::Test {
  protected:
@@ -43,7 +39,7 @@ TEST_F(DBusNotifierTest, SendsSummaryAndBodyToTheNotificationService) {
   DBusNotifier notifier(client);
   notifier.notify("Ad break over", "The volume is back at 40 %.");
   notifier.notify("Second", "käse & <b>");
-  ASSERT_TRUE(processEventsUntil([&] { return server.received.size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return server.received.size() == 2; }));
   EXPECT_EQ(server.received[0].appName, "Tavo");
   EXPECT_EQ(server.received[0].summary, "Ad break over");
   EXPECT_EQ(server.received[0].body, "The volume is back at 40 %.");

@@ -24,6 +24,7 @@
 #include "platform/linux/qt_runtime.h"
 #include "players/music_player_control.h"
 #include "test_folder.h"
+#include "wait.h"
 
 namespace tavo {
 namespace {
@@ -32,16 +33,7 @@ const QString kPlayer = QStringLiteral(TAVO_MPRIS_TEST_PLAYER);
 
 QDBusConnectionInterface* bus() { return QDBusConnection::sessionBus().interface(); }
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-  return true;
-}
+using test::waitUntil;
 
 QStringList playerNames() {
   return bus()->registeredServiceNames().value().filter(
@@ -73,7 +65,7 @@ class MprisPlayerTest : public ::testing::Test {
     }
     for (qint64 pid : detached) ::kill(static_cast<pid_t>(pid), SIGKILL);
     // The bus lets go of a name a moment after its owner has gone.
-    EXPECT_TRUE(waitFor([] { return playerNames().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([] { return playerNames().isEmpty(); }));
   }
 
   QString logOf(const QString& name) const {
@@ -88,7 +80,7 @@ class MprisPlayerTest : public ::testing::Test {
     process->start(kPlayer, arguments(name, more));
     EXPECT_TRUE(process->waitForStarted());
     const QString service = "org.mpris.MediaPlayer2." + name;
-    EXPECT_TRUE(waitFor([&] { return bus()->isServiceRegistered(service).value(); }))
+    EXPECT_TRUE(waitUntil([&] { return bus()->isServiceRegistered(service).value(); }))
         << name.toStdString();
     const auto pid = static_cast<std::int32_t>(process->processId());
     processes.push_back(std::move(process));
@@ -120,7 +112,7 @@ TEST_F(MprisPlayerTest, ChoosesTheStartedPlayerThenByNameThenThePlayingOneThenTh
   wrapper.start("/bin/sh", {"-c", "\"$0\" \"$@\" & wait", kPlayer + "", "--name", "delta"});
   ASSERT_TRUE(wrapper.waitForStarted());
   ASSERT_TRUE(
-      waitFor([] { return bus()->isServiceRegistered("org.mpris.MediaPlayer2.delta").value(); }));
+      waitUntil([] { return bus()->isServiceRegistered("org.mpris.MediaPlayer2.delta").value(); }));
   const std::int32_t delta =
       static_cast<std::int32_t>(bus()->servicePid("org.mpris.MediaPlayer2.delta").value());
   detached.push_back(delta);
@@ -184,7 +176,7 @@ TEST_F(MprisPlayerTest, APlayerThatHasGoneIsLeftAloneAndItsHandleReachesNoOther)
   processes.front()->kill();
   processes.front()->waitForFinished();
   ASSERT_TRUE(
-      waitFor([] { return !bus()->isServiceRegistered("org.mpris.MediaPlayer2.gone").value(); }));
+      waitUntil([] { return !bus()->isServiceRegistered("org.mpris.MediaPlayer2.gone").value(); }));
   QElapsedTimer clock;
   clock.start();
   remote.sendCommand(handle, 40045);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "test_folder.h"
+#include "wait.h"
 
 namespace tavo {
 namespace {
@@ -38,10 +39,8 @@ TEST(ProcessLauncher, StartsDetachedWithThePidAsTaskIdAndZeroWhenItCannot) {
   const std::int32_t taskId = launcher.startProgram("sh -c 'echo $$ > \"$0\"' " + out);
   ASSERT_GT(taskId, 0);
   std::string written;
-  for (int i = 0; i < 200 && written.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream(out) >> written;
-  }
+  test::waitUntil([&] { return static_cast<bool>(std::ifstream(out) >> written); },
+                  std::chrono::seconds(2));
   EXPECT_EQ(written, std::to_string(taskId));
 
   for (const char* line : {"", "  ", "/no/such/program --x", "sh 'unclosed"})

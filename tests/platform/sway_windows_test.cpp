@@ -26,7 +26,8 @@
 namespace tavo {
 namespace {
 
-using test::pumpUntil;
+using test::waitUntil;
+using namespace std::chrono_literals;
 using test::WaylandKey;
 using test::WaylandRecorder;
 using Clock = std::chrono::steady_clock;
@@ -56,7 +57,7 @@ class SwayWindowsTest : public ::testing::Test {
   // Gives the focus to `other` as a user would, so that activating another is seen to work.
   void focusElsewhere(WaylandRecorder& other) {
     SwayIpc(swaySocket).command("[pid=" + std::to_string(other.pid) + "] focus");
-    ASSERT_TRUE(pumpUntil([&] { return focused(other); }));
+    ASSERT_TRUE(waitUntil([&] { return focused(other); }));
   }
 
   const std::string swaySocket = variable("TAVO_TEST_SWAYSOCK");
@@ -93,11 +94,11 @@ TEST_F(SwayWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindow) {
   const std::int32_t windowless = launcher.startProgram("sh -c 'exec sleep 30 >/dev/null 2>&1'");
   ASSERT_GT(windowless, 0);
   const std::int32_t dead = launcher.startProgram("true");
-  pumpUntil([&] { return ::kill(dead, 0) != 0; });
+  waitUntil([&] { return ::kill(dead, 0) != 0; });
   // Ended, but not reaped by its parent yet.
   const pid_t zombie = ::fork();
   if (zombie == 0) ::_exit(0);
-  pumpUntil([&] { return false; }, 0.1);
+  waitUntil([&] { return false; }, 100ms);
   const struct {
     std::int32_t taskId;
     KeyTarget expected;
@@ -140,7 +141,7 @@ TEST_F(SwayWindowsTest, KeysReachTheFocusedNativeWindowOnlyAndEachCallReturnsOnc
       "KP_8",    "KP_9", "KP_Decimal", "KP_Add",  "Next", "space",  "Control_L", "a",
       "Shift_L", "B",    "Return",     "Shift_L", "A",    "eacute", "EuroSign"};
   // The round trip has handed every key to the recorder's connection before the calls returned.
-  EXPECT_TRUE(pumpUntil([&] { return target.keys().size() >= expected.size(); }, 2));
+  EXPECT_TRUE(waitUntil([&] { return target.keys().size() >= expected.size(); }, 2s));
   EXPECT_EQ(target.keysyms(), expected);
   EXPECT_TRUE(target.toldFocus());
   EXPECT_TRUE(other.keys().empty());
@@ -174,9 +175,9 @@ TEST_F(SwayWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsN
   form.Command4.click();
   const std::vector<std::string> expected{"KP_1",   "space",  "KP_2",   "KP_Decimal", "KP_Add",
                                           "KP_Add", "KP_Add", "KP_Add", "KP_Add",     "Next"};
-  pumpUntil([&] { return target.keys().size() >= expected.size(); }, 15);
+  waitUntil([&] { return target.keys().size() >= expected.size(); }, 15s);
   form.Command1_Click();
-  pumpUntil([] { return false; }, 0.4);
+  waitUntil([] { return false; }, 400ms);
 
   const std::vector<WaylandKey> keys = target.keys();
   ASSERT_EQ(target.keysyms(), expected);
@@ -198,7 +199,7 @@ TEST_F(SwayWindowsTest, AnXWaylandTargetIsFocusedThroughSwayAndTypedIntoThroughX
   test::KeyRecorder target(launcher, folder.path(), "x11-target",
                            test::KeyRecorder::Start::WithoutPid, xwaylandDisplay);
   ASSERT_NE(target.window, 0u) << "the X11 recorder came up on " << xwaylandDisplay;
-  ASSERT_TRUE(pumpUntil([&] { return !windows.viewsOf(target.taskId).empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !windows.viewsOf(target.taskId).empty(); }));
   const std::vector<SwayView> views = windows.viewsOf(target.taskId);
   ASSERT_EQ(views.size(), 1u);
   EXPECT_TRUE(views[0].xwayland);
@@ -213,7 +214,7 @@ TEST_F(SwayWindowsTest, AnXWaylandTargetIsFocusedThroughSwayAndTypedIntoThroughX
   windows.keyPress(101);
   windows.sendKeys("+a");
   const std::vector<std::string> expected{"KP_5", "Shift_L", "A"};
-  EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }, 2));
+  EXPECT_TRUE(waitUntil([&] { return target.keysyms().size() >= expected.size(); }, 2s));
   EXPECT_EQ(target.keysyms(), expected);
   EXPECT_TRUE(native.keys().empty());
 }
@@ -281,7 +282,7 @@ TEST_F(SwayWindowsTest, WithoutTheIpcAnXWaylandTargetIsTypedIntoOnlyOnceTheUserF
   SwayIpc(swaySocket).command("[pid=" + std::to_string(target.pid) + "] focus");
   EXPECT_EQ(limited.waitForFocus(target.taskId, 300), KeyTarget::Focused);
   limited.keyPress(110);
-  EXPECT_TRUE(pumpUntil([&] { return !target.keysyms().empty(); }, 2));
+  EXPECT_TRUE(waitUntil([&] { return !target.keysyms().empty(); }, 2s));
   EXPECT_EQ(target.keysyms(), std::vector<std::string>{"KP_Decimal"});
 }
 

@@ -80,7 +80,7 @@ class WaylandRecorder {
  private:
   void waitForWindow() {
     // The focus may come before the line that says the window is shown.
-    pumpUntil([&] {
+    waitUntil([&] {
       std::ifstream in(out_);
       std::string line, word;
       while (std::getline(in, line))

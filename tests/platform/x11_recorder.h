@@ -15,20 +15,9 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "wait.h"
 
 namespace tavo::test {
-
-// Handles Qt events until `done` holds or `seconds` have passed; returns `done()`.
-inline bool pumpUntil(const std::function<bool()>& done, double seconds = 5.0) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > seconds * 1000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 struct RecordedKey {
   std::string keysym;
@@ -61,11 +50,11 @@ class KeyRecorder {
     }
     commandLine = command;
     taskId = launcher.startProgram(command);
-    pumpUntil([&] { return readWindow(); });
+    waitUntil([&] { return readWindow(); });
   }
   // A recorder started elsewhere (through "call flyTV") writing to `out`.
   explicit KeyRecorder(const std::string& out) : out_(out) {
-    pumpUntil([&] { return readWindow(); });
+    waitUntil([&] { return readWindow(); });
   }
   ~KeyRecorder() {
     if (pid > 0) ::kill(pid, SIGTERM);

@@ -28,7 +28,8 @@ namespace tavo {
 namespace {
 
 using test::KeyRecorder;
-using test::pumpUntil;
+using test::waitUntil;
+using namespace std::chrono_literals;
 
 // The test's own view of the display: what the window manager reports, and NumLock.
 class Display_ {
@@ -74,9 +75,9 @@ class X11WindowsTest : public ::testing::Test {
   }
   // Makes a new window the active one, so that activating another is seen to work.
   bool focusElsewhere(KeyRecorder& other) {
-    if (pumpUntil([&] { return display.activeWindow() == other.window; }, 2)) return true;
+    if (waitUntil([&] { return display.activeWindow() == other.window; }, 2s)) return true;
     windows.activate(other.taskId);
-    return pumpUntil([&] { return display.activeWindow() == other.window; });
+    return waitUntil([&] { return display.activeWindow() == other.window; });
   }
 
   Display_ display;
@@ -104,7 +105,7 @@ TEST_F(X11WindowsTest, ActivatesTheWindowOfTheTaskWithOrWithoutItsPidAndBehindAW
 
     EXPECT_EQ(windows.findWindow(target.taskId), target.window) << c.name;
     windows.activate(target.taskId);
-    EXPECT_TRUE(pumpUntil([&] { return display.activeWindow() == target.window; })) << c.name;
+    EXPECT_TRUE(waitUntil([&] { return display.activeWindow() == target.window; })) << c.name;
   }
 }
 
@@ -121,7 +122,7 @@ TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
   // Tasks above this program hold every window, the other one's too.
   windows.activate(::getppid());
   windows.activate(1);
-  test::pumpUntil([] { return false; }, 0.3);
+  test::waitUntil([] { return false; }, 300ms);
   EXPECT_EQ(display.activeWindow(), other.window);
   ::kill(windowless, SIGTERM);
 }
@@ -180,9 +181,9 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
     form.Label4 = "1";
     form.Command4.click();
     EXPECT_EQ(display.activeWindow(), target.window) << "NumLock " << numLock;
-    pumpUntil([&] { return target.keys().size() >= before + expected.size(); }, 15);
+    waitUntil([&] { return target.keys().size() >= before + expected.size(); }, 15s);
     form.Command1_Click();
-    pumpUntil([] { return false; }, 0.4);
+    waitUntil([] { return false; }, 400ms);
 
     const std::vector<std::string> all = target.keysyms();
     const std::vector<std::string> got(all.begin() + std::min(before, all.size()), all.end());
@@ -200,7 +201,7 @@ TEST_F(X11WindowsTest, SaysWhereKeysTypedNowWouldGo) {
   ASSERT_TRUE(focusElsewhere(other));
   const std::int32_t windowless = launcher.startProgram("sh -c 'exec sleep 30 >/dev/null 2>&1'");
   const std::int32_t ended = launcher.startProgram("true");
-  ASSERT_TRUE(pumpUntil([&] { return ::kill(ended, 0) != 0; }));
+  ASSERT_TRUE(waitUntil([&] { return ::kill(ended, 0) != 0; }));
   struct Case {
     const char* name;
     std::int32_t taskId;
@@ -244,7 +245,7 @@ TEST_F(X11WindowsTest, ARecorderThatLosesTheFocusMidStepReceivesOnlyTheKeysBefor
 
   form.Command4.click();
   EXPECT_EQ(display.activeWindow(), other.window) << "it took the focus";
-  pumpUntil([] { return false; }, 0.3);
+  waitUntil([] { return false; }, 300ms);
   EXPECT_EQ(target.keysyms(), (std::vector<std::string>{"KP_1", "space"}));
   EXPECT_TRUE(other.keys().empty());
   EXPECT_EQ(form.statusLine.caption, "Keys not sent: the TV program (task id " +
@@ -256,24 +257,24 @@ TEST_F(X11WindowsTest, ARecorderThatLosesTheFocusMidStepReceivesOnlyTheKeysBefor
 TEST_F(X11WindowsTest, TypesAKeysymWithModifiersHeldAndShiftWhereItsKeyNeedsIt) {
   KeyRecorder target(launcher, folder.path(), "target");
   windows.activate(target.taskId);
-  ASSERT_TRUE(pumpUntil([&] { return display.activeWindow() == target.window; }));
+  ASSERT_TRUE(waitUntil([&] { return display.activeWindow() == target.window; }));
   EXPECT_TRUE(windows.typeKeysym(XK_a, X11Windows::kControl));
   EXPECT_TRUE(windows.typeKeysym(XK_A));
   EXPECT_TRUE(windows.typeKeysym(XK_exclam));
   EXPECT_FALSE(windows.typeKeysym(XK_Greek_alpha)) << "no key makes it";
   // Control_L and Shift_L arrive as keys of their own.
   const std::vector<std::string> expected{"Control_L", "a", "Shift_L", "A", "Shift_L", "exclam"};
-  EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }));
+  EXPECT_TRUE(waitUntil([&] { return target.keysyms().size() >= expected.size(); }));
   EXPECT_EQ(target.keysyms(), expected);
 }
 
 TEST_F(X11WindowsTest, SendKeysTypesTheNotationIntoTheActiveWindow) {
   KeyRecorder target(launcher, folder.path(), "target");
   windows.activate(target.taskId);
-  ASSERT_TRUE(pumpUntil([&] { return display.activeWindow() == target.window; }));
+  ASSERT_TRUE(waitUntil([&] { return display.activeWindow() == target.window; }));
   windows.sendKeys("^a+b{ENTER}");
   const std::vector<std::string> expected{"Control_L", "a", "Shift_L", "B", "Return"};
-  EXPECT_TRUE(pumpUntil([&] { return target.keysyms().size() >= expected.size(); }));
+  EXPECT_TRUE(waitUntil([&] { return target.keysyms().size() >= expected.size(); }));
   EXPECT_EQ(target.keysyms(), expected);
 }
 
@@ -349,7 +350,7 @@ TEST(X11WindowsWithoutWindowManager, RaisesAndFocusesTheWindowItself) {
     EXPECT_EQ(topmost(), target->window);
   }
   windows.keyPress(101);
-  EXPECT_TRUE(pumpUntil([&] { return !first.keysyms().empty(); }));
+  EXPECT_TRUE(waitUntil([&] { return !first.keysyms().empty(); }));
   EXPECT_EQ(first.keysyms(), (std::vector<std::string>{"KP_5"}));
   XCloseDisplay(d);
 }

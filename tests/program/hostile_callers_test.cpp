@@ -34,7 +34,7 @@ class HostileCallers : public ::testing::Test {
   // The service's answer to `--status` within `within`.
   std::optional<std::string> statusWithin(std::chrono::milliseconds within) {
     std::optional<std::string> status;
-    test::eventually(
+    test::waitUntil(
         [&] {
           const test::CommandResult r = tavo.tavo("--status");
           if (r.status == 0) status = r.output;
@@ -84,7 +84,7 @@ TEST_F(HostileCallers, OfTenStartsAtOnceOnlyTheOneThatStaysReachesTheSoundServer
   for (int i = 0; i < 10; ++i) starts.push_back(tavo.spawn());
   int ended = 0;
   for (pid_t p : starts)
-    if (test::eventually([&] { return ::waitpid(p, nullptr, WNOHANG) == p; }, 5s)) ++ended;
+    if (test::waitUntil([&] { return ::waitpid(p, nullptr, WNOHANG) == p; }, 5s)) ++ended;
   EXPECT_EQ(ended, 9);
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(hung.connections() - one, one) << "the nine that ended reached it too";
@@ -100,11 +100,11 @@ TEST_F(HostileCallers, ASoundServerThatComesLaterIsFound) {
   EXPECT_NE(status->find("mixer: none"), std::string::npos) << *status;
   ASSERT_TRUE(tavo.soundServer().start());
   ASSERT_TRUE(test::setSinkPercent(40));
-  EXPECT_TRUE(test::eventually(
+  EXPECT_TRUE(test::waitUntil(
       [&] { return tavo.tavo("--status").output.find("mixer:") == std::string::npos; }, 20s))
       << "the mixer never opened: " << tavo.tavo("--status").output;
   EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
-  EXPECT_TRUE(test::eventually([] { return test::sinkPercent() == 5; }, 3s));
+  EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 5; }, 3s));
 }
 
 // Of ten starts at once one stays, and it has the mixer.
@@ -116,7 +116,7 @@ TEST_F(HostileCallers, TenStartsAtOnceLeaveOneTavoWithAMixer) {
     int running = 0;
     for (pid_t p : starts) {
       int status = 0;
-      const bool ended = test::eventually([&] { return ::waitpid(p, &status, WNOHANG) == p; }, 5s);
+      const bool ended = test::waitUntil([&] { return ::waitpid(p, &status, WNOHANG) == p; }, 5s);
       if (!ended) {
         ++running;
         continue;
@@ -126,13 +126,13 @@ TEST_F(HostileCallers, TenStartsAtOnceLeaveOneTavoWithAMixer) {
     EXPECT_EQ(running, 1);
     const std::optional<std::string> status = statusWithin(5s);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(test::eventually(
+    EXPECT_TRUE(test::waitUntil(
         [&] { return tavo.tavo("--status").output.find("mixer:") == std::string::npos; }, 5s))
         << *status;
     EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
-    EXPECT_TRUE(test::eventually([] { return test::sinkPercent() == 5; }, 3s)) << "it dims";
+    EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 5; }, 3s)) << "it dims";
     EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
-    EXPECT_TRUE(test::eventually([] { return test::sinkPercent() == 40; }, 3s));
+    EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 40; }, 3s));
     for (pid_t p : starts) ::kill(p, SIGTERM);
     for (pid_t p : starts) ::waitpid(p, nullptr, 0);
   }

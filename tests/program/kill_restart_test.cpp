@@ -70,7 +70,7 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
         ::execl(restart.c_str(), restart.c_str(), nullptr);
         ::_exit(127);
       }
-      const bool ready = test::eventually([&] {
+      const bool ready = test::waitUntil([&] {
         const test::CommandResult r = killed.tavo("--status");
         return r.status == 0 && r.output.find("mixer:") == std::string::npos;
       });
@@ -94,7 +94,7 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
 }
 
 void waitForSink(long percent) {
-  test::eventually([&] { return test::sinkPercent() == percent; }, 3s);
+  test::waitUntil([&] { return test::sinkPercent() == percent; }, 3s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
                    p.tavo("--toggle-dim");
                    waitForSink(5);
                    p.tavo("--dim");
-                   std::this_thread::sleep_for(500ms);
+                   test::waitUntil(
+                       [&] {
+                         return p.tavo("--status").output.find("dim AD vol: running") !=
+                                std::string::npos;
+                       },
+                       3s);
                    p.tavo("--toggle-dim");
                  },
                  5}));
@@ -129,7 +134,7 @@ TEST(KillBetweenWrites, AStartAfterTheCycleGaveTheLevelBackLeavesIt) {
   waitForSink(5);
   ASSERT_EQ(tavo.tavo("--dim").status, 0);
   ASSERT_EQ(tavo.tavo("--toggle-dim").status, 0);
-  ASSERT_TRUE(test::eventually([] { return test::sinkPercent() == 50; }, 3s));
+  ASSERT_TRUE(test::waitUntil([] { return test::sinkPercent() == 50; }, 3s));
   std::this_thread::sleep_for(300ms);
   tavo.killHard();
 

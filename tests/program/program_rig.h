@@ -23,20 +23,11 @@
 #include "private_bus.h"
 #include "private_pulse.h"
 #include "test_folder.h"
+#include "wait.h"
 
 namespace tavo::test {
 
 constexpr long kRawPerPercent = 655;
-
-inline bool eventually(const std::function<bool()>& done,
-                       std::chrono::milliseconds within = std::chrono::seconds(10)) {
-  const auto deadline = std::chrono::steady_clock::now() + within;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 inline std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,7 +130,7 @@ class ProgramRig {
   // Starts the program and waits until its service answers with the mixer open.
   bool start(const std::vector<std::string>& environment = {}) {
     spawn(environment);
-    return eventually([&] {
+    return waitUntil([&] {
       const CommandResult r = tavo("--status");
       return r.status == 0 && r.output.find("mixer:") == std::string::npos;
     });
@@ -149,8 +140,7 @@ class ProgramRig {
   std::optional<int> waitForEnd(std::chrono::milliseconds within) {
     int status = 0;
     if (pid_ <= 0) return std::nullopt;
-    const bool ended =
-        eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, within);
+    const bool ended = waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, within);
     if (!ended) return std::nullopt;
     pid_ = 0;
     return status;

@@ -24,6 +24,8 @@
 namespace tavo {
 namespace {
 
+using namespace std::chrono_literals;
+
 class MainWindowTest : public ::testing::Test {
  protected:
   QWidget* widget(const char* name) { return real.widget(name); }
@@ -162,6 +164,8 @@ TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
       QWidget* dialog = QApplication::activeModalWidget();
       ASSERT_NE(dialog, nullptr) << "the Setup dialog is modal";
       EXPECT_EQ(dialog->windowTitle(), "Setup");
+      // Input goes where the window manager has put the focus.
+      ASSERT_TRUE(test::waitUntil([&] { return dialog->isActiveWindow(); }));
       auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
       test::clickWidget(tvPath);
       for (const char* letter : {"t", "v"}) test::pressKey(letter);
@@ -178,12 +182,13 @@ TEST_F(MainWindowTest, EnterOnAFocusedSetupButtonPressesThatButton) {
   QTimer::singleShot(500, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->isActiveWindow(); }));
     auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
     test::clickWidget(tvPath);
     for (const char* letter : {"t", "v"}) test::pressKey(letter);
     dialog->findChild<QPushButton*>("Command3")->setFocus();  // "save"
     test::pressKey("Return");
-    test::waitUntil([&] { return form.state.tvpath == "tv"; }, 2);
+    test::waitUntil([&] { return form.state.tvpath == "tv"; }, 2s);
     stayedOpenAfterSave = QApplication::activeModalWidget() == dialog;
     test::clickWidget(tvPath);
     test::pressKey("x");
@@ -216,7 +221,7 @@ TEST_F(MainWindowTest, ATimerTickIsDrawnAtOnce) {
   };
   const QColor highlight(0x80, 0x80, 0xFF);
   ASSERT_TRUE(test::waitUntil([&] { return base("Text1(4)") == highlight; }));
-  EXPECT_TRUE(test::waitUntil([&] { return base("Text1(5)") == highlight; }, 3))
+  EXPECT_TRUE(test::waitUntil([&] { return base("Text1(5)") == highlight; }, 3s))
       << "the phase change reaches the screen with no user event after it";
   EXPECT_NE(base("Text1(4)"), highlight);
 }
@@ -233,7 +238,8 @@ TEST_F(MainWindowTest, ThePresetListSetsTheFieldsOnlyWhenAnEntryIsPicked) {
 
   test::clickWidget(combo->lineEdit());
   test::clickWidget(widget("Text1(4)"));
-  test::waitUntil([&] { return false; }, 0.3);
+  // A pick would come as the list loses the focus, before the field has it.
+  ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == widget("Text1(4)"); }));
   EXPECT_EQ(fields(), "11:2") << "entering and leaving the list is no pick";
 
   test::clickWidget(combo->lineEdit());
@@ -245,11 +251,9 @@ TEST_F(MainWindowTest, ThePresetListSetsTheFieldsOnlyWhenAnEntryIsPicked) {
 
 TEST_F(MainWindowTest, FlashWindowFlipsTheUrgencyHintAtEachCall) {
   real.shell.flashWindow();
-  test::waitUntil([] { return false; }, 0.2);
-  EXPECT_TRUE(test::hasUrgencyHint(&window));
+  EXPECT_TRUE(test::waitUntil([&] { return test::hasUrgencyHint(&window); }));
   real.shell.flashWindow();
-  test::waitUntil([] { return false; }, 0.2);
-  EXPECT_FALSE(test::hasUrgencyHint(&window));
+  EXPECT_TRUE(test::waitUntil([&] { return !test::hasUrgencyHint(&window); }));
 }
 
 }  // namespace

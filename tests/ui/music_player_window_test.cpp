@@ -14,6 +14,8 @@
 namespace tavo {
 namespace {
 
+using namespace std::chrono_literals;
+
 TEST(MusicPlayerWindow, AFailedCallWampShowsWhyThenClosesTheWindowAndSavesTheSettings) {
   NoMixer noMixer;
   test::RealWindow real{noMixer};

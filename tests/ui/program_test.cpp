@@ -12,8 +12,12 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <thread>
 #include <vector>
+
+#include "report/work_log.h"
+#include "report/work_log_line.h"
+#include "test_folder.h"
+#include "wait.h"
 
 // Xlib's macros clash with other headers: included last.
 #include <X11/Xatom.h>
@@ -21,10 +25,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-#include "report/work_log.h"
-#include "test_folder.h"
-#include "report/work_log_line.h"
 
 namespace tavo {
 namespace {
@@ -166,17 +166,6 @@ bool showsColour(Display* display, Window window) {
   return colour;
 }
 
-// Polls `done` every 20 ms for up to `seconds`; returns `done()`.
-template <typename Condition>
-bool within(double seconds, Condition done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -206,22 +195,19 @@ class ProgramTest : public ::testing::Test {
       ::execle(program.c_str(), program.c_str(), nullptr, envp.data());
       ::_exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(window = findWindow(display, "Tavo 1.0", pid))) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled \"Tavo 1.0\"";
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(
+        test::waitUntil([&] { return (window = findWindow(display, "Tavo 1.0", pid)) != 0; },
+                        std::chrono::seconds(20)))
+        << "no window titled \"Tavo 1.0\"";
   }
 
   // Sends `signal` and returns the exit status.
   int stopWith(int signal) {
     ::kill(pid, signal);
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!test::waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; },
+                         std::chrono::seconds(10)))
+      return -1;
     pid = 0;
     return status;
   }
@@ -310,12 +296,16 @@ TEST_F(ProgramTest, LoadsTheChartsOnlyWhenTheReportWindowFirstOpens) {
   XTestFakeButtonEvent(display, 1, True, 0);
   XTestFakeButtonEvent(display, 1, False, 0);
   XFlush(display);
-  ASSERT_TRUE(within(5, [&] { return showsPopup(display, pid); })) << "the menu opens";
+  ASSERT_TRUE(test::waitUntil([&] { return showsPopup(display, pid); }, std::chrono::seconds(5)))
+      << "the menu opens";
   pressKey(display, XK_Up);
   pressKey(display, XK_Return);
   Window report = 0;
-  ASSERT_TRUE(within(10, [&] { return (report = findWindow(display, "Tavo report", pid)) != 0; }));
-  EXPECT_TRUE(within(5, [&] { return showsColour(display, report); })) << "the bars are drawn";
+  ASSERT_TRUE(
+      test::waitUntil([&] { return (report = findWindow(display, "Tavo report", pid)) != 0; }));
+  EXPECT_TRUE(
+      test::waitUntil([&] { return showsColour(display, report); }, std::chrono::seconds(5)))
+      << "the bars are drawn";
   EXPECT_TRUE(mapsFile(pid, folder.path() + "/libtavo-report-window.so"));
   EXPECT_TRUE(mapsFile(pid, "libQt6Charts"));
   ASSERT_EQ(stopWith(SIGTERM), 0);

@@ -28,7 +28,7 @@ struct RealWindowWith {
     FormView::attachRuntime(runtime);
     app.Form_Load();
     // The mixer opens in the background; the tests start once it has answered.
-    waitUntil([&] { return !app.mixerConnection().opening(); }, 10);
+    waitUntil([&] { return !app.mixerConnection().opening(); }, 10s);
     FormView::refreshAll();
     window.show();
     dialogs.setMainWindow(&window);

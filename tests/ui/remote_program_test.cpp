@@ -85,10 +85,10 @@ long wmState(Display* display, Window window) {
   return value;
 }
 
-using test::eventually;
 using test::kRawPerPercent;
 using test::readText;
 using test::sinkPercent;
+using test::waitUntil;
 
 // Collects the PropertiesChanged signals of the service.
 class ChangeRecorder : public QObject {
@@ -148,9 +148,9 @@ class RemoteProgramTest : public ::testing::Test {
   // Starts the program and waits until its window is up and its service answers.
   void start() {
     pid = spawn();
-    ASSERT_TRUE(eventually([&] { return !windowsOf(display, pid).empty(); }, 20s))
+    ASSERT_TRUE(waitUntil([&] { return !windowsOf(display, pid).empty(); }, 20s))
         << "no window of the program";
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitUntil([&] {
       const test::CommandResult r = tavo("--status");
       return r.status == 0 && r.output.find("mixer:") == std::string::npos;
     })) << "no service, or no mixer";
@@ -225,20 +225,20 @@ TEST_F(RemoteProgramTest, TheCommandLineDrivesTheRunningTavoWithTheRulesOfItsWin
             "work timer: stopped, 0 min (total 0 min)\n");
 
   EXPECT_EQ(tavo("--dim").status, 0);
-  EXPECT_TRUE(eventually([] { return sinkPercent() == 5; })) << "the sink went to 5 %";
+  EXPECT_TRUE(waitUntil([] { return sinkPercent() == 5; })) << "the sink went to 5 %";
   EXPECT_NE(tavo("--status").output.find("dim AD vol: running, 4:"), std::string::npos);
   const test::CommandResult again = tavo("--dim");
   EXPECT_EQ(again.status, 1) << "the busy lock holds";
   EXPECT_EQ(again.output, "tavo: \"dim AD vol\" is disabled now\n");
   EXPECT_EQ(tavo("--stop").status, 0);
-  EXPECT_TRUE(eventually([] { return sinkPercent() == 40; })) << "STOP put the level back";
-  EXPECT_TRUE(eventually([&] { return tavo("--status").output.rfind("dim AD vol: off", 0) == 0; }));
+  EXPECT_TRUE(waitUntil([] { return sinkPercent() == 40; })) << "STOP put the level back";
+  EXPECT_TRUE(waitUntil([&] { return tavo("--status").output.rfind("dim AD vol: off", 0) == 0; }));
 
   EXPECT_EQ(tavo("--toggle-dim").status, 0);
-  EXPECT_TRUE(eventually([] { return sinkPercent() == 5; })) << "the dim cycle's dim phase";
+  EXPECT_TRUE(waitUntil([] { return sinkPercent() == 5; })) << "the dim cycle's dim phase";
   EXPECT_NE(tavo("--status").output.find("OFF-ON dim: dim phase"), std::string::npos);
   EXPECT_EQ(tavo("--toggle-dim").status, 0);
-  EXPECT_TRUE(eventually([] { return sinkPercent() == 40; }));
+  EXPECT_TRUE(waitUntil([] { return sinkPercent() == 40; }));
   // No music player runs: the window says so in a box, and the caller hears it as a failure.
   const test::CommandResult play = tavo("--toggle-play");
   EXPECT_EQ(play.status, 1);
@@ -260,15 +260,15 @@ TEST_F(RemoteProgramTest, ASecondStartBringsTheFirstWindowBackAndEnds) {
   ASSERT_EQ(windows.size(), 1u);
   XIconifyWindow(display, windows[0], DefaultScreen(display));
   XFlush(display);
-  ASSERT_TRUE(eventually([&] { return wmState(display, windows[0]) == IconicState; }));
+  ASSERT_TRUE(waitUntil([&] { return wmState(display, windows[0]) == IconicState; }));
 
   secondPid = spawn();
   int status = -1;
-  ASSERT_TRUE(eventually([&] { return ::waitpid(secondPid, &status, WNOHANG) == secondPid; }))
+  ASSERT_TRUE(waitUntil([&] { return ::waitpid(secondPid, &status, WNOHANG) == secondPid; }))
       << "the second start did not end";
   secondPid = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(eventually([&] { return wmState(display, windows[0]) == NormalState; }))
+  EXPECT_TRUE(waitUntil([&] { return wmState(display, windows[0]) == NormalState; }))
       << "the first window came back";
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the first still runs";
   EXPECT_FALSE(std::filesystem::exists(folder.path() + "/tavo.ini"))
@@ -279,10 +279,9 @@ TEST_F(RemoteProgramTest, AfterAKillDuringADimTheNextStartPutsTheLevelBack) {
   settings("5", "5");
   start();
   ASSERT_EQ(tavo("--dim").status, 0);
-  ASSERT_TRUE(eventually([] { return sinkPercent() == 5; }));
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(restoreRecord()); }));
-  killHard();
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(waitUntil([] { return sinkPercent() == 5; }));
+  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(restoreRecord()); }));
+  killHard();  // reaped: it writes nothing more
   ASSERT_EQ(sinkPercent(), 5) << "the kill left the speakers dimmed";
   const std::string record = readText(restoreRecord());
 
@@ -296,13 +295,14 @@ TEST_F(RemoteProgramTest, AfterAKillALevelTheUserSetSinceIsLeftAlone) {
   settings("5", "5");
   start();
   ASSERT_EQ(tavo("--toggle-dim").status, 0);
-  ASSERT_TRUE(eventually([] { return sinkPercent() == 5; }));
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(restoreRecord()); }));
+  ASSERT_TRUE(waitUntil([] { return sinkPercent() == 5; }));
+  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(restoreRecord()); }));
   killHard();
   setSinkPercent(60);
 
+  // The start looks at the record when its mixer opens, before its service answers with the
+  // mixer open: a put-back would be on the sink by now (as the test before sees).
   start();
-  std::this_thread::sleep_for(300ms);
   EXPECT_EQ(sinkPercent(), 60);
   EXPECT_FALSE(std::filesystem::exists(restoreRecord()));
 }
@@ -354,7 +354,7 @@ TEST_F(RemoteProgramTest, PropertiesAndTheirSignalsFollowTheWindow) {
   EXPECT_EQ(call(QStringLiteral("Dim")).type(), QDBusMessage::ReplyMessage);
   EXPECT_TRUE(test::waitUntil([&] { return recorder.saw(QStringLiteral("DimRunning"), true); }));
   EXPECT_TRUE(
-      test::waitUntil([&] { return recorder.saw(QStringLiteral("DimSecondsLeft"), 298); }, 5))
+      test::waitUntil([&] { return recorder.saw(QStringLiteral("DimSecondsLeft"), 298); }, 5s))
       << "the seconds left count down";
   const QDBusMessage locked = call(QStringLiteral("Dim"));
   EXPECT_EQ(locked.errorName(), QStringLiteral("org.tavo.Tavo.Error.Disabled"));
@@ -381,7 +381,7 @@ TEST_F(RemoteProgramTest, ADimThatRanOutRaisesADesktopNotification) {
   settings("0.05", "5");  // three seconds
   start();
   ASSERT_EQ(tavo("--dim").status, 0);
-  ASSERT_TRUE(test::waitUntil([&] { return !server.received.empty(); }, 15)) << "no notification";
+  ASSERT_TRUE(test::waitUntil([&] { return !server.received.empty(); }, 15s)) << "no notification";
   EXPECT_EQ(server.received[0].appName, QStringLiteral("Tavo"));
   EXPECT_EQ(server.received[0].summary, QStringLiteral("Ad break over"));
   EXPECT_EQ(server.received[0].body, QStringLiteral("The volume is back at 40 %."));

@@ -30,6 +30,8 @@
 namespace tavo {
 namespace {
 
+using namespace std::chrono_literals;
+
 using namespace std::chrono;
 
 void append(const std::string& path, const std::string& line) {
@@ -250,7 +252,7 @@ TEST(ReportWindow, AFewWeeksOfWorkHaveReadableDayLabelsAndALegendPerType) {
   if (const char* shot = std::getenv("TAVO_REPORT_SCREENSHOT")) {
     for (const int range : ReportWindow::kRanges) {
       window.setRangeDays(range);
-      test::waitUntil([] { return false; }, 0.2);  // the chart redraws on the event loop
+      QCoreApplication::processEvents();  // the chart lays itself out on the event loop
       window.grab().save(QStringLiteral("%1-%2.png").arg(shot).arg(range));
     }
   }
@@ -297,7 +299,7 @@ TEST(ReportWindow, TypesKeepTheirColoursAndManyShareAnOtherBarWithTheirNamesOnHo
     EXPECT_EQ(name->font().italic(), name->text() == "(no work type)") << row;
   }
   if (const char* shot = std::getenv("TAVO_REPORT_SCREENSHOT")) {
-    test::waitUntil([] { return false; }, 0.3);
+    QCoreApplication::processEvents();
     window.grab().save(QStringLiteral("%1-many.png").arg(shot));
   }
 

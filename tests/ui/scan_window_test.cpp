@@ -23,6 +23,8 @@
 namespace tavo {
 namespace {
 
+using namespace std::chrono_literals;
+
 // The window the window manager reports as active.
 unsigned long activeWindow() {
   Display* d = XOpenDisplay(nullptr);
@@ -71,8 +73,8 @@ TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {
   EXPECT_TRUE(changes[0].in && !changes[1].in);
   EXPECT_LT(changes[1].ms - changes[0].ms, 1000) << "not only at the end of the pause";
   const unsigned long own = real.window.winId();
-  EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == own; }, 2));
-  test::waitUntil([] { return false; }, 0.3);
+  EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == own; }, 2s));
+  test::waitUntil([] { return false; }, 300ms);
   EXPECT_EQ(activeWindow(), own) << "and kept it";
 
   test::clickWidget(real.widget("Command4"));
@@ -124,12 +126,12 @@ TEST(ScanWindowTest, AScanOrSendForADeadTaskIdOrTavosOwnTypesNothingIntoTavo) {
 
     test::clickWidget(duration);  // the focus where the keys once landed
     test::clickWidget(real.widget("Command4"));
-    test::waitUntil([] { return false; }, 1.5);  // a few steps
+    test::waitUntil([] { return false; }, 1500ms);  // a few steps
     EXPECT_EQ(QApplication::focusWidget(), real.widget("Command1")) << "STOP, the live button";
     test::clickWidget(real.widget("Command1"));
     // A blank sent to the program must not untick the box that was clicked.
     test::clickWidget(real.widget("Check7"));
-    test::waitUntil([] { return false; }, 0.5);
+    test::waitUntil([] { return false; }, 500ms);
 
     EXPECT_EQ(counter.keys, 0) << told;
     EXPECT_EQ(duration->text(), "0.5") << told;
@@ -169,7 +171,7 @@ TEST(ScanWindowTest, StopClickedDuringAStepEndsTheScanBeforeTheNextKeyAndTheTick
   XFlush(d);
   test::clickWidget(real.widget("Command4"));
   EXPECT_TRUE(test::waitUntil([&] { return real.widget("Command4")->isEnabled(); }));
-  test::waitUntil([] { return false; }, 2);
+  test::waitUntil([] { return false; }, 2s);
   XCloseDisplay(d);
 
   EXPECT_EQ(target.keysyms(), (std::vector<std::string>{"KP_1", "space"}));

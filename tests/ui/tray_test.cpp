@@ -24,6 +24,8 @@ extern char** environ;
 namespace tavo {
 namespace {
 
+using namespace std::chrono_literals;
+
 unsigned long pidOf(Display* display, Window window) {
   const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
   Atom type;
@@ -80,7 +82,7 @@ class TrayTest : public ::testing::Test {
         << "trayer is one of the test packages";
     const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
     const Atom tray = XInternAtom(display, selection.c_str(), False);
-    ASSERT_TRUE(test::waitUntil([&] { return XGetSelectionOwner(display, tray) != None; }, 10))
+    ASSERT_TRUE(test::waitUntil([&] { return XGetSelectionOwner(display, tray) != None; }, 10s))
         << "trayer took no tray selection";
   }
 
@@ -105,7 +107,7 @@ TEST_F(TrayTest, ATrayThatStartsLaterGetsTheIconWhichShowsWhatRunsAndRunsItsMenu
         return embedded(display, DefaultRootWindow(display), static_cast<unsigned long>(trayer),
                         static_cast<unsigned long>(::getpid()));
       },
-      10))
+      10s))
       << "the icon sits in the tray";
   EXPECT_EQ(tray.icon().toolTip(), QStringLiteral("Tavo"));
 

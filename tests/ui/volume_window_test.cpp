@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/linux/alsa_mixer.h"
@@ -13,6 +14,8 @@
 
 namespace tavo {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr long kRawPerPercent = 655;  // the sink's 0..65536 range, written in steps of 655
 
@@ -35,6 +38,12 @@ class SinkRecorder {
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
     return samples_;
+  }
+  // The level sampled last, once the sampler has seen one.
+  std::optional<long> latest() {
+    std::lock_guard lock(mutex_);
+    if (samples_.empty()) return std::nullopt;
+    return samples_.back();
   }
 
  private:
@@ -66,8 +75,9 @@ TEST_F(VolumeWindowTest, DimAdVolTakesTheSinkToTheDimLevelAndBack) {
   SinkRecorder recorder;
   test::clickWidget(real->widget("Command2"));
   // The dim runs inside the click's handler; it is over when the busy lock opens the launchers.
-  ASSERT_TRUE(test::waitUntil([&] { return real->form.Command3.enabled; }, 15));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(test::waitUntil([&] { return real->form.Command3.enabled; }, 15s));
+  EXPECT_TRUE(test::waitUntil([&] { return recorder.latest() == 40 * kRawPerPercent; }))
+      << "the sampler sees the level back at 40 %";
   const std::vector<long> seen = recorder.stopNow();
   ASSERT_GE(seen.size(), 2u);
   EXPECT_NE(std::find(seen.begin(), seen.end(), 5 * kRawPerPercent), seen.end())
@@ -89,8 +99,9 @@ TEST_F(VolumeWindowTest, ClosingDuringADimRestoresTheLevel) {
   // The dim runs inside the click's handler, so the close has to come from the event loop.
   QTimer::singleShot(1500, [&] { test::closeViaWindowManager(&real->window); });
   test::clickWidget(real->widget("Command2"));
-  ASSERT_TRUE(test::waitUntil([&] { return real->form.unloaded(); }, 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(test::waitUntil([&] { return real->form.unloaded(); }, 10s));
+  EXPECT_TRUE(test::waitUntil([&] { return recorder.latest() == 40 * kRawPerPercent; }))
+      << "the sampler sees the level back at 40 %";
   const std::vector<long> seen = recorder.stopNow();
   EXPECT_NE(std::find(seen.begin(), seen.end(), 5 * kRawPerPercent), seen.end())
       << "the sink was dimmed";

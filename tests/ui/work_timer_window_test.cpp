@@ -20,6 +20,8 @@
 namespace tavo {
 namespace {
 
+using namespace std::chrono_literals;
+
 int sinkInputs() {
   const std::string out = test::run("pactl list short sink-inputs").output;
   int lines = 0;
@@ -74,8 +76,7 @@ TEST(WorkTimerWindow, CounterAndTotalAreReadableButTakeNoInput) {
     QWidget* readout = w.widget(name);
     EXPECT_GE(textContrast(readout), 4.5) << name;
     EXPECT_FALSE(readout->isEnabled()) << name << " is not typed into nor tabbed to";
-    test::clickWidget(readout);
-    test::waitUntil([] { return false; }, 0.2);
+    test::clickWidget(readout);  // returns once the click has been handled
     EXPECT_NE(QApplication::focusWidget(), readout) << name;
   }
   w.screenshot("readout");
@@ -87,7 +88,7 @@ TEST(WorkTimerWindow, CountdownTicksAreDrawnWithoutAUserEvent) {
   ASSERT_TRUE(test::waitUntil([&] { return w.text("Text2a") == "30"; }));
   EXPECT_FALSE(w.widget("Command9(0)")->isEnabled()) << "the count-up group is handed over";
   w.form.Timer2a.setInterval(300);  // the minute shortened
-  EXPECT_TRUE(test::waitUntil([&] { return w.text("Text2a") == "29"; }, 3));
+  EXPECT_TRUE(test::waitUntil([&] { return w.text("Text2a") == "29"; }, 3s));
   w.form.Timer2a.setInterval(60000);
   w.screenshot("countdown-after-tick");
 }
@@ -111,13 +112,14 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
   w.form.Text2a.text = "59";
   w.form.Timer4.setInterval(200);  // the flasher quickened: its 30th tick comes after 6 s
   w.form.Timer2a.setInterval(300);
-  ASSERT_TRUE(test::waitUntil([&] { return w.form.Timer4.enabled(); }, 3));
+  ASSERT_TRUE(test::waitUntil([&] { return w.form.Timer4.enabled(); }, 3s));
   const std::size_t alertMark = recording.mark();
   // The loudest 100 ms of the sink from `from` to `to` seconds after the alert; the window runs on
   // while the recording gets there.
   auto heard = [&](double from, double to) {
     const std::size_t end = alertMark + test::SinkRecording::seconds(to);
-    test::waitUntil([&] { return recording.mark() >= end; }, to + 2);
+    test::waitUntil([&] { return recording.mark() >= end; },
+                    std::chrono::milliseconds(static_cast<long>((to + 2) * 1000)));
     return recording.loudest(alertMark + test::SinkRecording::seconds(from), end);
   };
   w.form.Timer2a.setInterval(60000);
@@ -131,7 +133,7 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
         (test::hasUrgencyHint(&w.window) ? sawUrgent : sawCalm) = true;
         return sawUrgent && sawCalm;
       },
-      2);
+      2s);
   EXPECT_TRUE(sawUrgent && sawCalm) << "the urgency hint flips";
   w.screenshot("count-up-alert");
   EXPECT_GT(heard(4, 4.7), test::SinkRecording::kChimeHeard)
@@ -139,24 +141,26 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
 
   // The 30th flasher tick, at 6 s, plays the chime once, which ends the loop.
   EXPECT_LT(heard(7.5, 8.5), test::SinkRecording::kSilent);
-  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 0; }, 3));
+  EXPECT_TRUE(test::waitUntil([] { return sinkInputs() == 0; }, 3s));
   EXPECT_TRUE(w.form.Timer4.enabled()) << "the flashing goes on";
 
   test::pressCtrl('l');  // "clear flashing"
   ASSERT_TRUE(test::waitUntil([&] { return !w.form.Timer4.enabled(); }));
-  test::waitUntil([] { return false; }, 0.3);
-  EXPECT_FALSE(test::hasUrgencyHint(&w.window)) << "the window is back to its normal look";
+  EXPECT_TRUE(test::waitUntil([&] { return !test::hasUrgencyHint(&w.window); }))
+      << "the window is back to its normal look";
 }
 
 TEST(WorkTimerWindow, ShellClearsTheFlashAndRestoresOnlyAMinimizedWindow) {
   TimerWindow w;
   w.shell.flashWindow();
-  ASSERT_TRUE(test::waitUntil([&] { return test::hasUrgencyHint(&w.window); }, 1));
+  ASSERT_TRUE(test::waitUntil([&] { return test::hasUrgencyHint(&w.window); }, 1s));
   w.shell.clearFlash();
-  EXPECT_TRUE(test::waitUntil([&] { return !test::hasUrgencyHint(&w.window); }, 1));
+  EXPECT_TRUE(test::waitUntil([&] { return !test::hasUrgencyHint(&w.window); }, 1s));
   w.shell.clearFlash();
-  test::waitUntil([] { return false; }, 0.2);
-  EXPECT_FALSE(test::hasUrgencyHint(&w.window)) << "clearing twice does not flip it back";
+  // A flash flips the hint: it comes on only where the second clear left it off.
+  w.shell.flashWindow();
+  EXPECT_TRUE(test::waitUntil([&] { return test::hasUrgencyHint(&w.window); }))
+      << "clearing twice does not flip it back";
 
   w.window.showMinimized();
   ASSERT_TRUE(test::waitUntil([&] { return w.window.isMinimized(); }));
@@ -164,7 +168,7 @@ TEST(WorkTimerWindow, ShellClearsTheFlashAndRestoresOnlyAMinimizedWindow) {
   EXPECT_TRUE(test::waitUntil([&] { return !w.window.isMinimized() && w.window.isVisible(); }));
   const QRect place = w.window.frameGeometry();
   w.shell.restoreWindow();
-  test::waitUntil([] { return false; }, 0.3);
+  test::waitUntil([] { return false; }, 300ms);
   EXPECT_EQ(w.window.frameGeometry(), place) << "a normal window is left as it is";
 }
 

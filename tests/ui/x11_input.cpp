@@ -1,8 +1,10 @@
 #include "ui/x11_input.h"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QWidget>
 
 // Xlib's macros clash with Qt's names: included after Qt.
 #include <X11/Xlib.h>
@@ -18,9 +20,50 @@ Display* display() {
   return x11 ? x11->display() : nullptr;
 }
 
+// A message the test sends itself after its input: the X server delivers events to a client in
+// the order it makes them, so once Qt has handled the message it has handled the input before it.
+class Marker : public QAbstractNativeEventFilter {
+ public:
+  Marker() : atom_(XInternAtom(display(), "TAVO_TEST_MARKER", False)) {
+    window_.setAttribute(Qt::WA_DontShowOnScreen);
+    window_.winId();
+    qApp->installNativeEventFilter(this);
+  }
+  ~Marker() override { qApp->removeNativeEventFilter(this); }
+
+  void sendAndWait() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window_.winId());
+    event.xclient.message_type = atom_;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = ++sent_;
+    XSendEvent(display(), event.xclient.window, False, NoEventMask, &event);
+    XFlush(display());
+    waitUntil([&] { return seen_ == sent_; });
+    QCoreApplication::processEvents();  // what the input before it queued in Qt
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    auto* client = static_cast<xcb_client_message_event_t*>(message);
+    if (client->type != atom_) return false;
+    seen_ = static_cast<long>(client->data.data32[0]);
+    return true;
+  }
+
+ private:
+  QWidget window_;
+  Atom atom_;
+  long sent_ = 0;
+  long seen_ = 0;
+};
+
 void sync() {
-  XSync(display(), False);
-  waitUntil([] { return false; }, 0.05);
+  static Marker* marker = new Marker;  // lives as long as the application object
+  marker->sendAndWait();
 }
 }  // namespace
 
@@ -76,17 +119,6 @@ bool hasUrgencyHint(QWidget* window) {
   const bool urgent = (hints->flags & XUrgencyHint) != 0;
   XFree(hints);
   return urgent;
-}
-
-bool waitUntil(const std::function<bool()>& done, double seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > seconds * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
 }
 
 }  // namespace tavo::test

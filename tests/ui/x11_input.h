@@ -3,10 +3,12 @@
 #include <QWidget>
 #include <functional>
 
+#include "wait.h"
+
 namespace tavo::test {
 
 // Real input through the X server (XTest), so the window manager and Qt's own event handling are
-// part of every test that uses it.
+// part of every test that uses it. Each call returns once Qt has handled the input it made.
 void clickWidget(QWidget* widget, QPoint offset = QPoint(-1, -1));
 // Presses Ctrl plus a letter, e.g. 'd'.
 void pressCtrl(char letter);
@@ -15,7 +17,5 @@ void pressKey(const char* keysymName);
 void closeViaWindowManager(QWidget* window);
 // Whether the window asks for the user's attention (the urgency hint of its WM hints).
 bool hasUrgencyHint(QWidget* window);
-// Handles events until `done` holds or `seconds` have passed; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, double seconds = 5.0);
 
 }  // namespace tavo::test

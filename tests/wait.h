@@ -1,0 +1,31 @@
+#pragma once
+
+// Tests wait for a condition, never for a stretch of time: `waitUntil` returns as soon as the
+// condition holds, and gives up at the deadline. Where the process has an application object its
+// events are handled meanwhile, so that what the condition looks at can change.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <chrono>
+#include <functional>
+
+namespace tavo::test {
+
+using namespace std::chrono_literals;
+
+// Returns whether `done` held before `within` ran out.
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 10s) {
+  const QDeadlineTimer deadline(within);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    if (QCoreApplication::instance() != nullptr &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+}  // namespace tavo::test
