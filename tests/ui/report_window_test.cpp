@@ -204,7 +204,9 @@ TEST(ReportWindow, WithoutItsLibraryTheMenuEntrySaysSoAndTheWindowGoesOn) {
     EXPECT_EQ(real.window.findChild<ReportWindow*>(), nullptr);
   }
   EXPECT_TRUE(real.window.isVisible());
-  // The main window still answers the user.
+  // The main window still answers the user, once the closed box has handed it the focus back.
+  real.window.activateWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return real.window.isActiveWindow(); }));
   test::pressCtrl('t');
   EXPECT_TRUE(test::waitUntil([&] { return real.form.state.stopflag == -1; })) << "Ctrl+T is STOP";
 }
