@@ -23,7 +23,7 @@ SettingsValues SettingsFile::fromWindow() const {
   for (std::size_t r = 0; r < v.stations.size(); ++r) v.stations[r] = f.MSFlexGrid1[r + 1];
   for (std::size_t i = 0; i < v.ticks.size(); ++i) {
     v.ticks[i] = f.Check6[i + 1];
-    v.stationflags[i] = f.state.stationflags[i + 1];
+    v.stationflags[i] = stationflags_[i + 1];
   }
   v.wamppath = f.state.wamppath;
   v.tvpath = f.state.tvpath;
@@ -33,7 +33,7 @@ SettingsValues SettingsFile::fromWindow() const {
     v.presets.push_back(i < f.Combo1.items.size() ? f.Combo1.items[i] : std::string());
   v.skey1 = f.state.skey1;
   v.skey2 = f.state.skey2;
-  v.countermod = f.state.countermod;
+  v.countermod = countermod_;
   v.Text1_1 = f.Text1_1.text;
   return v;
 }
@@ -45,10 +45,10 @@ void SettingsFile::toWindow(const SettingsValues& v) {
   f.Text1_4.text = v.Text1_4;
   f.Text1_5.text = v.Text1_5;
   for (std::size_t r = 0; r < v.stations.size(); ++r) {
-    std::copy(v.stations[r].begin(), v.stations[r].end(), f.state.rowbuf.begin());
+    std::copy(v.stations[r].begin(), v.stations[r].end(), rowbuf_.begin());
     std::copy(v.stations[r].begin(), v.stations[r].end(), f.MSFlexGrid1[r + 1].begin());
   }
-  for (std::size_t i = 0; i < v.ticks.size(); ++i) f.state.stationflags[i + 1] = v.stationflags[i];
+  for (std::size_t i = 0; i < v.ticks.size(); ++i) stationflags_[i + 1] = v.stationflags[i];
   for (std::size_t i = 0; i < v.ticks.size(); ++i) f.Check6[i + 1] = v.ticks[i];
   f.state.wamppath = v.wamppath;
   f.state.tvpath = v.tvpath;
@@ -59,7 +59,7 @@ void SettingsFile::toWindow(const SettingsValues& v) {
   for (const std::string& entry : v.presets) f.Combo1.addItem(entry);
   f.state.skey1 = v.skey1;
   f.state.skey2 = v.skey2;
-  f.state.countermod = v.countermod;
+  countermod_ = v.countermod;
 }
 
 void SettingsFile::read1() {
@@ -118,7 +118,7 @@ void SettingsFile::input2(std::string& str0, TextBox& obj1) {
 
 void SettingsFile::write1() {
   const SettingsValues values = fromWindow();
-  std::copy(values.stations[3].begin(), values.stations[3].end(), form_.state.rowbuf.begin());
+  std::copy(values.stations[3].begin(), values.stations[3].end(), rowbuf_.begin());
   if (!saving_) return;
   const std::string file = path();
   std::string error;

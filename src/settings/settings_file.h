@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "settings/settings_format.h"
@@ -26,6 +28,11 @@ class SettingsFile {
 
   std::string path() const;
 
+  // The texts the station ticks were read from, stations 1 to 6.
+  const std::array<std::string, 7>& stationflags() const { return stationflags_; }
+  // Carried from run to run; nothing else in the program uses it.
+  std::int16_t countermod() const { return countermod_; }
+
  private:
   SettingsValues fromWindow() const;
   void toWindow(const SettingsValues& values);
@@ -35,6 +42,10 @@ class SettingsFile {
   Form1& form_;
   SettingsValues read_;
   bool saving_ = true;
+  std::array<std::string, 7> stationflags_;  // stations 1 to 6
+  std::int16_t countermod_ = 0;
+  // Each station-table row passes through it on its way to and from the file.
+  std::array<std::string, 7> rowbuf_;
 };
 
 }  // namespace tavo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,9 +15,6 @@ struct SharedState {
   std::int16_t declined = 0;
   std::string wamppath, tvpath, radiopath, playerpath;
   std::string skey1, skey2;
-  std::array<std::string, 7> stationflags;  // stations 1 to 6
-  std::int16_t countermod = 0;
-  std::array<std::string, 7> rowbuf;
 };
 
 }  // namespace tavo

@@ -66,7 +66,7 @@ TEST_F(SettingsFileTest, StartUpPutsEveryItemInItsPlaceAndCloseWritesItBack) {
   EXPECT_EQ(app->form.Text1_5.text, s.Text1_5);
   for (std::size_t r = 0; r < 4; ++r) EXPECT_EQ(app->form.MSFlexGrid1[r + 1], s.stations[r]) << r;
   for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(app->form.state.stationflags[i + 1], std::to_string(s.ticks[i])) << i;
+    EXPECT_EQ(app->settings().stationflags()[i + 1], std::to_string(s.ticks[i])) << i;
     EXPECT_EQ(app->form.Check6[i + 1], s.ticks[i]) << i;
   }
   EXPECT_EQ(app->form.state.wamppath, s.wamppath);
@@ -77,7 +77,7 @@ TEST_F(SettingsFileTest, StartUpPutsEveryItemInItsPlaceAndCloseWritesItBack) {
             (std::vector<std::string>{"3:1", "5:10", s.presets[0], s.presets[1], s.presets[2]}));
   EXPECT_EQ(app->form.state.skey1, s.skey1);
   EXPECT_EQ(app->form.state.skey2, s.skey2);
-  EXPECT_EQ(app->form.state.countermod, s.countermod);
+  EXPECT_EQ(app->settings().countermod(), s.countermod);
   EXPECT_EQ(app->form.Text1_1.text, s.Text1_1);
 
   app->Form_Unload();
