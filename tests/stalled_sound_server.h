@@ -1,15 +1,19 @@
 #pragma once
 
-// A sound server that has hung: a Unix socket that accepts every connection, counts it and never
-// answers. PULSE_SERVER points at it for its lifetime.
+// A sound server that has hung: a Unix socket that accepts every connection, counts those of other
+// processes and never answers. PULSE_SERVER points at it for its lifetime.
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,7 +42,17 @@ class StalledSoundServer {
     acceptor_ = std::thread([this] {
       for (int client; (client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
         clients_.push_back(client);
-        ++connections_;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        const bool ours = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+                          peer.pid == ::getpid();
+        if (!ours) {
+          ++connections_;
+          continue;
+        }
+        const std::lock_guard lock(probing_);
+        ++probes_;
+        probed_.notify_all();
       }
     });
   }
@@ -60,14 +74,39 @@ class StalledSoundServer {
   bool listening() const { return listening_; }
   int connections() const { return connections_; }
 
+  // The connections counted once one of the test's own has been accepted: connections are
+  // accepted in the order they were made, so every one made before this call is in the count.
+  std::optional<int> connectionsMadeSoFar() {
+    int before = 0;
+    {
+      const std::lock_guard lock(probing_);
+      before = probes_;
+    }
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (dir_ + "/native").c_str(), sizeof address.sun_path - 1);
+    const bool connected =
+        probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    std::unique_lock lock(probing_);
+    const bool accepted = connected && probed_.wait_for(lock, std::chrono::seconds(5),
+                                                        [&] { return probes_ > before; });
+    if (probe >= 0) ::close(probe);
+    if (!accepted) return std::nullopt;
+    return connections_.load();
+  }
+
  private:
   std::string dir_;
   int fd_ = -1;
   bool listening_ = false;
   std::optional<std::string> previous_;
   std::thread acceptor_;
-  std::vector<int> clients_;  // only the acceptor touches it until it has ended
-  std::atomic<int> connections_ = 0;
+  std::vector<int> clients_;          // only the acceptor touches it until it has ended
+  std::atomic<int> connections_ = 0;  // from other processes
+  std::mutex probing_;
+  std::condition_variable probed_;
+  int probes_ = 0;  // from this one
 };
 
 }  // namespace tavo::test

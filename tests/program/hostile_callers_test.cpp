@@ -75,9 +75,10 @@ TEST_F(HostileCallers, OfTenStartsAtOnceOnlyTheOneThatStaysReachesTheSoundServer
   // How many connections one Tavo makes on its own.
   tavo.spawn();
   ASSERT_TRUE(statusWithin(5s));
-  std::this_thread::sleep_for(500ms);
-  const int one = hung.connections();
-  ASSERT_GE(one, 1);
+  // Its mixer hangs on its first connection and makes no other.
+  ASSERT_TRUE(test::waitUntil([&] { return hung.connections() >= 1; }, 5s));
+  const std::optional<int> one = hung.connectionsMadeSoFar();
+  ASSERT_TRUE(one);
   tavo.killHard();
 
   std::vector<pid_t> starts;
@@ -86,8 +87,9 @@ TEST_F(HostileCallers, OfTenStartsAtOnceOnlyTheOneThatStaysReachesTheSoundServer
   for (pid_t p : starts)
     if (test::waitUntil([&] { return ::waitpid(p, nullptr, WNOHANG) == p; }, 5s)) ++ended;
   EXPECT_EQ(ended, 9);
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(hung.connections() - one, one) << "the nine that ended reached it too";
+  // The one that stays connects; whatever the nine that ended made is counted by then.
+  EXPECT_TRUE(test::waitUntil([&] { return hung.connections() - *one >= *one; }, 5s));
+  EXPECT_EQ(hung.connectionsMadeSoFar(), 2 * *one) << "the nine that ended reached it too";
   for (pid_t p : starts) ::kill(p, SIGKILL), ::waitpid(p, nullptr, 0);
 }
 

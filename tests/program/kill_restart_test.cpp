@@ -135,7 +135,8 @@ TEST(KillBetweenWrites, AStartAfterTheCycleGaveTheLevelBackLeavesIt) {
   ASSERT_EQ(tavo.tavo("--dim").status, 0);
   ASSERT_EQ(tavo.tavo("--toggle-dim").status, 0);
   ASSERT_TRUE(test::waitUntil([] { return test::sinkPercent() == 50; }, 3s));
-  std::this_thread::sleep_for(300ms);
+  // Once the level is back there is nothing to put back: the record goes.
+  ASSERT_TRUE(test::waitUntil([&] { return !std::filesystem::exists(tavo.restoreRecord()); }, 3s));
   tavo.killHard();
 
   ASSERT_TRUE(tavo.start());
