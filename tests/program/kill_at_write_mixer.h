@@ -16,10 +16,10 @@ namespace tavo::test {
 
 class KillAtWriteMixer : public Mixer {
  public:
-  KillAtWriteMixer(Mixer& inner, const char* spec) : inner_(inner) {
-    if (spec == nullptr) return;
+  KillAtWriteMixer(Mixer& inner, const char* whereToDie) : inner_(inner) {
+    if (whereToDie == nullptr) return;
     char* end = nullptr;
-    killAt_ = static_cast<int>(std::strtol(spec, &end, 10));
+    killAt_ = static_cast<int>(std::strtol(whereToDie, &end, 10));
     after_ = end != nullptr && std::strstr(end, "after") != nullptr;
   }
 

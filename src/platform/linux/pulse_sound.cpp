@@ -177,11 +177,11 @@ class PulseSound::Player {
 
   void startStream() {
     const WavSound& wav = playing_->wav;
-    const pa_sample_spec spec{sampleFormat(wav.format), wav.rate, wav.channels};
+    const pa_sample_spec samples{sampleFormat(wav.format), wav.rate, wav.channels};
     pa_channel_map channels;
     pa_channel_map_init_extend(&channels, wav.channels, PA_CHANNEL_MAP_DEFAULT);
     // No event role: desktops turn event sounds down or off, and this alert is one the user set.
-    stream_ = pa_stream_new(context_, "alert", &spec, &channels);
+    stream_ = pa_stream_new(context_, "alert", &samples, &channels);
     if (!stream_) {
       forget();
       return;
@@ -189,7 +189,7 @@ class PulseSound::Player {
     pa_stream_set_write_callback(stream_, &Player::onWritable, this);
     pa_buffer_attr buffer;
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &spec));
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &samples));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);

@@ -1,33 +1,15 @@
 #include "platform/linux/sway_windows.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "platform/linux/x11_windows.h"
 
 namespace tavo {
-
-namespace {
-
-// Whether a process of that id runs: one that has ended but is not yet reaped runs no more.
-bool runs(std::int32_t pid) {
-  if (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)) return false;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  // The state follows the command name, which may hold blanks and parentheses of its own.
-  const auto close = line.rfind(')');
-  return close == std::string::npos || line.compare(close, 3, ") Z") != 0;
-}
-
-}  // namespace
 
 SwayWindows::SwayWindows(std::string swaySocket, std::string waylandDisplay, X11Windows& xwayland,
                          int ownPid)
@@ -75,7 +57,7 @@ void SwayWindows::activate(std::int32_t taskId) {
 }
 
 KeyTarget SwayWindows::waitForFocus(std::int32_t taskId, int waitMs) {
-  if (!runs(taskId)) return KeyTarget::NoProcess;
+  if (!X11Windows::isRunning(taskId)) return KeyTarget::NoProcess;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
     const auto all = ipc_.views();

@@ -55,6 +55,8 @@ class X11Windows : public Windows {
   static unsigned long keysymOfVirtualKey(int virtualKey);
   // The task and every process below it, from /proc.
   static std::vector<int> processTree(int taskId);
+  // Whether a process of that id runs: one that has ended but is not yet reaped runs no more.
+  static bool isRunning(std::int32_t taskId);
 
  private:
   _XDisplay* display();
@@ -69,7 +71,6 @@ class X11Windows : public Windows {
   // Whether the active window and the input focus belong to the task or a process below it,
   // never to this program.
   bool focusIsWith(std::int32_t taskId);
-  static bool isRunning(std::int32_t taskId);
   std::vector<unsigned long> topLevelWindows();
   // The processes a window names as its own and the X server knows as its client's.
   std::vector<int> ownersOf(unsigned long window);
