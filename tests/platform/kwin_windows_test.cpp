@@ -108,12 +108,12 @@ TEST_F(KWinWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindowAndTypesNothi
 // KWin applies its own keymap and NumLock state to the key codes of fake input.
 TEST_F(KWinWindowsTest, KeypadKeysArriveAsKeypadKeysWhateverNumLockAndNumLockStaysAsItWas) {
   WaylandRecorder target(launcher, folder.path(), "target");
+  WaylandRecorder other(launcher, folder.path(), "other");
   KWinFakeKeyboard lockSwitch(waylandDisplay);
   ASSERT_TRUE(lockSwitch.available());
   for (int round = 0; round < 2; ++round) {
     const std::optional<bool> numLockBefore = lockSwitch.numLock();
     ASSERT_TRUE(numLockBefore) << "KWin tells its NumLock state";
-    WaylandRecorder other(launcher, folder.path(), "other" + std::to_string(round));
     focusElsewhere(other);
     windows.activate(target.taskId);
     ASSERT_EQ(windows.waitForFocus(target.taskId, 300), KeyTarget::Focused);

@@ -16,9 +16,9 @@ namespace {
 constexpr const char* kReportInterface = "org.tavo.WindowReport";
 
 int msLeft(KWinScripting::Clock::time_point deadline) {
+  // Rounded up, so that no wait ends before the deadline.
   const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - KWinScripting::Clock::now())
-          .count();
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - KWinScripting::Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 

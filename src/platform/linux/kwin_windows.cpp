@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/linux/x11_windows.h"
 
@@ -134,6 +135,8 @@ void KWinWindows::keepFocusFrom(std::int32_t taskId, int waitMs) {
     if (taskActive && own != all.end()) scripting_.windows(lookEnds, own->id);
     return Clock::now() >= deadline;
   });
+  // A KWin that refused at once leaves the rest of the pause.
+  std::this_thread::sleep_until(deadline);
 }
 
 }  // namespace tavo
