@@ -105,6 +105,36 @@ TEST_F(KWinWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindowAndTypesNothi
   EXPECT_EQ(windows.reachLimits(), "") << "KWin grants this test program fake input";
 }
 
+// A scan for a task that has ended, or for one above this program, types into no window, not
+// even the one that has the focus.
+TEST_F(KWinWindowsTest, AScanForADeadTaskOrOneAboveThisProgramTypesNothing) {
+  WaylandRecorder focusedOne(launcher, folder.path(), "focused");
+  focusElsewhere(focusedOne);
+  const std::int32_t dead = launcher.startProgram("true");
+  ASSERT_TRUE(waitUntil([&] { return ::kill(dead, 0) != 0; }));
+  const struct {
+    std::int32_t taskId;
+    const char* said;
+  } cases[] = {{dead, "is not running."},
+               {static_cast<std::int32_t>(::getppid()), "has no window."}};
+  for (const auto& c : cases) {
+    test::RealKeysProgram program(launcher, windows, folder.path());
+    Form1& form = program.form();
+    form.Text2.text = std::to_string(c.taskId);
+    form.MSFlexGrid1[1][1] = "12";
+    form.Check6[1] = 1;
+    form.Text1_1.text = "0.3";
+    form.Label4 = "1";
+    form.Command4.click();
+    waitUntil([] { return false; }, 700ms);
+    form.Command1_Click();
+    EXPECT_NE(form.statusLine.caption.find(c.said), std::string::npos)
+        << c.taskId << ": " << form.statusLine.caption;
+  }
+  EXPECT_TRUE(focusedOne.keys().empty());
+  EXPECT_TRUE(focusedOne.toldFocus());
+}
+
 // KWin applies its own keymap and NumLock state to the key codes of fake input.
 TEST_F(KWinWindowsTest, KeypadKeysArriveAsKeypadKeysWhateverNumLockAndNumLockStaysAsItWas) {
   WaylandRecorder target(launcher, folder.path(), "target");
@@ -243,6 +273,22 @@ TEST_F(KWinWindowsTest, AStartedWindowThatTakesTheFocusGetsItTakenBackAndOwnWind
     EXPECT_EQ(ownedBy.waitForFocus(taskId, 0), KeyTarget::NoWindow) << "never our own window";
     EXPECT_TRUE(ownedBy.windowsOf(taskId).value_or(std::vector<KWinWindow>{1}).empty());
   }
+
+  // A task above this program covers the windows of its other processes too: a sibling that has
+  // the focus is no target either.
+  const std::string ownOut = folder.path() + "/own2.keys", siblingOut = folder.path() + "/sib.keys";
+  const std::int32_t parent =
+      launcher.startProgram("sh -c '" + std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + ownOut +
+                            " & " + TAVO_WAYLAND_KEY_RECORDER + " " + siblingOut + " & wait'");
+  WaylandRecorder own2(ownOut), sibling(siblingOut);
+  ASSERT_GT(own2.pid, 0);
+  ASSERT_GT(sibling.pid, 0);
+  KWinWindows belowParent(bus, waylandDisplay, xwayland, own2.pid);
+  sibling.taskId = sibling.pid;
+  focusElsewhere(sibling);
+  EXPECT_EQ(belowParent.waitForFocus(parent, 0), KeyTarget::NoWindow);
+  EXPECT_EQ(belowParent.waitForFocus(sibling.pid, 0), KeyTarget::Focused) << "the sibling itself";
+  ::kill(parent, SIGTERM);
 
   const std::string out = folder.path() + "/started.keys";
   const std::int32_t started =
