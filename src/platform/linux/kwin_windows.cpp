@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "platform/linux/x11_windows.h"
@@ -57,6 +58,7 @@ void KWinWindows::activate(std::int32_t taskId) {
 }
 
 KeyTarget KWinWindows::waitForFocus(std::int32_t taskId, int waitMs) {
+  focusedIsXWayland_.reset();
   if (!X11Windows::isRunning(taskId)) return KeyTarget::NoProcess;
   const auto deadline = lookDeadline(waitMs);
   const auto waitEnds = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
@@ -74,6 +76,7 @@ KeyTarget KWinWindows::waitForFocus(std::int32_t taskId, int waitMs) {
           answer = KeyTarget::NotFocused;
           return Clock::now() >= waitEnds;
         }
+        focusedIsXWayland_ = active->x11Window != 0;
         if (active->x11Window != 0) {
           const auto left =
               std::chrono::duration_cast<std::chrono::milliseconds>(waitEnds - Clock::now());
@@ -84,11 +87,15 @@ KeyTarget KWinWindows::waitForFocus(std::int32_t taskId, int waitMs) {
         }
         return true;
       });
-  if (!answered || !answer) return KeyTarget::Unreachable;
+  if (!answered || !answer) answer = KeyTarget::Unreachable;
+  if (answer != KeyTarget::Focused) focusedIsXWayland_.reset();
   return *answer;
 }
 
 bool KWinWindows::activeWindowIsXWayland() {
+  // The focus check before the keys has looked: either way the keys go to the window that has
+  // the focus, and an XWayland one keeps the X server's focus.
+  if (focusedIsXWayland_) return *focusedIsXWayland_;
   const auto all = scripting_.windows(lookDeadline(0));
   return all && std::any_of(all->begin(), all->end(), [](const KWinWindow& window) {
            return window.active && window.x11Window != 0;
@@ -115,10 +122,15 @@ std::string KWinWindows::reachLimits() {
   if (!scripting_.windows(lookDeadline(0)))
     return "KWin does not answer Tavo's window scripts on the session bus, so Tavo cannot find or "
            "bring to the front other programs' windows, and sends no keys.";
-  if (!keyboard_.available())
-    return "KWin does not let Tavo type into native Wayland windows (its fake input is granted "
-           "only to programs whose installed desktop file asks for it): keys reach only programs "
-           "that run through XWayland.";
+  if (!keyboard_.available()) {
+    std::error_code error;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    return "KWin lets a program type into native Wayland windows only when an installed desktop "
+           "file names it by its full path and asks for it, and none does for " +
+           (program.empty() ? std::string("this Tavo") : program) +
+           ". The keys of \"SCAN TV\" and \"OFF-ON pdvd\" reach only programs that run through "
+           "XWayland.";
+  }
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class KWinWindows : public Windows {
   KWinFakeKeyboard keyboard_;
   X11Windows& xwayland_;
   int ownPid_;
+  // Whether the window the last focus check found focused is an XWayland one.
+  std::optional<bool> focusedIsXWayland_;
 };
 
 }  // namespace tavo
