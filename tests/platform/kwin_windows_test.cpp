@@ -14,6 +14,7 @@
 
 #include "platform/linux/process_launcher.h"
 #include "platform/linux/x11_windows.h"
+#include "platform/native_scan.h"
 #include "platform/real_keys_program.h"
 #include "platform/wayland_recorder.h"
 #include "platform/x11_recorder.h"
@@ -187,24 +188,14 @@ TEST_F(KWinWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsN
   Form1& form = program.form();
 
   const std::string out = folder.path() + "/tv.keys";
-  form.state.tvpath = std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out;
-  form.ena1();
-  form.Command3.click();
+  test::callFlyTvRecorder(form, out);
   WaylandRecorder target(out);
   ASSERT_GT(target.pid, 0);
   WaylandRecorder other(launcher, folder.path(), "other");
   focusElsewhere(other);
 
-  const char* cells[] = {"1 2.", "nf", "nfs"};
-  for (int station = 1; station <= 3; ++station) {
-    form.MSFlexGrid1[1][station] = cells[station - 1];
-    form.Check6[station] = 1;
-  }
-  form.Text1_1.text = "0.3";
-  form.Label4 = "1";
-  form.Command4.click();
-  const std::vector<std::string> expected{"KP_1",   "space",  "KP_2",   "KP_Decimal", "KP_Add",
-                                          "KP_Add", "KP_Add", "KP_Add", "KP_Add",     "Next"};
+  test::scanThreeStations(form);
+  const std::vector<std::string>& expected = test::kThreeStationsKeys;
   // The lock key KWin's keymap may need around a keypad key is no key of the station's.
   const auto stationKeys = [&] {
     std::vector<WaylandKey> keys = target.keys();
@@ -222,14 +213,7 @@ TEST_F(KWinWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsN
   for (const WaylandKey& key : keys) keysyms.push_back(key.keysym);
   ASSERT_EQ(keysyms, expected);
   EXPECT_TRUE(other.keys().empty()) << "the window that held the focus got nothing";
-  // 200 ms after each character, 1400 ms after a space, 50 ms after each keypad plus.
-  const long pauses[] = {200, 1400, 200, -1, 50, 50, 50, 50, -1};
-  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-    if (pauses[i] < 0) continue;  // the next station's step begins
-    const long gap = keys[i + 1].time - keys[i].time;
-    EXPECT_GE(gap, pauses[i]) << "after key " << i << " " << keys[i].keysym;
-    EXPECT_LT(gap, pauses[i] + 150) << "after key " << i << " " << keys[i].keysym;
-  }
+  test::expectThreeStationsPauses(keys);
 }
 
 // A program that runs through XWayland is activated through KWin and typed into through the X
