@@ -349,7 +349,9 @@ TEST(KWinWindowReport, ReadsTheWindowsOfTheAnswerToItsOwnQuestionOnly) {
       "7-3\n120 0 0",                   // no id
       "7-3\n120 0 0 " + id1 + " more",  // more than was asked for
       "7-3\nx 0 0 " + id1,
-      "7-3\n120 0 0 {a\"b}",  // an id that could not be written back into a script
+      "7-3\n120 0  " + id1,    // a field left empty
+      "7-3\n120 0 -1 " + id1,  // no X11 window has a negative id
+      "7-3\n120 0 0 {a\"b}",   // an id that could not be written back into a script
   };
   for (const std::string& report : broken) EXPECT_FALSE(parseWindowReport(report, "7-3")) << report;
 }

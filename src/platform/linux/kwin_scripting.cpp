@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace tavo {
 
@@ -69,14 +71,24 @@ std::optional<std::vector<KWinWindow>> parseWindowReport(const std::string& repo
   if (!std::getline(lines, line) || line != token) return std::nullopt;
   std::vector<KWinWindow> windows;
   while (std::getline(lines, line)) {
-    std::istringstream fields(line);
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0; start < line.size();) {
+      const std::size_t end = std::min(line.find(' ', start), line.size());
+      fields.emplace_back(line.data() + start, end - start);
+      start = end + 1;
+    }
+    const auto number = [](std::string_view text, auto& value) {
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      return error == std::errc() && end == text.data() + text.size();
+    };
     KWinWindow window;
     int active = -1;
-    std::string rest;
-    if (!(fields >> window.pid >> active >> window.x11Window >> window.id) || (fields >> rest) ||
-        active < 0 || active > 1 || !isPlainWindowId(window.id))
+    if (fields.size() != 4 || !number(fields[0], window.pid) || !number(fields[1], active) ||
+        !number(fields[2], window.x11Window) || active < 0 || active > 1)
       return std::nullopt;
     window.active = active == 1;
+    window.id = std::string(fields[3]);
+    if (!isPlainWindowId(window.id)) return std::nullopt;
     windows.push_back(window);
   }
   return windows;
