@@ -28,10 +28,10 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       form(desktop_),
       build_(std::move(build)),
       module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
-      mute_(std::make_unique<Mute>(form, *module2_)),
+      mute_(std::make_unique<Mute>(form.state, form.restoresOnClose, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
-      adBreakDim_(
-          std::make_unique<AdBreakDim>(form, *module2_, desktop_.runtime, desktop_.notifier)),
+      adBreakDim_(std::make_unique<AdBreakDim>(form, form.busyLock, *module2_, desktop_.runtime,
+                                               desktop_.notifier)),
       dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
       wamp_(std::make_unique<WinAMP_Control>(form, desktop_.dialogs, desktop_.launcher,
                                              desktop_.player, desktop_.runtime)),
@@ -48,9 +48,11 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
                                              desktop_.dialogs, desktop_.notifier)),
       launchers_(std::make_unique<Launchers>(form, *module2_, desktop_.dialogs, desktop_.launcher,
                                              desktop_.windows)),
-      stationScan_(std::make_unique<StationScan>(form, *mute_, *targetKeys_, desktop_.dialogs,
-                                                 desktop_.runtime, desktop_.windows)),
-      crashRestore_(std::make_unique<CrashRestore>(form, *module2_, desktop.system)),
+      stationScan_(std::make_unique<StationScan>(form, form.busyLock, *mute_, *targetKeys_,
+                                                 desktop_.dialogs, desktop_.runtime,
+                                                 desktop_.windows)),
+      crashRestore_(std::make_unique<CrashRestore>(form.restoresOnClose, *module2_, desktop.system,
+                                                   form.statusLine)),
       mixerConnection_(std::make_unique<MixerConnection>(form, *module2_, *crashRestore_)),
       remote_(std::make_unique<RemoteControl>(form, dialogs_, *mixerConnection_, *adBreakDim_)) {
   buildMenu();
@@ -116,7 +118,7 @@ void MainController::Form_Unload() {
   if (form.unloaded()) return;
   form.markUnloaded();
   mixerConnection_->stop();
-  form.runRestoresOnClose();
+  form.restoresOnClose.runAll();
   module2_->mixclose();
   settings_->write1();
 }

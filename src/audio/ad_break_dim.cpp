@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/volume_fields.h"
+#include "window/busy_lock.h"
 #include "window/form1.h"
 #include "window/master_volume.h"
 #include "window/numbers.h"
@@ -48,13 +49,14 @@ void AdBreakDim::Command2_Click() {
     adsaved = toInt16Nearest(mixer.getvol(0));
     dimming_ = true;
     // The program closing mid-dim must not leave the speakers dimmed.
-    f.setRestoreOnClose(kFeature, adsaved, [this, saved = adsaved] { module2_.setvol(0, saved); });
+    f.restoresOnClose.set(kFeature, adsaved,
+                          [this, saved = adsaved] { module2_.setvol(0, saved); });
   }
 
   mixer.setvolramp(0, *level, adsaved);
   // From here on a closed window has had its level put back by the shutdown.
   if (f.unloaded()) return;
-  f.disa1();
+  busyLock_.disa1();
   const int seconds = secondsOf(*minutes);
   bool stopped = false;
   for (int pass = 1; pass <= seconds; ++pass) {
@@ -74,10 +76,10 @@ void AdBreakDim::Command2_Click() {
   mixer.setvolramp(0, adsaved, dimLevel(f.Text1_3.text).value_or(*level));
   if (f.unloaded()) return;
   if (outermost) {
-    f.clearRestoreOnClose(kFeature);
+    f.restoresOnClose.clear(kFeature);
     dimming_ = false;
   }
-  f.ena1();
+  busyLock_.ena1();
   f.setFocus(f.Command2);
   // Whoever pressed STOP knows; a dim that ran out may end while the user looks elsewhere.
   if (!stopped)

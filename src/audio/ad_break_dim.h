@@ -6,6 +6,7 @@ namespace tavo {
 
 class Runtime;
 class Notifier;
+class BusyLock;
 class Form1;
 class Module2;
 
@@ -13,8 +14,13 @@ class Module2;
 // puts it back. The whole dim runs inside the click, handling window events once a second.
 class AdBreakDim {
  public:
-  AdBreakDim(Form1& form, Module2& module2, Runtime& runtime, Notifier& notifier)
-      : form_(form), module2_(module2), runtime_(runtime), notifier_(notifier) {}
+  AdBreakDim(Form1& form, BusyLock& busyLock, Module2& module2, Runtime& runtime,
+             Notifier& notifier)
+      : form_(form),
+        busyLock_(busyLock),
+        module2_(module2),
+        runtime_(runtime),
+        notifier_(notifier) {}
 
   void Command2_Click();
 
@@ -27,6 +33,7 @@ class AdBreakDim {
 
  private:
   Form1& form_;
+  BusyLock& busyLock_;
   Module2& module2_;
   Runtime& runtime_;
   Notifier& notifier_;

@@ -38,7 +38,7 @@ void DimCycle::Check2_Click() {
     f.add2combo();
   } else {
     module2_.setvol(0, f.savedvol);
-    f.clearRestoreOnClose(kFeature);
+    f.restoresOnClose.clear(kFeature);
     f.Timer2.setEnabled(false);
     f.resetcolor();
   }
@@ -53,7 +53,7 @@ void DimCycle::Timer2_Timer() {
   if (s.dimphase == -1) {
     dimlength = f.Text1_5.text;
     module2_.setvol(0, f.savedvol);
-    f.clearRestoreOnClose(kFeature);
+    f.restoresOnClose.clear(kFeature);
   }
   if (s.dimphase == 0) {
     dimlength = f.Text1_4.text;
@@ -69,7 +69,7 @@ void DimCycle::startDimPhase() {
   Form1& f = form_;
   f.savedvol = module2_.getvol(0);
   // Registered before the write, so that the level to put back is on disk before the dim.
-  f.setRestoreOnClose(kFeature, f.savedvol, [this, &f] { module2_.setvol(0, f.savedvol); });
+  f.restoresOnClose.set(kFeature, f.savedvol, [this, &f] { module2_.setvol(0, f.savedvol); });
   if (const std::optional<std::int16_t> level = dimLevel(f.Text1_3.text))
     module2_.setvol(0, *level);
 }

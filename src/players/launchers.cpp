@@ -48,13 +48,13 @@ void Launchers::Command6_Click() {
   f.savedvol = module2_.getvol(0);
   const int saved = f.savedvol;
   // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
-  f.setRestoreOnClose(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
+  f.restoresOnClose.set(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
   module2_.setvol(0, 1);
   const std::int32_t taskId = launcher_.startProgram(f.state.radiopath);
   if (taskId == 0) {
     // The level goes back before the user reads why.
     module2_.setvol(0, saved);
-    f.clearRestoreOnClose(kRadioRestore);
+    f.restoresOnClose.clear(kRadioRestore);
     MessageBoxRequest box;
     box.text = startFailedText("call radio", f.state.radiopath);
     box.errorIcon = true;
@@ -69,7 +69,7 @@ void Launchers::Command6_Click() {
   f.procid = taskId;
   f.Text2.text = std::to_string(taskId);
   module2_.setvol(0, f.savedvol);
-  f.clearRestoreOnClose(kRadioRestore);
+  f.restoresOnClose.clear(kRadioRestore);
   f.Text4 = "2";
 }
 

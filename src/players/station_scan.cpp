@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "players/target_keys.h"
+#include "window/busy_lock.h"
 #include "window/form1.h"
 #include "window/mute.h"
 #include "window/numbers.h"
@@ -66,7 +67,7 @@ void StationScan::Command4_Click() {
   }
   if (!keys_.tellReachLimitsOnce()) return;
 
-  f.disa1();
+  busyLock_.disa1();
   // The button that was clicked is disabled now; the one that is live takes the focus, so that
   // a key the user types next does not land in a field.
   f.setFocus(f.Command1);

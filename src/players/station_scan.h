@@ -9,6 +9,7 @@ namespace tavo {
 class Dialogs;
 class Runtime;
 class Windows;
+class BusyLock;
 class Form1;
 class Mute;
 class TargetKeys;
@@ -17,9 +18,10 @@ class TargetKeys;
 // and types the key sequence of the next ticked station of the station table.
 class StationScan {
  public:
-  StationScan(Form1& form, Mute& mute, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
-              Windows& windows)
+  StationScan(Form1& form, BusyLock& busyLock, Mute& mute, TargetKeys& keys, Dialogs& dialogs,
+              Runtime& runtime, Windows& windows)
       : form_(form),
+        busyLock_(busyLock),
         mute_(mute),
         keys_(keys),
         dialogs_(dialogs),
@@ -55,6 +57,7 @@ class StationScan {
   std::string targetName() const;
 
   Form1& form_;
+  BusyLock& busyLock_;
   Mute& mute_;
   TargetKeys& keys_;
   Dialogs& dialogs_;

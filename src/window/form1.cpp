@@ -106,66 +106,12 @@ void Form1::add2combo() {
   Combo1.addItem(pair);
 }
 
-void Form1::setRestoreOnClose(const std::string& feature, std::function<void()> restore) {
-  registerRestore(feature, std::nullopt, std::move(restore));
-}
-
-void Form1::setRestoreOnClose(const std::string& feature, int level,
-                              std::function<void()> restore) {
-  registerRestore(feature, level, std::move(restore));
-}
-
-void Form1::registerRestore(const std::string& feature, std::optional<int> level,
-                            std::function<void()> restore) {
-  auto existing = std::find_if(restoreOnClose_.begin(), restoreOnClose_.end(),
-                               [&](const Restore& entry) { return entry.feature == feature; });
-  if (existing != restoreOnClose_.end()) {
-    existing->level = level;
-    existing->run = std::move(restore);
-  } else {
-    restoreOnClose_.push_back({feature, level, std::move(restore)});
-  }
-  restoresChanged();
-}
-
-std::optional<int> Form1::levelToPutBack() const {
-  if (restoreOnClose_.empty()) return std::nullopt;
-  return restoreOnClose_.front().level;
-}
-
-void Form1::runRestoresOnClose() {
-  auto restores = std::move(restoreOnClose_);
-  restoreOnClose_.clear();
-  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->run();
-  if (!restores.empty()) restoresChanged();
-}
-
-void Form1::clearRestoreOnClose(const std::string& feature) {
-  const auto removed = std::erase_if(
-      restoreOnClose_, [&](const Restore& entry) { return entry.feature == feature; });
-  if (removed > 0) restoresChanged();
-}
-
 void Form1::Command1_Click() {
   state.stopflag = -1;
   if (state.scanmode == 1) {
-    ena1();
+    busyLock.ena1();
     Timer1.setEnabled(false);
   }
-}
-
-void Form1::ena1() {
-  Command2.enabled = true;
-  Command3.enabled = true;
-  Command4.enabled = true;
-  Command6.enabled = true;
-}
-
-void Form1::disa1() {
-  Command2.enabled = false;
-  Command3.enabled = false;
-  Command4.enabled = false;
-  Command6.enabled = false;
 }
 
 void Form1::Command8_Click() {

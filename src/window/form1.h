@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "window/crash_record.h"
+#include "window/busy_lock.h"
 #include "window/form.h"
+#include "window/restores_on_close.h"
 #include "window/shared_state.h"
 #include "window/window_timer.h"
 
@@ -19,7 +20,7 @@ namespace tavo {
 class Module1;
 
 // The main window's state: its controls, timers, the shared state record, and the few procedures
-// every feature shares (STOP, the busy lock, the dock button, the phase highlight). The features
+// every feature shares (STOP, the dock button, the phase highlight). The features
 // own the handlers of their controls; the controller wires them up.
 class Form1 : public Form {
  public:
@@ -69,6 +70,8 @@ class Form1 : public Form {
                                   {"Command9(3)", "", {4680, 7680, 510, 285}}}};  // "stop sound"
   Button Command8{"Command8", ">", {2160, 90, 420, 285}};                         // the dock button
 
+  BusyLock busyLock{Command2, Command3, Command4, Command6};
+
   CheckBox Check2{"Check2", "OFF-ON dim", {90, 6360, 1215, 255}};
   CheckBox Check7{"Check7", "OFF-ON pdvd", {1320, 6360, 1305, 255}};
   CheckBox Check5{"Check5", "pause wamp", {90, 6600, 1215, 255}};
@@ -109,26 +112,10 @@ class Form1 : public Form {
   // Set once by the shutdown; loops waiting inside a handler see it and end.
   bool unloaded() const { return unloaded_; }
   void markUnloaded() { unloaded_ = true; }
-  // A feature that has changed something it must put back before the program goes (a dimmed
-  // volume) registers how under its own name; the shutdown runs these first, the latest first, so
-  // the level from before the first feature dimmed is the one that stays.
-  void setRestoreOnClose(const std::string& feature, std::function<void()> restore);
-  // The same for a restore that writes `level` back to the master volume: the level is kept on
-  // disk so that a start after a crash can put it back.
-  void setRestoreOnClose(const std::string& feature, int level, std::function<void()> restore);
-  void clearRestoreOnClose(const std::string& feature);
-  // Runs the registered restores, the latest first, and forgets them.
-  void runRestoresOnClose();
-  bool hasRestoresOnClose() const { return !restoreOnClose_.empty(); }
-  // The master level the shutdown would leave: that of the earliest restore, which runs last;
-  // nothing when that restore gave no level.
-  std::optional<int> levelToPutBack() const;
-  // Told whenever a restore is registered or cleared; none: nothing is kept on disk.
-  void keepCrashRecord(CrashRecord* record) { crashRecord_ = record; }
+
+  RestoresOnClose restoresOnClose;
 
   void Command1_Click();  // STOP
-  void ena1();
-  void disa1();
   void Command8_Click();  // dock
   void updatecolor(std::int16_t flg1);
   // Remembers the current pair of "dim [min]" and "no dim [min]" in the preset list.
@@ -139,20 +126,7 @@ class Form1 : public Form {
   void addControls();
 
   std::unique_ptr<Module1> module1_;
-  struct Restore {
-    std::string feature;
-    std::optional<int> level;
-    std::function<void()> run;
-  };
-  void registerRestore(const std::string& feature, std::optional<int> level,
-                       std::function<void()> restore);
-  void restoresChanged() {
-    if (crashRecord_) crashRecord_->restoresChanged();
-  }
-
-  std::vector<Restore> restoreOnClose_;
   bool unloaded_ = false;
-  CrashRecord* crashRecord_ = nullptr;
 };
 
 }  // namespace tavo

@@ -2,14 +2,16 @@
 
 namespace tavo {
 
-class Form1;
 class Module2;
+class RestoresOnClose;
+struct SharedState;
 
 // `onmute` and `unmute`: silence the master volume and bring back the level it had, each through
 // 2 % for a second. The station scan mutes for its "m" cells.
 class Mute {
  public:
-  Mute(Form1& form, Module2& module2) : form_(form), module2_(module2) {}
+  Mute(SharedState& state, RestoresOnClose& restores, Module2& module2)
+      : state_(state), restores_(restores), module2_(module2) {}
 
   void onmute();
   void unmute();
@@ -18,7 +20,8 @@ class Mute {
   float mutedlevel = 0;
 
  private:
-  Form1& form_;
+  SharedState& state_;
+  RestoresOnClose& restores_;
   Module2& module2_;
 };
 
