@@ -22,6 +22,97 @@
 
 namespace tavo {
 
+namespace {
+
+StationScan::Window scanWindow(Form1& f) {
+  return {.form = f,
+          .Command1 = f.Command1,
+          .Command4 = f.Command4,
+          .busyLock = f.busyLock,
+          .Text1_1 = f.Text1_1,
+          .Text2 = f.Text2,
+          .MSFlexGrid1 = f.MSFlexGrid1,
+          .Check6 = f.Check6,
+          .Text4 = f.Text4,
+          .Label4 = f.Label4,
+          .Timer1 = f.Timer1,
+          .state = f.state,
+          .procid = f.procid,
+          .shutdown = f.shutdown};
+}
+
+PlayCycle::Window playCycleWindow(Form1& f) {
+  return {.Check3 = f.Check3,
+          .Check7 = f.Check7,
+          .Check2 = f.Check2,
+          .Text1_4 = f.Text1_4,
+          .Text1_5 = f.Text1_5,
+          .Label1_4 = f.Label1_4,
+          .Label1_5 = f.Label1_5,
+          .Label3 = f.Label3,
+          .Text2 = f.Text2,
+          .Timer3 = f.Timer3,
+          .phaseHighlight = f.phaseHighlight,
+          .presets = f.presets,
+          .state = f.state,
+          .procid = f.procid};
+}
+
+AdBreakDim::Window adBreakDimWindow(Form1& f) {
+  return {.form = f,
+          .Command2 = f.Command2,
+          .Text1_0 = f.Text1_0,
+          .Text1_3 = f.Text1_3,
+          .busyLock = f.busyLock,
+          .restoresOnClose = f.restoresOnClose,
+          .state = f.state,
+          .shutdown = f.shutdown};
+}
+
+DimCycle::Window dimCycleWindow(Form1& f) {
+  return {.form = f,
+          .Check2 = f.Check2,
+          .Text1_3 = f.Text1_3,
+          .Text1_4 = f.Text1_4,
+          .Text1_5 = f.Text1_5,
+          .Combo1 = f.Combo1,
+          .Timer2 = f.Timer2,
+          .phaseHighlight = f.phaseHighlight,
+          .presets = f.presets,
+          .restoresOnClose = f.restoresOnClose,
+          .state = f.state,
+          .savedvol = f.savedvol};
+}
+
+Launchers::Window launchersWindow(Form1& f) {
+  return {.Text2 = f.Text2,
+          .Text4 = f.Text4,
+          .module1 = f.module1(),
+          .restoresOnClose = f.restoresOnClose,
+          .state = f.state,
+          .procid = f.procid,
+          .savedvol = f.savedvol,
+          .shutdown = f.shutdown};
+}
+
+WinAMP_Control::Window wampWindow(Form1& f) {
+  return {.Command7 = f.Command7,
+          .Text2b = f.Text2b,
+          .wamppath = f.state.wamppath,
+          .shutdown = f.shutdown};
+}
+
+MusicPlayerRemote::Window musicPlayerWindow(Form1& f) {
+  return {.form = f,
+          .Text2 = f.Text2,
+          .Text2b = f.Text2b,
+          .Check3 = f.Check3,
+          .Timer3 = f.Timer3,
+          .shutdown = f.shutdown};
+}
+
+}  // namespace
+
 MainController::MainController(Desktop& desktop, BuildInfo build)
     : dialogs_(desktop.dialogs),
       desktop_(withDialogs(desktop, dialogs_)),
@@ -30,15 +121,17 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
       mute_(std::make_unique<Mute>(form.state, form.restoresOnClose, *module2_)),
       settings_(std::make_unique<SettingsFile>(form)),
-      adBreakDim_(std::make_unique<AdBreakDim>(form, form.busyLock, *module2_, desktop_.runtime,
-                                               desktop_.notifier)),
-      dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
-      wamp_(std::make_unique<WinAMP_Control>(form, desktop_.dialogs, desktop_.launcher,
+      adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimWindow(form), *module2_, desktop_.dialogs,
+                                               desktop_.runtime, desktop_.notifier)),
+      dimCycle_(std::make_unique<DimCycle>(dimCycleWindow(form), *module2_, desktop_.dialogs)),
+      wamp_(std::make_unique<WinAMP_Control>(wampWindow(form), desktop_.dialogs, desktop_.launcher,
                                              desktop_.player, desktop_.runtime)),
-      musicPlayerRemote_(std::make_unique<MusicPlayerRemote>(form, *wamp_, desktop_.dialogs)),
-      targetKeys_(std::make_unique<TargetKeys>(form, desktop_.dialogs, desktop_.windows)),
-      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *targetKeys_, desktop_.dialogs,
-                                             desktop_.runtime, desktop_.windows)),
+      musicPlayerRemote_(
+          std::make_unique<MusicPlayerRemote>(musicPlayerWindow(form), *wamp_, desktop_.dialogs)),
+      targetKeys_(std::make_unique<TargetKeys>(form.statusLine, form.shutdown, desktop_.dialogs,
+                                               desktop_.windows)),
+      playCycle_(std::make_unique<PlayCycle>(playCycleWindow(form), *wamp_, *targetKeys_,
+                                             desktop_.dialogs, desktop_.runtime, desktop_.windows)),
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
       alerts_(std::make_unique<Alerts>(form, *alertSound_, desktop_.dialogs, desktop_.notifier,
                                        desktop_.shell)),
@@ -46,9 +139,9 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
                                                  desktop_.system)),
       workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_,
                                              desktop_.dialogs, desktop_.notifier)),
-      launchers_(std::make_unique<Launchers>(form, *module2_, desktop_.dialogs, desktop_.launcher,
-                                             desktop_.windows)),
-      stationScan_(std::make_unique<StationScan>(form, form.busyLock, *mute_, *targetKeys_,
+      launchers_(std::make_unique<Launchers>(launchersWindow(form), *module2_, desktop_.dialogs,
+                                             desktop_.launcher, desktop_.windows)),
+      stationScan_(std::make_unique<StationScan>(scanWindow(form), *mute_, *targetKeys_,
                                                  desktop_.dialogs, desktop_.runtime,
                                                  desktop_.windows)),
       crashRestore_(std::make_unique<CrashRestore>(form.restoresOnClose, *module2_, desktop.system,
@@ -116,7 +209,7 @@ void MainController::Form_Load() {
 
 void MainController::Form_Unload() {
   if (form.unloaded()) return;
-  form.markUnloaded();
+  form.shutdown.markUnloaded();
   mixerConnection_->stop();
   form.restoresOnClose.runAll();
   module2_->mixclose();

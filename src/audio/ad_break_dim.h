@@ -2,23 +2,41 @@
 
 #include <cstdint>
 
+#include "window/busy_lock.h"
+#include "window/controls.h"
+#include "window/form.h"
+#include "window/restores_on_close.h"
+#include "window/shared_state.h"
+#include "window/shutdown_flag.h"
+
 namespace tavo {
 
+class Dialogs;
 class Runtime;
 class Notifier;
-class BusyLock;
-class Form1;
 class Module2;
 
 // "dim AD vol": takes the master volume down to "to level [%]" for "dim ad [min]" minutes, then
 // puts it back. The whole dim runs inside the click, handling window events once a second.
 class AdBreakDim {
  public:
-  AdBreakDim(Form1& form, BusyLock& busyLock, Module2& module2, Runtime& runtime,
+  // The parts of the main window the dim uses.
+  struct Window {
+    Form& form;        // moves the focus
+    Button& Command2;  // "dim AD vol"
+    TextBox& Text1_0;  // "dim ad [min]"
+    TextBox& Text1_3;  // "to level [%]"
+    BusyLock& busyLock;
+    RestoresOnClose& restoresOnClose;
+    SharedState& state;
+    const ShutdownFlag& shutdown;
+  };
+
+  AdBreakDim(Window window, Module2& module2, Dialogs& dialogs, Runtime& runtime,
              Notifier& notifier)
-      : form_(form),
-        busyLock_(busyLock),
+      : window_(window),
         module2_(module2),
+        dialogs_(dialogs),
         runtime_(runtime),
         notifier_(notifier) {}
 
@@ -32,9 +50,9 @@ class AdBreakDim {
   std::int16_t adsaved = 0;
 
  private:
-  Form1& form_;
-  BusyLock& busyLock_;
+  Window window_;
   Module2& module2_;
+  Dialogs& dialogs_;
   Runtime& runtime_;
   Notifier& notifier_;
   // Whether a dim is running: one started inside it keeps the level from before the first.

@@ -4,13 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "window/busy_lock.h"
+#include "window/controls.h"
+#include "window/form.h"
+#include "window/shared_state.h"
+#include "window/shutdown_flag.h"
+#include "window/station_table.h"
+#include "window/window_timer.h"
+
 namespace tavo {
 
 class Dialogs;
 class Runtime;
 class Windows;
-class BusyLock;
-class Form1;
 class Mute;
 class TargetKeys;
 
@@ -18,10 +24,27 @@ class TargetKeys;
 // and types the key sequence of the next ticked station of the station table.
 class StationScan {
  public:
-  StationScan(Form1& form, BusyLock& busyLock, Mute& mute, TargetKeys& keys, Dialogs& dialogs,
-              Runtime& runtime, Windows& windows)
-      : form_(form),
-        busyLock_(busyLock),
+  // The parts of the main window the scan uses.
+  struct Window {
+    Form& form;        // moves the focus
+    Button& Command1;  // STOP, which takes the focus while a scan runs
+    Button& Command4;  // "SCAN TV": enabled again once STOP has released the busy lock
+    BusyLock& busyLock;
+    TextBox& Text1_1;  // "scan duration [sec]"
+    TextBox& Text2;    // the target box
+    StationTable& MSFlexGrid1;
+    StationTicks& Check6;
+    std::string& Text4;   // the station-table row of the scan
+    std::string& Label4;  // the next station of the scan
+    WindowTimer& Timer1;
+    SharedState& state;
+    std::int32_t& procid;
+    const ShutdownFlag& shutdown;
+  };
+
+  StationScan(Window window, Mute& mute, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
+              Windows& windows)
+      : window_(window),
         mute_(mute),
         keys_(keys),
         dialogs_(dialogs),
@@ -56,8 +79,7 @@ class StationScan {
   // How the user knows the target of this step.
   std::string targetName() const;
 
-  Form1& form_;
-  BusyLock& busyLock_;
+  Window window_;
   Mute& mute_;
   TargetKeys& keys_;
   Dialogs& dialogs_;

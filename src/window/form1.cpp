@@ -1,7 +1,5 @@
 #include "window/form1.h"
 
-#include <algorithm>
-
 #include "window/cancellable_wait.h"
 
 namespace tavo {
@@ -14,7 +12,7 @@ Form1::Form1(Desktop& desktop)
       Timer3(desktop.runtime, 600),
       Timer4(desktop.runtime, 500),
       desktop(desktop),
-      module1_(std::make_unique<Module1>(desktop, state, [this] { return unloaded_; })) {
+      module1_(std::make_unique<Module1>(desktop, state, [this] { return shutdown.unloaded(); })) {
   clientWidth = 5310;
   clientHeight = 8115;
   geometry = {4230, 795, 0, 0, false};
@@ -98,14 +96,6 @@ void Form1::addControls() {
   for (Button& b : Command9) add(b);
 }
 
-void Form1::add2combo() {
-  constexpr std::size_t kMaxPresets = 10;
-  const std::string pair = Text1_4.text + ":" + Text1_5.text;
-  if (std::find(Combo1.items.begin(), Combo1.items.end(), pair) != Combo1.items.end()) return;
-  while (Combo1.items.size() >= kMaxPresets) Combo1.removeItem(0);
-  Combo1.addItem(pair);
-}
-
 void Form1::Command1_Click() {
   state.stopflag = -1;
   if (state.scanmode == 1) {
@@ -122,19 +112,6 @@ void Form1::Command8_Click() {
     geometry = {8955, 180, 2745, 8625, true};
     Command8.caption = ">";
   }
-}
-
-void Form1::updatecolor(std::int16_t flg1) {
-  constexpr std::uint32_t kHighlight = 0xFF8080;
-  TextBox& highlighted = flg1 == 0 ? Text1_4 : Text1_5;
-  TextBox& normal = flg1 == 0 ? Text1_5 : Text1_4;
-  highlighted.backColor = kHighlight;
-  normal.backColor = kWindowBackground;
-}
-
-void Form1::resetcolor() {
-  Text1_5.backColor = kWindowBackground;
-  Text1_4.backColor = kWindowBackground;
 }
 
 }  // namespace tavo

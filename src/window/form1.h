@@ -1,27 +1,28 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/desktop.h"
 #include "window/busy_lock.h"
 #include "window/form.h"
+#include "window/phase_highlight.h"
+#include "window/preset_list.h"
 #include "window/restores_on_close.h"
 #include "window/shared_state.h"
+#include "window/shutdown_flag.h"
+#include "window/station_table.h"
 #include "window/window_timer.h"
 
 namespace tavo {
 
 class Module1;
 
-// The main window's state: its controls, timers, the shared state record, and the few procedures
-// every feature shares (STOP, the dock button, the phase highlight). The features
-// own the handlers of their controls; the controller wires them up.
+// The main window's state: its controls, timers, the shared state record, STOP and the dock
+// button, and the small objects several features share (the busy lock, the restores run on close,
+// the phase highlight, the preset list). The features own the handlers of their controls and get
+// only the parts they use; the controller wires them up.
 class Form1 : public Form {
  public:
   explicit Form1(Desktop& desktop);
@@ -87,10 +88,8 @@ class Form1 : public Form {
   LineShape Line1{"Line1", {0, 6180, 2640, 0}};
 
   // --- state held in hidden controls ---
-  // MSFlexGrid1: the station table, rows 1 to 4 of cells 0 to 6 (row 0 unused).
-  std::array<std::array<std::string, 7>, 5> MSFlexGrid1;
-  // Check6(1) .. Check6(6): the station ticks (index 0 unused).
-  std::array<int, 7> Check6{};
+  StationTable MSFlexGrid1;
+  StationTicks Check6{};
   std::string Text4 = "1";   // the station-table row of the scan
   std::string Label4 = "1";  // the next station of the scan
 
@@ -109,24 +108,20 @@ class Form1 : public Form {
   Desktop& desktop;
   Module1& module1() { return *module1_; }
 
-  // Set once by the shutdown; loops waiting inside a handler see it and end.
-  bool unloaded() const { return unloaded_; }
-  void markUnloaded() { unloaded_ = true; }
-
+  // --- what the features share of the window ---
+  ShutdownFlag shutdown;
+  bool unloaded() const { return shutdown.unloaded(); }
   RestoresOnClose restoresOnClose;
+  PhaseHighlight phaseHighlight{Text1_4, Text1_5};
+  PresetList presets{Combo1, Text1_4, Text1_5};
 
   void Command1_Click();  // STOP
   void Command8_Click();  // dock
-  void updatecolor(std::int16_t flg1);
-  // Remembers the current pair of "dim [min]" and "no dim [min]" in the preset list.
-  void add2combo();
-  void resetcolor();
 
  private:
   void addControls();
 
   std::unique_ptr<Module1> module1_;
-  bool unloaded_ = false;
 };
 
 }  // namespace tavo
