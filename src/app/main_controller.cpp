@@ -111,6 +111,48 @@ MusicPlayerRemote::Window musicPlayerWindow(Form1& f) {
           .shutdown = f.shutdown};
 }
 
+Alerts::Window alertsWindow(Form1& f) {
+  return {.Text2a = f.Text2a, .Check8 = f.Check8, .Timer4 = f.Timer4};
+}
+
+WorkTimer::Window workTimerWindow(Form1& f) {
+  return {.Text2a = f.Text2a,
+          .Label1_7 = f.Label1_7,
+          .Command5 = f.Command5,
+          .Command9 = f.Command9,
+          .Check8 = f.Check8,
+          .Timer2a = f.Timer2a,
+          .state = f.state};
+}
+
+SettingsFile::Window settingsWindow(Form1& f) {
+  return {.Text1_0 = f.Text1_0,
+          .Text1_1 = f.Text1_1,
+          .Text1_3 = f.Text1_3,
+          .Text1_4 = f.Text1_4,
+          .Text1_5 = f.Text1_5,
+          .Combo1 = f.Combo1,
+          .MSFlexGrid1 = f.MSFlexGrid1,
+          .Check6 = f.Check6,
+          .state = f.state};
+}
+
+RemoteControl::Window remoteWindow(Form1& f) {
+  return {.menu = f.menu,
+          .Command1 = f.Command1,
+          .Command2 = f.Command2,
+          .Command4 = f.Command4,
+          .Command5 = f.Command5,
+          .Command9 = f.Command9,
+          .Check2 = f.Check2,
+          .Timer3 = f.Timer3,
+          .Timer2a = f.Timer2a,
+          .Text2a = f.Text2a,
+          .Label1_7 = f.Label1_7,
+          .state = f.state,
+          .shutdown = f.shutdown};
+}
+
 }  // namespace
 
 MainController::MainController(Desktop& desktop, BuildInfo build)
@@ -120,7 +162,8 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       build_(std::move(build)),
       module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
       mute_(std::make_unique<Mute>(form.state, form.restoresOnClose, *module2_)),
-      settings_(std::make_unique<SettingsFile>(form)),
+      settings_(
+          std::make_unique<SettingsFile>(settingsWindow(form), desktop_.system, desktop_.dialogs)),
       adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimWindow(form), *module2_, desktop_.dialogs,
                                                desktop_.runtime, desktop_.notifier)),
       dimCycle_(std::make_unique<DimCycle>(dimCycleWindow(form), *module2_, desktop_.dialogs)),
@@ -133,12 +176,13 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       playCycle_(std::make_unique<PlayCycle>(playCycleWindow(form), *wamp_, *targetKeys_,
                                              desktop_.dialogs, desktop_.runtime, desktop_.windows)),
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
-      alerts_(std::make_unique<Alerts>(form, *alertSound_, desktop_.dialogs, desktop_.notifier,
-                                       desktop_.shell)),
-      workLog_(std::make_unique<WorkLogDialogue>(form, desktop_.dialogs, desktop_.runtime,
-                                                 desktop_.system)),
-      workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_,
-                                             desktop_.dialogs, desktop_.notifier)),
+      alerts_(std::make_unique<Alerts>(alertsWindow(form), *alertSound_, desktop_.dialogs,
+                                       desktop_.notifier, desktop_.shell)),
+      workLog_(std::make_unique<WorkLogDialogue>(
+          WorkLogDialogue::Window{.Combo2 = form.Combo2, .Label1_7 = form.Label1_7},
+          desktop_.dialogs, desktop_.runtime, desktop_.system)),
+      workTimer_(std::make_unique<WorkTimer>(workTimerWindow(form), *alertSound_, *alerts_,
+                                             *workLog_, desktop_.dialogs, desktop_.notifier)),
       launchers_(std::make_unique<Launchers>(launchersWindow(form), *module2_, desktop_.dialogs,
                                              desktop_.launcher, desktop_.windows)),
       stationScan_(std::make_unique<StationScan>(scanWindow(form), *mute_, *targetKeys_,
@@ -146,8 +190,14 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
                                                  desktop_.windows)),
       crashRestore_(std::make_unique<CrashRestore>(form.restoresOnClose, *module2_, desktop.system,
                                                    form.statusLine)),
-      mixerConnection_(std::make_unique<MixerConnection>(form, *module2_, *crashRestore_)),
-      remote_(std::make_unique<RemoteControl>(form, dialogs_, *mixerConnection_, *adBreakDim_)) {
+      mixerConnection_(std::make_unique<MixerConnection>(
+          MixerConnection::Window{.statusLine = form.statusLine,
+                                  .Command2 = form.Command2,
+                                  .Check2 = form.Check2,
+                                  .shutdown = form.shutdown},
+          *module2_, *crashRestore_, desktop_.mixer, desktop_.runtime)),
+      remote_(std::make_unique<RemoteControl>(remoteWindow(form), dialogs_, *mixerConnection_,
+                                              *adBreakDim_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -219,12 +269,12 @@ void MainController::Form_Unload() {
 void MainController::Command5a_Click() {
   setup dialog(form.state);
   dialog.Form_Load();
-  form.desktop.dialogs.showModal(dialog);
+  desktop_.dialogs.showModal(dialog);
 }
 
 void MainController::about1_Click() {
-  UserForm2 about(form.desktop, form.module1(), build_, volumeSerial_);
-  form.desktop.dialogs.showModal(about);
+  UserForm2 about(desktop_.system, form.module1(), build_, volumeSerial_);
+  desktop_.dialogs.showModal(about);
 }
 
 }  // namespace tavo

@@ -25,6 +25,7 @@ class Module1;
 // only the parts they use; the controller wires them up.
 class Form1 : public Form {
  public:
+  // The timers run on the desktop's runtime; the cancellable wait uses it too.
   explicit Form1(Desktop& desktop);
   ~Form1() override;
 
@@ -105,7 +106,6 @@ class Form1 : public Form {
   std::int32_t procid = 0;
   int savedvol = 0;
 
-  Desktop& desktop;
   Module1& module1() { return *module1_; }
 
   // --- what the features share of the window ---

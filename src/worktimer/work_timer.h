@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-#include "window/form1.h"
+#include "window/controls.h"
+#include "window/shared_state.h"
+#include "window/window_timer.h"
 #include "worktimer/alerts.h"
 #include "worktimer/work_log.h"
 
@@ -15,9 +18,20 @@ class Notifier;
 // hour. `Label1(7)` keeps the minutes total of the work period for the log.
 class WorkTimer {
  public:
-  WorkTimer(Form1& form, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log, Dialogs& dialogs,
-            Notifier& notifier)
-      : form_(form),
+  // The parts of the main window the work timer uses.
+  struct Window {
+    TextBox& Text2a;                  // the counter
+    Label& Label1_7;                  // "count": the minutes total
+    std::array<Button, 6>& Command5;  // the countdown's presets
+    std::array<Button, 4>& Command9;  // the count-up's buttons
+    CheckBox& Check8;                 // "Modal alert"
+    WindowTimer& Timer2a;
+    SharedState& state;
+  };
+
+  WorkTimer(Window window, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log,
+            Dialogs& dialogs, Notifier& notifier)
+      : window_(window),
         sound_(sound),
         alerts_(alerts),
         log_(log),
@@ -48,7 +62,7 @@ class WorkTimer {
   void raise(Due due);
   void finishQuestion();
 
-  Form1& form_;
+  Window window_;
   AlertSound& sound_;
   Alerts& alerts_;
   WorkLogDialogue& log_;
