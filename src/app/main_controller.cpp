@@ -1,6 +1,7 @@
 #include "app/main_controller.h"
 
 #include "app/crash_restore.h"
+#include "app/feature_windows.h"
 #include "app/mixer_connection.h"
 #include "app/remote_control.h"
 #include "audio/ad_break_dim.h"
@@ -21,139 +22,6 @@
 #include "worktimer/work_timer.h"
 
 namespace tavo {
-
-namespace {
-
-StationScan::Window scanWindow(Form1& f) {
-  return {.form = f,
-          .Command1 = f.Command1,
-          .Command4 = f.Command4,
-          .busyLock = f.busyLock,
-          .Text1_1 = f.Text1_1,
-          .Text2 = f.Text2,
-          .MSFlexGrid1 = f.MSFlexGrid1,
-          .Check6 = f.Check6,
-          .Text4 = f.Text4,
-          .Label4 = f.Label4,
-          .Timer1 = f.Timer1,
-          .state = f.state,
-          .procid = f.procid,
-          .shutdown = f.shutdown};
-}
-
-PlayCycle::Window playCycleWindow(Form1& f) {
-  return {.Check3 = f.Check3,
-          .Check7 = f.Check7,
-          .Check2 = f.Check2,
-          .Text1_4 = f.Text1_4,
-          .Text1_5 = f.Text1_5,
-          .Label1_4 = f.Label1_4,
-          .Label1_5 = f.Label1_5,
-          .Label3 = f.Label3,
-          .Text2 = f.Text2,
-          .Timer3 = f.Timer3,
-          .phaseHighlight = f.phaseHighlight,
-          .presets = f.presets,
-          .state = f.state,
-          .procid = f.procid};
-}
-
-AdBreakDim::Window adBreakDimWindow(Form1& f) {
-  return {.form = f,
-          .Command2 = f.Command2,
-          .Text1_0 = f.Text1_0,
-          .Text1_3 = f.Text1_3,
-          .busyLock = f.busyLock,
-          .restoresOnClose = f.restoresOnClose,
-          .state = f.state,
-          .shutdown = f.shutdown};
-}
-
-DimCycle::Window dimCycleWindow(Form1& f) {
-  return {.form = f,
-          .Check2 = f.Check2,
-          .Text1_3 = f.Text1_3,
-          .Text1_4 = f.Text1_4,
-          .Text1_5 = f.Text1_5,
-          .Combo1 = f.Combo1,
-          .Timer2 = f.Timer2,
-          .phaseHighlight = f.phaseHighlight,
-          .presets = f.presets,
-          .restoresOnClose = f.restoresOnClose,
-          .state = f.state,
-          .savedvol = f.savedvol};
-}
-
-Launchers::Window launchersWindow(Form1& f) {
-  return {.Text2 = f.Text2,
-          .Text4 = f.Text4,
-          .module1 = f.module1(),
-          .restoresOnClose = f.restoresOnClose,
-          .state = f.state,
-          .procid = f.procid,
-          .savedvol = f.savedvol,
-          .shutdown = f.shutdown};
-}
-
-WinAMP_Control::Window wampWindow(Form1& f) {
-  return {.Command7 = f.Command7,
-          .Text2b = f.Text2b,
-          .wamppath = f.state.wamppath,
-          .shutdown = f.shutdown};
-}
-
-MusicPlayerRemote::Window musicPlayerWindow(Form1& f) {
-  return {.form = f,
-          .Text2 = f.Text2,
-          .Text2b = f.Text2b,
-          .Check3 = f.Check3,
-          .Timer3 = f.Timer3,
-          .shutdown = f.shutdown};
-}
-
-Alerts::Window alertsWindow(Form1& f) {
-  return {.Text2a = f.Text2a, .Check8 = f.Check8, .Timer4 = f.Timer4};
-}
-
-WorkTimer::Window workTimerWindow(Form1& f) {
-  return {.Text2a = f.Text2a,
-          .Label1_7 = f.Label1_7,
-          .Command5 = f.Command5,
-          .Command9 = f.Command9,
-          .Check8 = f.Check8,
-          .Timer2a = f.Timer2a,
-          .state = f.state};
-}
-
-SettingsFile::Window settingsWindow(Form1& f) {
-  return {.Text1_0 = f.Text1_0,
-          .Text1_1 = f.Text1_1,
-          .Text1_3 = f.Text1_3,
-          .Text1_4 = f.Text1_4,
-          .Text1_5 = f.Text1_5,
-          .Combo1 = f.Combo1,
-          .MSFlexGrid1 = f.MSFlexGrid1,
-          .Check6 = f.Check6,
-          .state = f.state};
-}
-
-RemoteControl::Window remoteWindow(Form1& f) {
-  return {.menu = f.menu,
-          .Command1 = f.Command1,
-          .Command2 = f.Command2,
-          .Command4 = f.Command4,
-          .Command5 = f.Command5,
-          .Command9 = f.Command9,
-          .Check2 = f.Check2,
-          .Timer3 = f.Timer3,
-          .Timer2a = f.Timer2a,
-          .Text2a = f.Text2a,
-          .Label1_7 = f.Label1_7,
-          .state = f.state,
-          .shutdown = f.shutdown};
-}
-
-}  // namespace
 
 MainController::MainController(Desktop& desktop, BuildInfo build)
     : dialogs_(desktop.dialogs),
@@ -178,9 +46,8 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
       alerts_(std::make_unique<Alerts>(alertsWindow(form), *alertSound_, desktop_.dialogs,
                                        desktop_.notifier, desktop_.shell)),
-      workLog_(std::make_unique<WorkLogDialogue>(
-          WorkLogDialogue::Window{.Combo2 = form.Combo2, .Label1_7 = form.Label1_7},
-          desktop_.dialogs, desktop_.runtime, desktop_.system)),
+      workLog_(std::make_unique<WorkLogDialogue>(workLogWindow(form), desktop_.dialogs,
+                                                 desktop_.runtime, desktop_.system)),
       workTimer_(std::make_unique<WorkTimer>(workTimerWindow(form), *alertSound_, *alerts_,
                                              *workLog_, desktop_.dialogs, desktop_.notifier)),
       launchers_(std::make_unique<Launchers>(launchersWindow(form), *module2_, desktop_.dialogs,
@@ -190,12 +57,9 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
                                                  desktop_.windows)),
       crashRestore_(std::make_unique<CrashRestore>(form.restoresOnClose, *module2_, desktop.system,
                                                    form.statusLine)),
-      mixerConnection_(std::make_unique<MixerConnection>(
-          MixerConnection::Window{.statusLine = form.statusLine,
-                                  .Command2 = form.Command2,
-                                  .Check2 = form.Check2,
-                                  .shutdown = form.shutdown},
-          *module2_, *crashRestore_, desktop_.mixer, desktop_.runtime)),
+      mixerConnection_(std::make_unique<MixerConnection>(mixerConnectionWindow(form), *module2_,
+                                                         *crashRestore_, desktop_.mixer,
+                                                         desktop_.runtime)),
       remote_(std::make_unique<RemoteControl>(remoteWindow(form), dialogs_, *mixerConnection_,
                                               *adBreakDim_)) {
   buildMenu();

@@ -11,7 +11,8 @@ Form1::Form1(Desktop& desktop)
       Timer2a(desktop.runtime, 60000),
       Timer3(desktop.runtime, 600),
       Timer4(desktop.runtime, 500),
-      module1_(std::make_unique<Module1>(desktop, state, [this] { return shutdown.unloaded(); })) {
+      module1_(std::make_unique<Module1>(desktop.runtime, desktop.system, state,
+                                         [this] { return shutdown.unloaded(); })) {
   clientWidth = 5310;
   clientHeight = 8115;
   geometry = {4230, 795, 0, 0, false};

@@ -21,7 +21,7 @@ class AboutWindowTest : public ::testing::Test {
 
   FakeDesktop fake;
   SharedState state;
-  Module1 module1{fake.desktop, state, [] { return false; }};
+  Module1 module1{fake.runtime, fake.system, state, [] { return false; }};
   BuildInfo build{"help@tavo.example", "file:///usr/share/tavo/help.html"};
   std::int32_t volumeSerial = 0;
 };
