@@ -1,9 +1,9 @@
 #include "app/main_controller.h"
 
 #include "app/crash_restore.h"
-#include "app/feature_windows.h"
 #include "app/mixer_connection.h"
 #include "app/remote_control.h"
+#include "app/window_parts.h"
 #include "audio/ad_break_dim.h"
 #include "audio/dim_cycle.h"
 #include "players/launchers.h"
@@ -31,36 +31,35 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
       mute_(std::make_unique<Mute>(form.state, form.restoresOnClose, *module2_)),
       settings_(
-          std::make_unique<SettingsFile>(settingsWindow(form), desktop_.system, desktop_.dialogs)),
-      adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimWindow(form), *module2_, desktop_.dialogs,
+          std::make_unique<SettingsFile>(settingsParts(form), desktop_.system, desktop_.dialogs)),
+      adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimParts(form), *module2_, desktop_.dialogs,
                                                desktop_.runtime, desktop_.notifier)),
-      dimCycle_(std::make_unique<DimCycle>(dimCycleWindow(form), *module2_, desktop_.dialogs)),
-      wamp_(std::make_unique<WinAMP_Control>(wampWindow(form), desktop_.dialogs, desktop_.launcher,
+      dimCycle_(std::make_unique<DimCycle>(dimCycleParts(form), *module2_, desktop_.dialogs)),
+      wamp_(std::make_unique<WinAMP_Control>(wampParts(form), desktop_.dialogs, desktop_.launcher,
                                              desktop_.player, desktop_.runtime)),
       musicPlayerRemote_(
-          std::make_unique<MusicPlayerRemote>(musicPlayerWindow(form), *wamp_, desktop_.dialogs)),
+          std::make_unique<MusicPlayerRemote>(musicPlayerParts(form), *wamp_, desktop_.dialogs)),
       targetKeys_(std::make_unique<TargetKeys>(form.statusLine, form.shutdown, desktop_.dialogs,
                                                desktop_.windows)),
-      playCycle_(std::make_unique<PlayCycle>(playCycleWindow(form), *wamp_, *targetKeys_,
+      playCycle_(std::make_unique<PlayCycle>(playCycleParts(form), *wamp_, *targetKeys_,
                                              desktop_.dialogs, desktop_.runtime, desktop_.windows)),
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
-      alerts_(std::make_unique<Alerts>(alertsWindow(form), *alertSound_, desktop_.dialogs,
+      alerts_(std::make_unique<Alerts>(alertsParts(form), *alertSound_, desktop_.dialogs,
                                        desktop_.notifier, desktop_.shell)),
-      workLog_(std::make_unique<WorkLogDialogue>(workLogWindow(form), desktop_.dialogs,
+      workLog_(std::make_unique<WorkLogDialogue>(workLogParts(form), desktop_.dialogs,
                                                  desktop_.runtime, desktop_.system)),
-      workTimer_(std::make_unique<WorkTimer>(workTimerWindow(form), *alertSound_, *alerts_,
+      workTimer_(std::make_unique<WorkTimer>(workTimerParts(form), *alertSound_, *alerts_,
                                              *workLog_, desktop_.dialogs, desktop_.notifier)),
-      launchers_(std::make_unique<Launchers>(launchersWindow(form), *module2_, desktop_.dialogs,
+      launchers_(std::make_unique<Launchers>(launchersParts(form), *module2_, desktop_.dialogs,
                                              desktop_.launcher, desktop_.windows)),
-      stationScan_(std::make_unique<StationScan>(scanWindow(form), *mute_, *targetKeys_,
+      stationScan_(std::make_unique<StationScan>(scanParts(form), *mute_, *targetKeys_,
                                                  desktop_.dialogs, desktop_.runtime,
                                                  desktop_.windows)),
       crashRestore_(std::make_unique<CrashRestore>(form.restoresOnClose, *module2_, desktop.system,
                                                    form.statusLine)),
-      mixerConnection_(std::make_unique<MixerConnection>(mixerConnectionWindow(form), *module2_,
-                                                         *crashRestore_, desktop_.mixer,
-                                                         desktop_.runtime)),
-      remote_(std::make_unique<RemoteControl>(remoteWindow(form), dialogs_, *mixerConnection_,
+      mixerConnection_(std::make_unique<MixerConnection>(
+          mixerConnectionParts(form), *module2_, *crashRestore_, desktop_.mixer, desktop_.runtime)),
+      remote_(std::make_unique<RemoteControl>(remoteParts(form), dialogs_, *mixerConnection_,
                                               *adBreakDim_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };

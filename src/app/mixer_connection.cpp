@@ -13,7 +13,7 @@ constexpr int kFirstRetrySeconds = 2;
 constexpr int kLongestRetrySeconds = 30;
 }  // namespace
 
-MixerConnection::MixerConnection(Window window, Module2& module2, CrashRestore& crashRestore,
+MixerConnection::MixerConnection(WindowParts window, Module2& module2, CrashRestore& crashRestore,
                                  Mixer& mixer, Runtime& runtime)
     : window_(window),
       module2_(module2),

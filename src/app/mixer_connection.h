@@ -21,14 +21,14 @@ class Module2;
 class MixerConnection {
  public:
   // The parts of the main window the connection uses.
-  struct Window {
+  struct WindowParts {
     Label& statusLine;
     Button& Command2;  // "dim AD vol"
     CheckBox& Check2;  // "OFF-ON dim"
     const ShutdownFlag& shutdown;
   };
 
-  MixerConnection(Window window, Module2& module2, CrashRestore& crashRestore, Mixer& mixer,
+  MixerConnection(WindowParts window, Module2& module2, CrashRestore& crashRestore, Mixer& mixer,
                   Runtime& runtime);
   ~MixerConnection();
   MixerConnection(const MixerConnection&) = delete;
@@ -54,7 +54,7 @@ class MixerConnection {
   void showNote(const std::string& note);
   void enableVolumeControls(bool enabled);
 
-  Window window_;
+  WindowParts window_;
   Module2& module2_;
   CrashRestore& crashRestore_;
   Mixer& mixer_;

@@ -66,7 +66,7 @@ std::string statusTooltip(const RemoteStatus& status) {
 }
 
 Button* RemoteControl::button(RemoteAction action) const {
-  const Window& w = window_;
+  const WindowParts& w = window_;
   switch (action) {
     case RemoteAction::Stop:
       return &w.Command1;
@@ -141,7 +141,7 @@ void RemoteControl::runMenuItem(const std::string& name) {
 }
 
 RemoteStatus RemoteControl::status() const {
-  const Window& w = window_;
+  const WindowParts& w = window_;
   RemoteStatus s;
   s.dimRunning = adBreakDim_.running();
   s.dimSecondsLeft = adBreakDim_.secondsLeft();

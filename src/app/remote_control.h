@@ -75,7 +75,7 @@ struct RemoteRefusal {
 class RemoteControl {
  public:
   // The parts of the main window another program can press and read.
-  struct Window {
+  struct WindowParts {
     std::vector<MenuItem>& menu;
     Button& Command1;                 // STOP
     Button& Command2;                 // "dim AD vol"
@@ -93,7 +93,7 @@ class RemoteControl {
 
   // Presses the window's buttons and menu items, reads what runs from the window and the dim, and
   // refuses what the window would: while it closes, behind a box, without a mixer.
-  RemoteControl(Window window, WatchedDialogs& dialogs, const MixerConnection& mixerConnection,
+  RemoteControl(WindowParts window, WatchedDialogs& dialogs, const MixerConnection& mixerConnection,
                 const AdBreakDim& adBreakDim)
       : window_(window),
         dialogs_(dialogs),
@@ -114,7 +114,7 @@ class RemoteControl {
   Button* button(RemoteAction action) const;
   void runMenuItem(const std::string& name);
 
-  Window window_;
+  WindowParts window_;
   WatchedDialogs& dialogs_;
   const MixerConnection& mixerConnection_;
   const AdBreakDim& adBreakDim_;

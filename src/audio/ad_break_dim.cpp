@@ -27,7 +27,7 @@ int secondsOf(double minutes) {
 }  // namespace
 
 void AdBreakDim::Command2_Click() {
-  Window& w = window_;
+  WindowParts& w = window_;
   const std::optional<double> minutes = strictNumber(w.Text1_0.text);
   if (!minutes) {
     showFieldMessage(dialogs_, kDimMinutesNotANumber);

@@ -21,7 +21,7 @@ class Module2;
 class AdBreakDim {
  public:
   // The parts of the main window the dim uses.
-  struct Window {
+  struct WindowParts {
     Form& form;        // moves the focus
     Button& Command2;  // "dim AD vol"
     TextBox& Text1_0;  // "dim ad [min]"
@@ -32,7 +32,7 @@ class AdBreakDim {
     const ShutdownFlag& shutdown;
   };
 
-  AdBreakDim(Window window, Module2& module2, Dialogs& dialogs, Runtime& runtime,
+  AdBreakDim(WindowParts window, Module2& module2, Dialogs& dialogs, Runtime& runtime,
              Notifier& notifier)
       : window_(window),
         module2_(module2),
@@ -50,7 +50,7 @@ class AdBreakDim {
   std::int16_t adsaved = 0;
 
  private:
-  Window window_;
+  WindowParts window_;
   Module2& module2_;
   Dialogs& dialogs_;
   Runtime& runtime_;

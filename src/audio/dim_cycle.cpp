@@ -20,7 +20,7 @@ constexpr std::size_t kMaxNoDimChars = 5;
 }  // namespace
 
 void DimCycle::Check2_Click() {
-  Window& w = window_;
+  WindowParts& w = window_;
   w.Timer2.setEnabled(false);
   if (w.Check2.value == 1) {
     if (!dimLevel(w.Text1_3.text)) {
@@ -45,7 +45,7 @@ void DimCycle::Check2_Click() {
 }
 
 void DimCycle::Timer2_Timer() {
-  Window& w = window_;
+  WindowParts& w = window_;
   SharedState& s = w.state;
   ++dimcount;
   if (leadingNumber(dimlength) != static_cast<double>(dimcount)) return;
@@ -66,7 +66,7 @@ void DimCycle::Timer2_Timer() {
 // Remembers the level and dims. A level that is no longer a number leaves the volume as it is: a
 // timer tick has no one to ask, and the cycle keeps its rhythm.
 void DimCycle::startDimPhase() {
-  Window& w = window_;
+  WindowParts& w = window_;
   w.savedvol = module2_.getvol(0);
   // Registered before the write, so that the level to put back is on disk before the dim.
   w.restoresOnClose.set(kFeature, w.savedvol, [this] { module2_.setvol(0, window_.savedvol); });
@@ -75,7 +75,7 @@ void DimCycle::startDimPhase() {
 }
 
 void DimCycle::Combo1_Click(int index) {
-  Window& w = window_;
+  WindowParts& w = window_;
   if (index >= 0 && index < static_cast<int>(w.Combo1.items.size())) {
     const std::string& entry = w.Combo1.items[static_cast<std::size_t>(index)];
     const std::size_t colon = entry.find(':');

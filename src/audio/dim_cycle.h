@@ -21,7 +21,7 @@ class Module2;
 class DimCycle {
  public:
   // The parts of the main window the dim cycle uses.
-  struct Window {
+  struct WindowParts {
     Form& form;        // moves the focus
     CheckBox& Check2;  // "OFF-ON dim"
     TextBox& Text1_3;  // "to level [%]"
@@ -36,7 +36,7 @@ class DimCycle {
     int& savedvol;  // the level from before the dim phase
   };
 
-  DimCycle(Window window, Module2& module2, Dialogs& dialogs)
+  DimCycle(WindowParts window, Module2& module2, Dialogs& dialogs)
       : window_(window), module2_(module2), dialogs_(dialogs) {}
 
   void Check2_Click();
@@ -51,7 +51,7 @@ class DimCycle {
  private:
   void startDimPhase();
 
-  Window window_;
+  WindowParts window_;
   Module2& module2_;
   Dialogs& dialogs_;
 };

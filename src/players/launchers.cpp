@@ -30,7 +30,7 @@ std::int32_t Launchers::start(const char* button, const std::string& commandLine
 }
 
 void Launchers::Command3_Click() {
-  Window& w = window_;
+  WindowParts& w = window_;
   // Nothing started: the target stays what it was.
   const std::int32_t taskId = start("call flyTV", w.state.tvpath);
   if (taskId == 0) return;
@@ -44,7 +44,7 @@ void Launchers::Command3_Click() {
 }
 
 void Launchers::Command6_Click() {
-  Window& w = window_;
+  WindowParts& w = window_;
   w.savedvol = module2_.getvol(0);
   const int saved = w.savedvol;
   // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
@@ -74,7 +74,7 @@ void Launchers::Command6_Click() {
 }
 
 void Launchers::Command10_Click() {
-  Window& w = window_;
+  WindowParts& w = window_;
   const std::int32_t taskId = start("call pdvd", w.state.playerpath);
   if (taskId == 0) return;
   w.procid = taskId;

@@ -21,7 +21,7 @@ class Module2;
 class Launchers {
  public:
   // The parts of the main window the launchers use.
-  struct Window {
+  struct WindowParts {
     TextBox& Text2;      // the target box; its tooltip is the target tag
     std::string& Text4;  // the station-table row of the scan
     Module1& module1;    // the wait while a program shows its window
@@ -32,7 +32,8 @@ class Launchers {
     const ShutdownFlag& shutdown;
   };
 
-  Launchers(Window window, Module2& module2, Dialogs& dialogs, Launcher& launcher, Windows& windows)
+  Launchers(WindowParts window, Module2& module2, Dialogs& dialogs, Launcher& launcher,
+            Windows& windows)
       : window_(window),
         module2_(module2),
         dialogs_(dialogs),
@@ -50,7 +51,7 @@ class Launchers {
   // The task id, or 0 after telling the user that the command line could not be started.
   std::int32_t start(const char* button, const std::string& commandLine);
 
-  Window window_;
+  WindowParts window_;
   Module2& module2_;
   Dialogs& dialogs_;
   Launcher& launcher_;

@@ -21,14 +21,14 @@ inline constexpr std::int32_t kWampPauseUnpause = 40046;
 class WinAMP_Control {
  public:
   // The parts of the main window the player control uses.
-  struct Window {
+  struct WindowParts {
     Button& Command7;             // "call w-amp", disabled while a started player is awaited
     TextBox& Text2b;              // "winamp hnd"
     const std::string& wamppath;  // the player's command line (Setup)
     const ShutdownFlag& shutdown;
   };
 
-  WinAMP_Control(Window window, Dialogs& dialogs, Launcher& launcher, PlayerRemote& player,
+  WinAMP_Control(WindowParts window, Dialogs& dialogs, Launcher& launcher, PlayerRemote& player,
                  Runtime& runtime)
       : window_(window),
         dialogs_(dialogs),
@@ -53,7 +53,7 @@ class WinAMP_Control {
   std::int32_t wamphnd = 0;
 
  private:
-  Window window_;
+  WindowParts window_;
   Dialogs& dialogs_;
   Launcher& launcher_;
   PlayerRemote& player_;

@@ -15,7 +15,7 @@ class WinAMP_Control;
 class MusicPlayerRemote {
  public:
   // The parts of the main window these controls use.
-  struct Window {
+  struct WindowParts {
     Form& form;        // closed when the player cannot be started or found
     TextBox& Text2;    // the target box; its tooltip is the target tag
     TextBox& Text2b;   // "winamp hnd"
@@ -24,7 +24,7 @@ class MusicPlayerRemote {
     const ShutdownFlag& shutdown;
   };
 
-  MusicPlayerRemote(Window window, WinAMP_Control& wamp, Dialogs& dialogs)
+  MusicPlayerRemote(WindowParts window, WinAMP_Control& wamp, Dialogs& dialogs)
       : window_(window), wamp_(wamp), dialogs_(dialogs) {}
 
   // "call w-amp": start the player, find it, let the user load something, then Play. When the
@@ -39,7 +39,7 @@ class MusicPlayerRemote {
  private:
   void tellAndEnd(const char* text);
 
-  Window window_;
+  WindowParts window_;
   WinAMP_Control& wamp_;
   Dialogs& dialogs_;
 };

@@ -61,7 +61,7 @@ void PlayCycle::stopTimerAndSwitchOffDim() {
 }
 
 void PlayCycle::Check3_Click() {
-  Window& w = window_;
+  WindowParts& w = window_;
   if (w.Check3.value == 1 && !firstPhaseLengthOk(w.Check3)) return;
   stopTimerAndSwitchOffDim();
   if (w.Check3.value == 1) {
@@ -80,7 +80,7 @@ void PlayCycle::Check3_Click() {
 }
 
 void PlayCycle::Check7_Click() {
-  Window& w = window_;
+  WindowParts& w = window_;
   if (w.Check7.value == 1 && !firstPhaseLengthOk(w.Check7)) return;
   stopTimerAndSwitchOffDim();
   if (w.Check7.value == 1) {
@@ -97,7 +97,7 @@ void PlayCycle::Check7_Click() {
 }
 
 void PlayCycle::Timer3_Timer() {
-  Window& w = window_;
+  WindowParts& w = window_;
   cnt3 = static_cast<std::int16_t>(cnt3 + 1);
   if (cnt3 != kcnt3) return;
   w.state.playphase = static_cast<std::int16_t>(~w.state.playphase);
@@ -118,7 +118,7 @@ void PlayCycle::Timer3_Timer() {
 }
 
 void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
-  Window& w = window_;
+  WindowParts& w = window_;
   const std::optional<std::int32_t> taskId = taskIdOf(w.Text2.text);
   if (!taskId) {
     tell(dialogs_,

@@ -23,7 +23,7 @@ class WinAMP_Control;
 class PlayCycle {
  public:
   // The parts of the main window the play cycle uses.
-  struct Window {
+  struct WindowParts {
     CheckBox& Check3;  // "OFF-ON play"
     CheckBox& Check7;  // "OFF-ON pdvd"
     CheckBox& Check2;  // "OFF-ON dim", switched off by a starting cycle
@@ -40,7 +40,7 @@ class PlayCycle {
     std::int32_t& procid;
   };
 
-  PlayCycle(Window window, WinAMP_Control& wamp, TargetKeys& keys, Dialogs& dialogs,
+  PlayCycle(WindowParts window, WinAMP_Control& wamp, TargetKeys& keys, Dialogs& dialogs,
             Runtime& runtime, Windows& windows)
       : window_(window),
         wamp_(wamp),
@@ -67,7 +67,7 @@ class PlayCycle {
   bool firstPhaseLengthOk(CheckBox& box);
   void stopTimerAndSwitchOffDim();
 
-  Window window_;
+  WindowParts window_;
   WinAMP_Control& wamp_;
   TargetKeys& keys_;
   Dialogs& dialogs_;

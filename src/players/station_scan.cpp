@@ -47,7 +47,7 @@ void StationScan::tell(const std::string& text) {
 }
 
 void StationScan::Command4_Click() {
-  Window& w = window_;
+  WindowParts& w = window_;
   const int ticked = static_cast<int>(std::count(w.Check6.begin() + 1, w.Check6.end(), 1));
   if (ticked == 0) {
     tell(kMustTickSome);
@@ -83,7 +83,7 @@ void StationScan::Command4_Click() {
 }
 
 void StationScan::Timer1_Timer() {
-  Window& w = window_;
+  WindowParts& w = window_;
   w.Timer1.setEnabled(false);
   if (w.state.scanmode == 1) scana();
   // A STOP inside the step released the busy lock: the scan is over.
@@ -100,7 +100,7 @@ void StationScan::scana() {
 }
 
 void StationScan::step() {
-  Window& w = window_;
+  WindowParts& w = window_;
 
   int station = stationOf(w.Label4);
   for (int moves = 0; moves < 6 && w.Check6[station] != 1; ++moves) {
@@ -142,7 +142,7 @@ std::vector<StationScan::Stroke> StationScan::strokesOf(const std::string& cell)
 }
 
 bool StationScan::type(const std::vector<Stroke>& strokes) {
-  Window& w = window_;
+  WindowParts& w = window_;
   bool first = true;
   for (const Stroke& stroke : strokes) {
     if (stroke.virtualKey != 0) {

@@ -25,7 +25,7 @@ class TargetKeys;
 class StationScan {
  public:
   // The parts of the main window the scan uses.
-  struct Window {
+  struct WindowParts {
     Form& form;        // moves the focus
     Button& Command1;  // STOP, which takes the focus while a scan runs
     Button& Command4;  // "SCAN TV": enabled again once STOP has released the busy lock
@@ -42,7 +42,7 @@ class StationScan {
     const ShutdownFlag& shutdown;
   };
 
-  StationScan(Window window, Mute& mute, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
+  StationScan(WindowParts window, Mute& mute, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
               Windows& windows)
       : window_(window),
         mute_(mute),
@@ -79,7 +79,7 @@ class StationScan {
   // How the user knows the target of this step.
   std::string targetName() const;
 
-  Window window_;
+  WindowParts window_;
   Mute& mute_;
   TargetKeys& keys_;
   Dialogs& dialogs_;

@@ -9,7 +9,7 @@ namespace tavo {
 std::string SettingsFile::path() const { return system_.programFolder() + "/tavo.ini"; }
 
 SettingsValues SettingsFile::fromWindow() const {
-  const Window& w = window_;
+  const WindowParts& w = window_;
   SettingsValues v;
   v.Text1_0 = w.Text1_0.text;
   v.Text1_3 = w.Text1_3.text;
@@ -34,7 +34,7 @@ SettingsValues SettingsFile::fromWindow() const {
 }
 
 void SettingsFile::toWindow(const SettingsValues& v) {
-  Window& w = window_;
+  WindowParts& w = window_;
   w.Text1_0.text = v.Text1_0;
   w.Text1_3.text = v.Text1_3;
   w.Text1_4.text = v.Text1_4;

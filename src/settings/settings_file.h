@@ -23,7 +23,7 @@ constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 class SettingsFile {
  public:
   // The parts of the main window the settings are read into and written from.
-  struct Window {
+  struct WindowParts {
     TextBox& Text1_0;  // "dim ad [min]"
     TextBox& Text1_1;  // "scan duration [sec]"
     TextBox& Text1_3;  // "to level [%]"
@@ -35,7 +35,7 @@ class SettingsFile {
     SharedState& state;  // the command lines and send-key strings of Setup
   };
 
-  SettingsFile(Window window, System& system, Dialogs& dialogs)
+  SettingsFile(WindowParts window, System& system, Dialogs& dialogs)
       : window_(window), system_(system), dialogs_(dialogs) {}
 
   void read1();
@@ -56,7 +56,7 @@ class SettingsFile {
   std::string load();
   void tell(const std::string& text, bool error);
 
-  Window window_;
+  WindowParts window_;
   System& system_;
   Dialogs& dialogs_;
   SettingsValues read_;

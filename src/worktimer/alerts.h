@@ -33,13 +33,14 @@ class AlertSound {
 class Alerts {
  public:
   // The parts of the main window the alerts use.
-  struct Window {
+  struct WindowParts {
     TextBox& Text2a;   // the work-timer counter, quoted by the alert
     CheckBox& Check8;  // "Modal alert"
     WindowTimer& Timer4;
   };
 
-  Alerts(Window window, AlertSound& sound, Dialogs& dialogs, Notifier& notifier, WindowShell& shell)
+  Alerts(WindowParts window, AlertSound& sound, Dialogs& dialogs, Notifier& notifier,
+         WindowShell& shell)
       : window_(window), sound_(sound), dialogs_(dialogs), notifier_(notifier), shell_(shell) {}
 
   void alert(std::int16_t option1);
@@ -53,7 +54,7 @@ class Alerts {
   std::int16_t i10 = 0;
 
  private:
-  Window window_;
+  WindowParts window_;
   AlertSound& sound_;
   Dialogs& dialogs_;
   Notifier& notifier_;

@@ -15,12 +15,12 @@ class System;
 class WorkLogDialogue {
  public:
   // The parts of the main window the dialogue uses.
-  struct Window {
+  struct WindowParts {
     ComboBox& Combo2;  // work type for the log
     Label& Label1_7;   // the minutes total of the work period
   };
 
-  WorkLogDialogue(Window window, Dialogs& dialogs, Runtime& runtime, System& system)
+  WorkLogDialogue(WindowParts window, Dialogs& dialogs, Runtime& runtime, System& system)
       : window_(window), dialogs_(dialogs), runtime_(runtime), system_(system) {}
 
   void genlog();
@@ -29,7 +29,7 @@ class WorkLogDialogue {
   void appendline(const std::string& path, const std::string& text);
   void reportUnsaved(const std::string& path, const std::string& reason, const std::string& line);
 
-  Window window_;
+  WindowParts window_;
   Dialogs& dialogs_;
   Runtime& runtime_;
   System& system_;

@@ -19,7 +19,7 @@ class Notifier;
 class WorkTimer {
  public:
   // The parts of the main window the work timer uses.
-  struct Window {
+  struct WindowParts {
     TextBox& Text2a;                  // the counter
     Label& Label1_7;                  // "count": the minutes total
     std::array<Button, 6>& Command5;  // the countdown's presets
@@ -29,7 +29,7 @@ class WorkTimer {
     SharedState& state;
   };
 
-  WorkTimer(Window window, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log,
+  WorkTimer(WindowParts window, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log,
             Dialogs& dialogs, Notifier& notifier)
       : window_(window),
         sound_(sound),
@@ -62,7 +62,7 @@ class WorkTimer {
   void raise(Due due);
   void finishQuestion();
 
-  Window window_;
+  WindowParts window_;
   AlertSound& sound_;
   Alerts& alerts_;
   WorkLogDialogue& log_;

@@ -1,10 +1,10 @@
-#include "app/feature_windows.h"
+#include "app/window_parts.h"
 
 #include "window/form1.h"
 
 namespace tavo {
 
-StationScan::Window scanWindow(Form1& f) {
+StationScan::WindowParts scanParts(Form1& f) {
   return {.form = f,
           .Command1 = f.Command1,
           .Command4 = f.Command4,
@@ -21,7 +21,7 @@ StationScan::Window scanWindow(Form1& f) {
           .shutdown = f.shutdown};
 }
 
-PlayCycle::Window playCycleWindow(Form1& f) {
+PlayCycle::WindowParts playCycleParts(Form1& f) {
   return {.Check3 = f.Check3,
           .Check7 = f.Check7,
           .Check2 = f.Check2,
@@ -38,7 +38,7 @@ PlayCycle::Window playCycleWindow(Form1& f) {
           .procid = f.procid};
 }
 
-AdBreakDim::Window adBreakDimWindow(Form1& f) {
+AdBreakDim::WindowParts adBreakDimParts(Form1& f) {
   return {.form = f,
           .Command2 = f.Command2,
           .Text1_0 = f.Text1_0,
@@ -49,7 +49,7 @@ AdBreakDim::Window adBreakDimWindow(Form1& f) {
           .shutdown = f.shutdown};
 }
 
-DimCycle::Window dimCycleWindow(Form1& f) {
+DimCycle::WindowParts dimCycleParts(Form1& f) {
   return {.form = f,
           .Check2 = f.Check2,
           .Text1_3 = f.Text1_3,
@@ -64,7 +64,7 @@ DimCycle::Window dimCycleWindow(Form1& f) {
           .savedvol = f.savedvol};
 }
 
-Launchers::Window launchersWindow(Form1& f) {
+Launchers::WindowParts launchersParts(Form1& f) {
   return {.Text2 = f.Text2,
           .Text4 = f.Text4,
           .module1 = f.module1(),
@@ -75,14 +75,14 @@ Launchers::Window launchersWindow(Form1& f) {
           .shutdown = f.shutdown};
 }
 
-WinAMP_Control::Window wampWindow(Form1& f) {
+WinAMP_Control::WindowParts wampParts(Form1& f) {
   return {.Command7 = f.Command7,
           .Text2b = f.Text2b,
           .wamppath = f.state.wamppath,
           .shutdown = f.shutdown};
 }
 
-MusicPlayerRemote::Window musicPlayerWindow(Form1& f) {
+MusicPlayerRemote::WindowParts musicPlayerParts(Form1& f) {
   return {.form = f,
           .Text2 = f.Text2,
           .Text2b = f.Text2b,
@@ -91,11 +91,11 @@ MusicPlayerRemote::Window musicPlayerWindow(Form1& f) {
           .shutdown = f.shutdown};
 }
 
-Alerts::Window alertsWindow(Form1& f) {
+Alerts::WindowParts alertsParts(Form1& f) {
   return {.Text2a = f.Text2a, .Check8 = f.Check8, .Timer4 = f.Timer4};
 }
 
-WorkTimer::Window workTimerWindow(Form1& f) {
+WorkTimer::WindowParts workTimerParts(Form1& f) {
   return {.Text2a = f.Text2a,
           .Label1_7 = f.Label1_7,
           .Command5 = f.Command5,
@@ -105,7 +105,7 @@ WorkTimer::Window workTimerWindow(Form1& f) {
           .state = f.state};
 }
 
-SettingsFile::Window settingsWindow(Form1& f) {
+SettingsFile::WindowParts settingsParts(Form1& f) {
   return {.Text1_0 = f.Text1_0,
           .Text1_1 = f.Text1_1,
           .Text1_3 = f.Text1_3,
@@ -117,7 +117,7 @@ SettingsFile::Window settingsWindow(Form1& f) {
           .state = f.state};
 }
 
-RemoteControl::Window remoteWindow(Form1& f) {
+RemoteControl::WindowParts remoteParts(Form1& f) {
   return {.menu = f.menu,
           .Command1 = f.Command1,
           .Command2 = f.Command2,
@@ -133,11 +133,11 @@ RemoteControl::Window remoteWindow(Form1& f) {
           .shutdown = f.shutdown};
 }
 
-WorkLogDialogue::Window workLogWindow(Form1& f) {
+WorkLogDialogue::WindowParts workLogParts(Form1& f) {
   return {.Combo2 = f.Combo2, .Label1_7 = f.Label1_7};
 }
 
-MixerConnection::Window mixerConnectionWindow(Form1& f) {
+MixerConnection::WindowParts mixerConnectionParts(Form1& f) {
   return {.statusLine = f.statusLine,
           .Command2 = f.Command2,
           .Check2 = f.Check2,
