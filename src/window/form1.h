@@ -25,7 +25,7 @@ class Module1;
 // only the parts they use; the controller wires them up.
 class Form1 : public Form {
  public:
-  // The timers run on the desktop's runtime; the cancellable wait uses it too.
+  // The timers run on the desktop's runtime; the cancellable wait uses it and the system.
   explicit Form1(Desktop& desktop);
   ~Form1() override;
 
@@ -103,8 +103,9 @@ class Form1 : public Form {
 
   // --- shared state and values of the window ---
   SharedState state;
+  // The task id the scan and the play cycle activate and type into; the launchers set it too.
   std::int32_t procid = 0;
-  int savedvol = 0;
+  int savedvol = 0;  // the level put back after the dim cycle's dim phase and after "call radio"
 
   Module1& module1() { return *module1_; }
 
