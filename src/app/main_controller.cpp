@@ -29,7 +29,7 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       form(desktop_),
       build_(std::move(build)),
       module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
-      mute_(std::make_unique<Mute>(form.state, form.restoresOnClose, *module2_)),
+      mute_(std::make_unique<Mute>(form.state.mutedflag, form.restoresOnClose, *module2_)),
       settings_(
           std::make_unique<SettingsFile>(settingsParts(form), desktop_.system, desktop_.dialogs)),
       adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimParts(form), *module2_, desktop_.dialogs,

@@ -145,8 +145,8 @@ RemoteStatus RemoteControl::status() const {
   RemoteStatus s;
   s.dimRunning = adBreakDim_.running();
   s.dimSecondsLeft = adBreakDim_.secondsLeft();
-  if (w.Check2.value == 1) s.dimCycle = phaseName(w.state.dimphase);
-  if (w.Timer3.enabled()) s.playCycle = phaseName(w.state.playphase);
+  if (w.Check2.value == 1) s.dimCycle = phaseName(w.dimphase);
+  if (w.Timer3.enabled()) s.playCycle = phaseName(w.playphase);
   s.workTimerRunning = w.Timer2a.enabled();
   s.workTimerMinutes = toInt16Nearest(leadingNumber(w.Text2a.text));
   s.workTimerTotal = static_cast<int>(leadingNumber(w.Label1_7.caption));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,7 +9,6 @@
 
 #include "window/controls.h"
 #include "window/form.h"
-#include "window/shared_state.h"
 #include "window/shutdown_flag.h"
 #include "window/window_timer.h"
 
@@ -87,7 +87,8 @@ class RemoteControl {
     const WindowTimer& Timer2a;       // runs while the work timer does
     const TextBox& Text2a;            // the work-timer counter
     const Label& Label1_7;            // the minutes total
-    const SharedState& state;
+    const std::int16_t& dimphase;
+    const std::int16_t& playphase;
     const ShutdownFlag& shutdown;
   };
 

@@ -16,7 +16,9 @@ StationScan::WindowParts scanParts(Form1& f) {
           .Text4 = f.Text4,
           .Label4 = f.Label4,
           .Timer1 = f.Timer1,
-          .state = f.state,
+          .stopflag = f.state.stopflag,
+          .scanmode = f.state.scanmode,
+          .mutedflag = f.state.mutedflag,
           .procid = f.procid,
           .shutdown = f.shutdown};
 }
@@ -34,7 +36,9 @@ PlayCycle::WindowParts playCycleParts(Form1& f) {
           .Timer3 = f.Timer3,
           .phaseHighlight = f.phaseHighlight,
           .presets = f.presets,
-          .state = f.state,
+          .playphase = f.state.playphase,
+          .skey1 = f.state.skey1,
+          .skey2 = f.state.skey2,
           .procid = f.procid};
 }
 
@@ -45,7 +49,7 @@ AdBreakDim::WindowParts adBreakDimParts(Form1& f) {
           .Text1_3 = f.Text1_3,
           .busyLock = f.busyLock,
           .restoresOnClose = f.restoresOnClose,
-          .state = f.state,
+          .stopflag = f.state.stopflag,
           .shutdown = f.shutdown};
 }
 
@@ -60,7 +64,7 @@ DimCycle::WindowParts dimCycleParts(Form1& f) {
           .phaseHighlight = f.phaseHighlight,
           .presets = f.presets,
           .restoresOnClose = f.restoresOnClose,
-          .state = f.state,
+          .dimphase = f.state.dimphase,
           .savedvol = f.savedvol};
 }
 
@@ -69,7 +73,9 @@ Launchers::WindowParts launchersParts(Form1& f) {
           .Text4 = f.Text4,
           .module1 = f.module1(),
           .restoresOnClose = f.restoresOnClose,
-          .state = f.state,
+          .tvpath = f.state.tvpath,
+          .radiopath = f.state.radiopath,
+          .playerpath = f.state.playerpath,
           .procid = f.procid,
           .savedvol = f.savedvol,
           .shutdown = f.shutdown};
@@ -102,7 +108,7 @@ WorkTimer::WindowParts workTimerParts(Form1& f) {
           .Command9 = f.Command9,
           .Check8 = f.Check8,
           .Timer2a = f.Timer2a,
-          .state = f.state};
+          .declined = f.state.declined};
 }
 
 SettingsFile::WindowParts settingsParts(Form1& f) {
@@ -129,7 +135,8 @@ RemoteControl::WindowParts remoteParts(Form1& f) {
           .Timer2a = f.Timer2a,
           .Text2a = f.Text2a,
           .Label1_7 = f.Label1_7,
-          .state = f.state,
+          .dimphase = f.state.dimphase,
+          .playphase = f.state.playphase,
           .shutdown = f.shutdown};
 }
 

@@ -40,7 +40,7 @@ void AdBreakDim::Command2_Click() {
   }
 
   Module2& mixer = module2_;
-  w.state.stopflag = 0;
+  w.stopflag = 0;
   // A dim pressed inside a running one (during its step through 2 %, or after STOP released the
   // busy lock) would read the dimmed level: only the outermost dim reads the level to put back.
   const bool outermost = !dimming_;
@@ -62,7 +62,7 @@ void AdBreakDim::Command2_Click() {
     secondsLeft_ = seconds - pass + 1;
     runtime_.pumpEvents();
     if (w.shutdown.unloaded()) return;
-    if (w.state.stopflag != 0) {
+    if (w.stopflag != 0) {
       stopped = true;
       break;
     }

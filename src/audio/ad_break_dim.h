@@ -6,7 +6,6 @@
 #include "window/controls.h"
 #include "window/form.h"
 #include "window/restores_on_close.h"
-#include "window/shared_state.h"
 #include "window/shutdown_flag.h"
 
 namespace tavo {
@@ -28,7 +27,7 @@ class AdBreakDim {
     TextBox& Text1_3;  // "to level [%]"
     BusyLock& busyLock;
     RestoresOnClose& restoresOnClose;
-    SharedState& state;
+    std::int16_t& stopflag;  // STOP raised it
     const ShutdownFlag& shutdown;
   };
 

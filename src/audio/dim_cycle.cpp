@@ -30,9 +30,9 @@ void DimCycle::Check2_Click() {
       return;
     }
     startDimPhase();
-    w.state.dimphase = 0;
+    w.dimphase = 0;
     w.Timer2.setEnabled(true);
-    w.phaseHighlight.updatecolor(w.state.dimphase);
+    w.phaseHighlight.updatecolor(w.dimphase);
     dimlength = w.Text1_4.text;
     dimcount = 0;
     w.presets.add2combo();
@@ -46,20 +46,19 @@ void DimCycle::Check2_Click() {
 
 void DimCycle::Timer2_Timer() {
   WindowParts& w = window_;
-  SharedState& s = w.state;
   ++dimcount;
   if (leadingNumber(dimlength) != static_cast<double>(dimcount)) return;
-  s.dimphase = static_cast<std::int16_t>(~s.dimphase);
-  if (s.dimphase == -1) {
+  w.dimphase = static_cast<std::int16_t>(~w.dimphase);
+  if (w.dimphase == -1) {
     dimlength = w.Text1_5.text;
     module2_.setvol(0, w.savedvol);
     w.restoresOnClose.clear(kFeature);
   }
-  if (s.dimphase == 0) {
+  if (w.dimphase == 0) {
     dimlength = w.Text1_4.text;
     startDimPhase();
   }
-  w.phaseHighlight.updatecolor(s.dimphase);
+  w.phaseHighlight.updatecolor(w.dimphase);
   dimcount = 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "window/controls.h"
@@ -7,7 +8,6 @@
 #include "window/phase_highlight.h"
 #include "window/preset_list.h"
 #include "window/restores_on_close.h"
-#include "window/shared_state.h"
 #include "window/window_timer.h"
 
 namespace tavo {
@@ -32,8 +32,8 @@ class DimCycle {
     PhaseHighlight& phaseHighlight;
     PresetList& presets;
     RestoresOnClose& restoresOnClose;
-    SharedState& state;
-    int& savedvol;  // the level from before the dim phase
+    std::int16_t& dimphase;  // 0 while dimmed, -1 while not
+    int& savedvol;           // the level from before the dim phase
   };
 
   DimCycle(WindowParts window, Module2& module2, Dialogs& dialogs)

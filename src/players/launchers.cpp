@@ -32,7 +32,7 @@ std::int32_t Launchers::start(const char* button, const std::string& commandLine
 void Launchers::Command3_Click() {
   WindowParts& w = window_;
   // Nothing started: the target stays what it was.
-  const std::int32_t taskId = start("call flyTV", w.state.tvpath);
+  const std::int32_t taskId = start("call flyTV", w.tvpath);
   if (taskId == 0) return;
   w.procid = taskId;
   // The pause in which the program shows its window; started without focus, so if the new window
@@ -50,13 +50,13 @@ void Launchers::Command6_Click() {
   // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
   w.restoresOnClose.set(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
   module2_.setvol(0, 1);
-  const std::int32_t taskId = launcher_.startProgram(w.state.radiopath);
+  const std::int32_t taskId = launcher_.startProgram(w.radiopath);
   if (taskId == 0) {
     // The level goes back before the user reads why.
     module2_.setvol(0, saved);
     w.restoresOnClose.clear(kRadioRestore);
     MessageBoxRequest box;
-    box.text = startFailedText("call radio", w.state.radiopath);
+    box.text = startFailedText("call radio", w.radiopath);
     box.errorIcon = true;
     dialogs_.messageBox(box);
     return;
@@ -75,7 +75,7 @@ void Launchers::Command6_Click() {
 
 void Launchers::Command10_Click() {
   WindowParts& w = window_;
-  const std::int32_t taskId = start("call pdvd", w.state.playerpath);
+  const std::int32_t taskId = start("call pdvd", w.playerpath);
   if (taskId == 0) return;
   w.procid = taskId;
   w.module1.waitsec(3);

@@ -5,7 +5,6 @@
 
 #include "window/controls.h"
 #include "window/restores_on_close.h"
-#include "window/shared_state.h"
 #include "window/shutdown_flag.h"
 
 namespace tavo {
@@ -26,7 +25,9 @@ class Launchers {
     std::string& Text4;  // the station-table row of the scan
     Module1& module1;    // the wait while a program shows its window
     RestoresOnClose& restoresOnClose;
-    SharedState& state;
+    const std::string& tvpath;  // the command lines of Setup
+    const std::string& radiopath;
+    const std::string& playerpath;
     std::int32_t& procid;
     int& savedvol;  // the level from before "call radio" lowered it
     const ShutdownFlag& shutdown;

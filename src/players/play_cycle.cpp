@@ -66,14 +66,14 @@ void PlayCycle::Check3_Click() {
   stopTimerAndSwitchOffDim();
   if (w.Check3.value == 1) {
     wamp_.wampcmd(kWampPauseUnpause);
-    w.state.playphase = 0;
-    w.phaseHighlight.updatecolor(w.state.playphase);
+    w.playphase = 0;
+    w.phaseHighlight.updatecolor(w.playphase);
     w.Timer3.setEnabled(true);
     kcnt3 = wholeNumber<std::int16_t>(w.Text1_4.text).value_or(0);
     cnt3 = 0;
     w.presets.add2combo();
   } else {
-    if (w.state.playphase == 0) wamp_.wampcmd(kWampPauseUnpause);
+    if (w.playphase == 0) wamp_.wampcmd(kWampPauseUnpause);
     w.Timer3.setEnabled(false);
     w.phaseHighlight.resetcolor();
   }
@@ -85,13 +85,13 @@ void PlayCycle::Check7_Click() {
   stopTimerAndSwitchOffDim();
   if (w.Check7.value == 1) {
     sendToTarget("skey1", kStartPauseMs);
-    w.state.playphase = 0;
+    w.playphase = 0;
     w.Timer3.setEnabled(true);
     kcnt3 = wholeNumber<std::int16_t>(w.Text1_4.text).value_or(0);
     cnt3 = 0;
     w.presets.add2combo();
   } else {
-    if (w.state.playphase == 0) sendToTarget("skey2", kStartPauseMs);
+    if (w.playphase == 0) sendToTarget("skey2", kStartPauseMs);
     w.Timer3.setEnabled(false);
   }
 }
@@ -100,9 +100,9 @@ void PlayCycle::Timer3_Timer() {
   WindowParts& w = window_;
   cnt3 = static_cast<std::int16_t>(cnt3 + 1);
   if (cnt3 != kcnt3) return;
-  w.state.playphase = static_cast<std::int16_t>(~w.state.playphase);
-  w.phaseHighlight.updatecolor(w.state.playphase);
-  const bool toNoDim = w.state.playphase != 0;
+  w.playphase = static_cast<std::int16_t>(~w.playphase);
+  w.phaseHighlight.updatecolor(w.playphase);
+  const bool toNoDim = w.playphase != 0;
   const TextBox& field = toNoDim ? w.Text1_5 : w.Text1_4;
   const std::string& label = toNoDim ? w.Label1_5.caption : w.Label1_4.caption;
   const char* keys = toNoDim ? "skey1" : "skey2";
@@ -126,7 +126,7 @@ void PlayCycle::sendToTarget(const std::string& setting, int pauseMs) {
     return;
   }
   if (!keys_.tellReachLimitsOnce()) return;
-  const std::string& keys = setting == "skey1" ? w.state.skey1 : w.state.skey2;
+  const std::string& keys = setting == "skey1" ? w.skey1 : w.skey2;
   const ParsedKeys parsed = parseSendKeys(keys);
   if (!parsed.ok()) {
     // The setting names the string; the status line has no room to quote it.

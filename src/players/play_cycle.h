@@ -6,7 +6,6 @@
 #include "window/controls.h"
 #include "window/phase_highlight.h"
 #include "window/preset_list.h"
-#include "window/shared_state.h"
 #include "window/window_timer.h"
 
 namespace tavo {
@@ -36,7 +35,10 @@ class PlayCycle {
     WindowTimer& Timer3;
     PhaseHighlight& phaseHighlight;
     PresetList& presets;
-    SharedState& state;
+    std::int16_t& playphase;  // 0 in the "dim [min]" phase, -1 in the other
+    // The send-keys strings of Setup that "OFF-ON pdvd" types at the phase changes.
+    const std::string& skey1;
+    const std::string& skey2;
     std::int32_t& procid;
   };
 

@@ -70,8 +70,8 @@ void StationScan::Command4_Click() {
   // The button that was clicked is disabled now; the one that is live takes the focus, so that
   // a key the user types next does not land in a field.
   w.form.setFocus(w.Command1);
-  w.state.stopflag = 0;
-  w.state.scanmode = 1;
+  w.stopflag = 0;
+  w.scanmode = 1;
   w.procid = *taskId;
   if (w.procid == 0) return;  // locked until STOP, as with no target at all
 
@@ -85,7 +85,7 @@ void StationScan::Command4_Click() {
 void StationScan::Timer1_Timer() {
   WindowParts& w = window_;
   w.Timer1.setEnabled(false);
-  if (w.state.scanmode == 1) scana();
+  if (w.scanmode == 1) scana();
   // A STOP inside the step released the busy lock: the scan is over.
   if (scanEnded()) return;
   w.Timer1.setEnabled(true);
@@ -117,7 +117,7 @@ void StationScan::step() {
   // A STOP clicked during a pause ends the step there: no mute, no key.
   const bool goOn = pause(kActivationPauseMs);
 
-  if (goOn && w.state.mutedflag != 0) mute_.unmute();
+  if (goOn && w.mutedflag != 0) mute_.unmute();
   if (!goOn || scanEnded()) return;
 
   std::string lower = cell;

@@ -7,7 +7,6 @@
 #include "window/busy_lock.h"
 #include "window/controls.h"
 #include "window/form.h"
-#include "window/shared_state.h"
 #include "window/shutdown_flag.h"
 #include "window/station_table.h"
 #include "window/window_timer.h"
@@ -37,7 +36,9 @@ class StationScan {
     std::string& Text4;   // the station-table row of the scan
     std::string& Label4;  // the next station of the scan
     WindowTimer& Timer1;
-    SharedState& state;
+    std::int16_t& stopflag;  // STOP raised it
+    std::int16_t& scanmode;  // a scan has started; STOP then releases the busy lock
+    std::int16_t& mutedflag;
     std::int32_t& procid;
     const ShutdownFlag& shutdown;
   };

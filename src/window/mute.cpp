@@ -3,12 +3,11 @@
 #include "window/master_volume.h"
 #include "window/numbers.h"
 #include "window/restores_on_close.h"
-#include "window/shared_state.h"
 
 namespace tavo {
 
 void Mute::onmute() {
-  state_.mutedflag = -1;
+  mutedflag_ = -1;
   const int level = module2_.getvol(0);
   mutedlevel = static_cast<float>(level);
   // The program going away while muted must not leave the user's volume at 0.
@@ -17,9 +16,9 @@ void Mute::onmute() {
 }
 
 void Mute::unmute() {
-  if (state_.mutedflag == 0) return;
+  if (mutedflag_ == 0) return;
   module2_.setvolramp(0, toInt16Nearest(mutedlevel), 0);
-  state_.mutedflag = 0;
+  mutedflag_ = 0;
   restores_.clear("mute");
 }
 

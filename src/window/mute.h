@@ -1,17 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tavo {
 
 class Module2;
 class RestoresOnClose;
-struct SharedState;
 
 // `onmute` and `unmute`: silence the master volume and bring back the level it had, each through
 // 2 % for a second. The station scan mutes for its "m" cells.
 class Mute {
  public:
-  Mute(SharedState& state, RestoresOnClose& restores, Module2& module2)
-      : state_(state), restores_(restores), module2_(module2) {}
+  Mute(std::int16_t& mutedflag, RestoresOnClose& restores, Module2& module2)
+      : mutedflag_(mutedflag), restores_(restores), module2_(module2) {}
 
   void onmute();
   void unmute();
@@ -20,7 +21,7 @@ class Mute {
   float mutedlevel = 0;
 
  private:
-  SharedState& state_;
+  std::int16_t& mutedflag_;
   RestoresOnClose& restores_;
   Module2& module2_;
 };

@@ -125,7 +125,6 @@ void WorkTimer::Timer2a_Timer() {
 }
 
 WorkTimer::Due WorkTimer::countMinute() {
-  const SharedState& state = window_.state;
   if (timermode == 2) {
     const std::int16_t c = step(counter(), +1);
     setCounter(c);
@@ -138,7 +137,7 @@ WorkTimer::Due WorkTimer::countMinute() {
     setCounter(c);
     // Overtime minutes count one by one, as far as the counter goes; the planned ones came with
     // the presets.
-    if (state.declined != 0) setTotal(total() + (before - c));
+    if (window_.declined != 0) setTotal(total() + (before - c));
     if (c == 0) return Due::FinishQuestion;
     if (c < 0 && c % 30 == 0) return Due::OvertimeReminder;
   }
@@ -177,9 +176,9 @@ void WorkTimer::finishQuestion() {
   if (dialogs_.messageBox(question) == BoxAnswer::Yes) {
     window_.Text2a.text = "30";
     setTotal(total() + 30);
-    window_.state.declined = 0;
+    window_.declined = 0;
   } else {
-    window_.state.declined = -1;
+    window_.declined = -1;
   }
   sound_.once();
 }

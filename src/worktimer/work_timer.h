@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "window/controls.h"
-#include "window/shared_state.h"
 #include "window/window_timer.h"
 #include "worktimer/alerts.h"
 #include "worktimer/work_log.h"
@@ -26,7 +25,7 @@ class WorkTimer {
     std::array<Button, 4>& Command9;  // the count-up's buttons
     CheckBox& Check8;                 // "Modal alert"
     WindowTimer& Timer2a;
-    SharedState& state;
+    std::int16_t& declined;  // the last finish question was answered "no": overtime counts
   };
 
   WorkTimer(WindowParts window, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log,
