@@ -20,9 +20,9 @@ namespace tavo {
 class Module1;
 
 // The main window's state: its controls, timers, the shared state record, STOP and the dock
-// button, and the small objects several features share (the busy lock, the restores run on close,
-// the phase highlight, the preset list). The features own the handlers of their controls and get
-// only the parts they use; the controller wires them up.
+// button, and the small objects several features share (the busy lock, the shutdown flag, the
+// restores run on close, the phase highlight, the preset list). The features own the handlers of
+// their controls and get only the parts they use; the controller wires them up.
 class Form1 : public Form {
  public:
   // The timers run on the desktop's runtime; the cancellable wait uses it and the system.

@@ -16,7 +16,7 @@ namespace {
 class AboutWindowTest : public ::testing::Test {
  protected:
   std::unique_ptr<UserForm2> open() {
-    return std::make_unique<UserForm2>(fake.desktop.system, module1, build, volumeSerial);
+    return std::make_unique<UserForm2>(fake.system, module1, build, volumeSerial);
   }
 
   FakeDesktop fake;
