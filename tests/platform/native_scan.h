@@ -14,7 +14,7 @@ namespace tavo::test {
 // "call flyTV" starts a recorder that writes to `out`.
 inline void callFlyTvRecorder(Form1& form, const std::string& out) {
   form.state.tvpath = std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out;
-  form.ena1();
+  form.busyLock.ena1();
   form.Command3.click();
 }
 
