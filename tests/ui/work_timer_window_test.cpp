@@ -166,9 +166,10 @@ TEST(WorkTimerWindow, ShellClearsTheFlashAndRestoresOnlyAMinimizedWindow) {
   ASSERT_TRUE(test::waitUntil([&] { return w.window.isMinimized(); }));
   w.shell.restoreWindow();
   EXPECT_TRUE(test::waitUntil([&] { return !w.window.isMinimized() && w.window.isVisible(); }));
+  ASSERT_TRUE(test::settleWithWindowManager());
   const QRect place = w.window.frameGeometry();
   w.shell.restoreWindow();
-  test::waitUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(test::settleWithWindowManager());
   EXPECT_EQ(w.window.frameGeometry(), place) << "a normal window is left as it is";
 }
 
