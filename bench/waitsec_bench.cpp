@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/fake/fake_desktop.h"
+#include "platform/linux/qt_runtime.h"
 #include "window/cancellable_wait.h"
 #include "window/shared_state.h"
-#include "platform/fake/fake_desktop.h"
-#include "platform/linux/absent_services.h"
-#include "platform/linux/qt_runtime.h"
 
 namespace {
 
@@ -29,16 +28,6 @@ long voluntarySwitches() {
   return usage.ru_nvcsw;
 }
 
-// No box is ever shown during a plain wait.
-class NoDialogs : public tavo::Dialogs {
- public:
-  tavo::BoxAnswer messageBox(const tavo::MessageBoxRequest&) override {
-    return tavo::BoxAnswer::Ok;
-  }
-  std::string inputBox(const std::string&, const std::string&) override { return {}; }
-  void showModal(tavo::ModalWindow&) override {}
-};
-
 void measure(const char* name, const std::function<void()>& run) {
   const long switchesBefore = voluntarySwitches();
   const double wallBefore = clockSeconds(CLOCK_MONOTONIC);
@@ -55,17 +44,9 @@ void measure(const char* name, const std::function<void()>& run) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tavo::QtRuntime runtime;
-  NoDialogs dialogs;
-  tavo::FakeLauncher launcher;
-  tavo::NoWindows windows;
-  tavo::FakeShell shell;
-  tavo::NoPlayer player;
-  tavo::FakeSound sound;
-  tavo::NoMixer mixer;
   tavo::FakeSystem system;
-  tavo::Desktop desktop{runtime, dialogs, launcher, windows, shell, player, sound, mixer, system};
   tavo::SharedState state;
-  tavo::Module1 m1(desktop, state, [] { return false; });
+  tavo::Module1 m1(runtime, system, state, [] { return false; });
 
   std::printf("Waiting %d s, processor time as a share of one core\n", kWaitSeconds);
   std::printf("  %-28s %9s %9s %13s %10s\n", "", "wall [s]", "cpu [s]", "share", "sleeps");

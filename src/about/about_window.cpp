@@ -72,9 +72,9 @@ std::int32_t installationId(std::int32_t serial) {
   return static_cast<std::int32_t>(x);
 }
 
-UserForm2::UserForm2(Desktop& desktop, Module1& module1, const BuildInfo& build,
+UserForm2::UserForm2(System& system, Module1& module1, const BuildInfo& build,
                      std::int32_t& volumeSerial)
-    : Form("About Tavo"), desktop_(desktop), helpurl_(build.helpurl) {
+    : Form("About Tavo"), system_(system), helpurl_(build.helpurl) {
   clientWidth = 7170;
   clientHeight = 6015;
 
@@ -101,6 +101,6 @@ void UserForm2::Form_Initialize(Module1& module1, const std::string& supportmail
   TextBox1.text = supportRequest(version, installationId(volumeSerial));
 }
 
-void UserForm2::Label2_Click() { desktop_.system.openDocument(helpurl_); }
+void UserForm2::Label2_Click() { system_.openDocument(helpurl_); }
 
 }  // namespace tavo

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "window/form.h"
-#include "window/cancellable_wait.h"
 #include "platform/desktop.h"
+#include "window/cancellable_wait.h"
+#include "window/form.h"
 
 namespace tavo {
 
@@ -25,7 +25,7 @@ class UserForm2 : public Form {
  public:
   // `volumeSerial` is the program's run-long serial (0 before the first read): this opening starts
   // from it and leaves the last value read in it.
-  UserForm2(Desktop& desktop, Module1& module1, const BuildInfo& build, std::int32_t& volumeSerial);
+  UserForm2(System& system, Module1& module1, const BuildInfo& build, std::int32_t& volumeSerial);
 
   Label Label1{"Label1", "", {120, 120, 5160, 1200}};  // the feedback text
   Label Label2{"Label2", "click to get help page", {5160, 840, 1920, 360}};
@@ -37,7 +37,7 @@ class UserForm2 : public Form {
   void Form_Initialize(Module1& module1, const std::string& supportmail,
                        std::int32_t& volumeSerial);
 
-  Desktop& desktop_;
+  System& system_;
   const std::string helpurl_;
 };
 

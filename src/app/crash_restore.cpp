@@ -3,8 +3,9 @@
 #include <sstream>
 
 #include "platform/desktop.h"
-#include "window/form1.h"
+#include "window/controls.h"
 #include "window/master_volume.h"
+#include "window/restores_on_close.h"
 
 namespace tavo {
 
@@ -19,14 +20,15 @@ bool plausible(int percent) { return percent >= -kLimit && percent <= kLimit; }
 
 }  // namespace
 
-CrashRestore::CrashRestore(Form1& form, Module2& module2, System& system)
-    : form_(form), module2_(module2), system_(system) {
-  form_.keepCrashRecord(this);
+CrashRestore::CrashRestore(RestoresOnClose& restores, Module2& module2, System& system,
+                           Label& statusLine)
+    : restores_(restores), module2_(module2), system_(system), statusLine_(statusLine) {
+  restores_.keepCrashRecord(this);
   module2_.keepCrashRecord(this);
 }
 
 CrashRestore::~CrashRestore() {
-  form_.keepCrashRecord(nullptr);
+  restores_.keepCrashRecord(nullptr);
   module2_.keepCrashRecord(nullptr);
 }
 
@@ -83,14 +85,14 @@ void CrashRestore::recover() {
   update();
   note_ = "Volume put back to " + std::to_string(record->putBack) +
           " %: Tavo had ended with it at " + std::to_string(now) + " %.";
-  form_.statusLine.caption = note_;
+  statusLine_.caption = note_;
 }
 
 void CrashRestore::restoresChanged() { update(); }
 
 void CrashRestore::beforeMasterWrite(int percent) {
   if (!recovered_) return;
-  const std::optional<int> putBack = form_.levelToPutBack();
+  const std::optional<int> putBack = restores_.levelToPutBack();
   const int reading = module2_.readingAfterWriting(percent);
   // Only a write that leaves the volume held needs the record first; one that brings the level
   // back keeps the old record until it is done.
@@ -101,7 +103,7 @@ void CrashRestore::beforeMasterWrite(int percent) {
 
 void CrashRestore::afterMasterWrite(int percent, bool written) {
   if (!recovered_ || !written) return;
-  const std::optional<int> putBack = form_.levelToPutBack();
+  const std::optional<int> putBack = restores_.levelToPutBack();
   const int reading = module2_.readingAfterWriting(percent);
   if (putBack && reading < *putBack) {
     lastWritten_ = reading;
@@ -115,7 +117,7 @@ void CrashRestore::afterMasterWrite(int percent, bool written) {
 
 void CrashRestore::update() {
   if (!recovered_) return;
-  const std::optional<int> putBack = form_.levelToPutBack();
+  const std::optional<int> putBack = restores_.levelToPutBack();
   if (!putBack) {
     remove();
     // A level written before the volume is held again may have been changed by the user since.
@@ -123,7 +125,7 @@ void CrashRestore::update() {
     return;
   }
   // The program holds the volume again: the note about the last run is old news.
-  if (!note_.empty() && form_.statusLine.caption == note_) form_.statusLine.caption.clear();
+  if (!note_.empty() && statusLine_.caption == note_) statusLine_.caption.clear();
   note_.clear();
   const int now = lastWritten_.value_or(module2_.getvol(0));
   if (now < *putBack) {

@@ -8,9 +8,10 @@
 
 namespace tavo {
 
-class Form1;
 class Module2;
+class RestoresOnClose;
 class System;
+struct Label;
 
 // While a feature holds the master volume below the level the user had, a small record in the
 // settings folder keeps that level and the levels the program may have left the speakers at, so
@@ -31,7 +32,9 @@ class CrashRestore : public CrashRecord {
     }
   };
 
-  CrashRestore(Form1& form, Module2& module2, System& system);
+  // Hears of every change of `restores` and every master write of `module2`; says in
+  // `statusLine` when it has put a level back.
+  CrashRestore(RestoresOnClose& restores, Module2& module2, System& system, Label& statusLine);
   ~CrashRestore() override;
   CrashRestore(const CrashRestore&) = delete;
   CrashRestore& operator=(const CrashRestore&) = delete;
@@ -55,9 +58,10 @@ class CrashRestore : public CrashRecord {
   void write(const Record& record);
   void remove();
 
-  Form1& form_;
+  RestoresOnClose& restores_;
   Module2& module2_;
   System& system_;
+  Label& statusLine_;
   // Until the mixer has opened and an old record has been looked at, none is written or removed.
   bool recovered_ = false;
   std::optional<Record> onDisk_;

@@ -3,6 +3,7 @@
 #include "app/crash_restore.h"
 #include "app/mixer_connection.h"
 #include "app/remote_control.h"
+#include "app/window_parts.h"
 #include "audio/ad_break_dim.h"
 #include "audio/dim_cycle.h"
 #include "players/launchers.h"
@@ -28,31 +29,38 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       form(desktop_),
       build_(std::move(build)),
       module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
-      mute_(std::make_unique<Mute>(form, *module2_)),
-      settings_(std::make_unique<SettingsFile>(form)),
-      adBreakDim_(
-          std::make_unique<AdBreakDim>(form, *module2_, desktop_.runtime, desktop_.notifier)),
-      dimCycle_(std::make_unique<DimCycle>(form, *module2_)),
-      wamp_(std::make_unique<WinAMP_Control>(form, desktop_.dialogs, desktop_.launcher,
+      mute_(std::make_unique<Mute>(form.state.mutedflag, form.restoresOnClose, *module2_)),
+      settings_(
+          std::make_unique<SettingsFile>(settingsParts(form), desktop_.system, desktop_.dialogs)),
+      adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimParts(form), *module2_, desktop_.dialogs,
+                                               desktop_.runtime, desktop_.notifier)),
+      dimCycle_(std::make_unique<DimCycle>(dimCycleParts(form), *module2_, desktop_.dialogs)),
+      wamp_(std::make_unique<WinAMP_Control>(wampParts(form), desktop_.dialogs, desktop_.launcher,
                                              desktop_.player, desktop_.runtime)),
-      musicPlayerRemote_(std::make_unique<MusicPlayerRemote>(form, *wamp_, desktop_.dialogs)),
-      targetKeys_(std::make_unique<TargetKeys>(form, desktop_.dialogs, desktop_.windows)),
-      playCycle_(std::make_unique<PlayCycle>(form, *wamp_, *targetKeys_, desktop_.dialogs,
-                                             desktop_.runtime, desktop_.windows)),
+      musicPlayerRemote_(
+          std::make_unique<MusicPlayerRemote>(musicPlayerParts(form), *wamp_, desktop_.dialogs)),
+      targetKeys_(std::make_unique<TargetKeys>(form.statusLine, form.shutdown, desktop_.dialogs,
+                                               desktop_.windows)),
+      playCycle_(std::make_unique<PlayCycle>(playCycleParts(form), *wamp_, *targetKeys_,
+                                             desktop_.dialogs, desktop_.runtime, desktop_.windows)),
       alertSound_(std::make_unique<AlertSound>(desktop.sound, build_.alertsound)),
-      alerts_(std::make_unique<Alerts>(form, *alertSound_, desktop_.dialogs, desktop_.notifier,
-                                       desktop_.shell)),
-      workLog_(std::make_unique<WorkLogDialogue>(form, desktop_.dialogs, desktop_.runtime,
-                                                 desktop_.system)),
-      workTimer_(std::make_unique<WorkTimer>(form, *alertSound_, *alerts_, *workLog_,
-                                             desktop_.dialogs, desktop_.notifier)),
-      launchers_(std::make_unique<Launchers>(form, *module2_, desktop_.dialogs, desktop_.launcher,
-                                             desktop_.windows)),
-      stationScan_(std::make_unique<StationScan>(form, *mute_, *targetKeys_, desktop_.dialogs,
-                                                 desktop_.runtime, desktop_.windows)),
-      crashRestore_(std::make_unique<CrashRestore>(form, *module2_, desktop.system)),
-      mixerConnection_(std::make_unique<MixerConnection>(form, *module2_, *crashRestore_)),
-      remote_(std::make_unique<RemoteControl>(form, dialogs_, *mixerConnection_, *adBreakDim_)) {
+      alerts_(std::make_unique<Alerts>(alertsParts(form), *alertSound_, desktop_.dialogs,
+                                       desktop_.notifier, desktop_.shell)),
+      workLog_(std::make_unique<WorkLogDialogue>(workLogParts(form), desktop_.dialogs,
+                                                 desktop_.runtime, desktop_.system)),
+      workTimer_(std::make_unique<WorkTimer>(workTimerParts(form), *alertSound_, *alerts_,
+                                             *workLog_, desktop_.dialogs, desktop_.notifier)),
+      launchers_(std::make_unique<Launchers>(launchersParts(form), *module2_, desktop_.dialogs,
+                                             desktop_.launcher, desktop_.windows)),
+      stationScan_(std::make_unique<StationScan>(scanParts(form), *mute_, *targetKeys_,
+                                                 desktop_.dialogs, desktop_.runtime,
+                                                 desktop_.windows)),
+      crashRestore_(std::make_unique<CrashRestore>(form.restoresOnClose, *module2_, desktop.system,
+                                                   form.statusLine)),
+      mixerConnection_(std::make_unique<MixerConnection>(
+          mixerConnectionParts(form), *module2_, *crashRestore_, desktop_.mixer, desktop_.runtime)),
+      remote_(std::make_unique<RemoteControl>(remoteParts(form), dialogs_, *mixerConnection_,
+                                              *adBreakDim_)) {
   buildMenu();
   form.Command5a.onClick = [this] { Command5a_Click(); };
   form.Command2.onClick = [this] { adBreakDim_->Command2_Click(); };
@@ -114,9 +122,9 @@ void MainController::Form_Load() {
 
 void MainController::Form_Unload() {
   if (form.unloaded()) return;
-  form.markUnloaded();
+  form.shutdown.markUnloaded();
   mixerConnection_->stop();
-  form.runRestoresOnClose();
+  form.restoresOnClose.runAll();
   module2_->mixclose();
   settings_->write1();
 }
@@ -124,12 +132,12 @@ void MainController::Form_Unload() {
 void MainController::Command5a_Click() {
   setup dialog(form.state);
   dialog.Form_Load();
-  form.desktop.dialogs.showModal(dialog);
+  desktop_.dialogs.showModal(dialog);
 }
 
 void MainController::about1_Click() {
-  UserForm2 about(form.desktop, form.module1(), build_, volumeSerial_);
-  form.desktop.dialogs.showModal(about);
+  UserForm2 about(desktop_.system, form.module1(), build_, volumeSerial_);
+  desktop_.dialogs.showModal(about);
 }
 
 }  // namespace tavo

@@ -51,6 +51,8 @@ class MainController {
   void about1_Click();
 
   Form1 form;
+  // The desktop the window and the features use, its dialogs watched.
+  Desktop& desktop() { return desktop_; }
   Module2& module2() { return *module2_; }
   Mute& mute() { return *mute_; }
   DimCycle& dimCycle() { return *dimCycle_; }

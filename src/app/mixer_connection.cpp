@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/crash_restore.h"
-#include "window/form1.h"
+#include "platform/mixer.h"
 #include "window/master_volume.h"
 
 namespace tavo {
@@ -13,8 +13,13 @@ constexpr int kFirstRetrySeconds = 2;
 constexpr int kLongestRetrySeconds = 30;
 }  // namespace
 
-MixerConnection::MixerConnection(Form1& form, Module2& module2, CrashRestore& crashRestore)
-    : form_(form), module2_(module2), crashRestore_(crashRestore) {}
+MixerConnection::MixerConnection(WindowParts window, Module2& module2, CrashRestore& crashRestore,
+                                 Mixer& mixer, Runtime& runtime)
+    : window_(window),
+      module2_(module2),
+      crashRestore_(crashRestore),
+      mixer_(mixer),
+      runtime_(runtime) {}
 
 MixerConnection::~MixerConnection() { stop(); }
 
@@ -24,7 +29,7 @@ void MixerConnection::start() {
 }
 
 void MixerConnection::stop() {
-  if (retry_) form_.desktop.runtime.stopTimer(*retry_);
+  if (retry_) runtime_.stopTimer(*retry_);
   retry_.reset();
 }
 
@@ -43,14 +48,14 @@ std::optional<std::string> MixerConnection::problem() const {
 void MixerConnection::attempt() {
   opening_ = true;
   if (retrySeconds_ == 0) showNote(kWaitingNote);
-  form_.desktop.mixer.beginOpening(0, [this, alive = std::weak_ptr<bool>(alive_)] {
+  mixer_.beginOpening(0, [this, alive = std::weak_ptr<bool>(alive_)] {
     if (!alive.expired()) ready();
   });
 }
 
 void MixerConnection::ready() {
   opening_ = false;
-  if (form_.unloaded()) return;
+  if (window_.shutdown.unloaded()) return;
   if (!module2_.mixopen(0)) {
     showNote(kFailedNote);
     retryLater();
@@ -67,7 +72,7 @@ void MixerConnection::ready() {
 void MixerConnection::retryLater() {
   retrySeconds_ =
       std::min(retrySeconds_ == 0 ? kFirstRetrySeconds : retrySeconds_ * 2, kLongestRetrySeconds);
-  retry_ = form_.desktop.runtime.startTimer(retrySeconds_ * 1000, [this] {
+  retry_ = runtime_.startTimer(retrySeconds_ * 1000, [this] {
     stop();
     attempt();
   });
@@ -75,14 +80,14 @@ void MixerConnection::retryLater() {
 
 void MixerConnection::showNote(const std::string& note) {
   // Another note (a level put back) is left alone.
-  if (form_.statusLine.caption == note_ || form_.statusLine.caption.empty())
-    form_.statusLine.caption = note;
+  if (window_.statusLine.caption == note_ || window_.statusLine.caption.empty())
+    window_.statusLine.caption = note;
   note_ = note;
 }
 
 void MixerConnection::enableVolumeControls(bool enabled) {
-  form_.Command2.enabled = enabled;
-  form_.Check2.enabled = enabled;
+  window_.Command2.enabled = enabled;
+  window_.Check2.enabled = enabled;
 }
 
 }  // namespace tavo

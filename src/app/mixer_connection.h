@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/runtime.h"
+#include "window/controls.h"
+#include "window/shutdown_flag.h"
 
 namespace tavo {
 
 class CrashRestore;
-class Form1;
+class Mixer;
 class Module2;
 
 // Opens the mixer without holding up the window: a sound server that is slow to answer, or never
@@ -18,7 +20,16 @@ class Module2;
 // again, less often the longer it fails. Once open, a crashed run's level is put back.
 class MixerConnection {
  public:
-  MixerConnection(Form1& form, Module2& module2, CrashRestore& crashRestore);
+  // The parts of the main window the connection uses.
+  struct WindowParts {
+    Label& statusLine;
+    Button& Command2;  // "dim AD vol"
+    CheckBox& Check2;  // "OFF-ON dim"
+    const ShutdownFlag& shutdown;
+  };
+
+  MixerConnection(WindowParts window, Module2& module2, CrashRestore& crashRestore, Mixer& mixer,
+                  Runtime& runtime);
   ~MixerConnection();
   MixerConnection(const MixerConnection&) = delete;
   MixerConnection& operator=(const MixerConnection&) = delete;
@@ -43,9 +54,11 @@ class MixerConnection {
   void showNote(const std::string& note);
   void enableVolumeControls(bool enabled);
 
-  Form1& form_;
+  WindowParts window_;
   Module2& module2_;
   CrashRestore& crashRestore_;
+  Mixer& mixer_;
+  Runtime& runtime_;
   bool opening_ = false;
   bool open_ = false;
   int retrySeconds_ = 0;

@@ -6,7 +6,6 @@
 #include "app/mixer_connection.h"
 #include "app/watched_dialogs.h"
 #include "audio/ad_break_dim.h"
-#include "window/form1.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -67,26 +66,26 @@ std::string statusTooltip(const RemoteStatus& status) {
 }
 
 Button* RemoteControl::button(RemoteAction action) const {
-  Form1& f = form_;
+  const WindowParts& w = window_;
   switch (action) {
     case RemoteAction::Stop:
-      return &f.Command1;
+      return &w.Command1;
     case RemoteAction::Dim:
-      return &f.Command2;
+      return &w.Command2;
     case RemoteAction::StartScan:
-      return &f.Command4;
+      return &w.Command4;
     case RemoteAction::Preset1h:
     case RemoteAction::Preset30m:
     case RemoteAction::Preset5m:
     case RemoteAction::Preset1m:
     case RemoteAction::PresetReset:
     case RemoteAction::PresetPause:
-      return &f.Command5[static_cast<std::size_t>(action) -
+      return &w.Command5[static_cast<std::size_t>(action) -
                          static_cast<std::size_t>(RemoteAction::Preset1h)];
     case RemoteAction::CountUpStart:
     case RemoteAction::CountUpPause:
     case RemoteAction::CountUpStop:
-      return &f.Command9[static_cast<std::size_t>(action) -
+      return &w.Command9[static_cast<std::size_t>(action) -
                          static_cast<std::size_t>(RemoteAction::CountUpStart)];
     case RemoteAction::ToggleDimCycle:
     case RemoteAction::TogglePlayCycle:
@@ -98,11 +97,11 @@ Button* RemoteControl::button(RemoteAction action) const {
 std::optional<RemoteRefusal> RemoteControl::refusal(RemoteAction action) const {
   using Kind = RemoteRefusal::Kind;
   // A call that arrives while the window closes finds the mixer closed and the settings written.
-  if (form_.unloaded()) return RemoteRefusal{Kind::Disabled, "Tavo is closing"};
+  if (window_.shutdown.unloaded()) return RemoteRefusal{Kind::Disabled, "Tavo is closing"};
   if (dialogs_.anyOpen()) return RemoteRefusal{Kind::Busy, "a message box is open in Tavo"};
   // Without a mixer a dim would change nothing; switching the cycle off stays possible.
   const bool needsMixer = action == RemoteAction::Dim ||
-                          (action == RemoteAction::ToggleDimCycle && form_.Check2.value == 0);
+                          (action == RemoteAction::ToggleDimCycle && window_.Check2.value == 0);
   if (needsMixer)
     if (std::optional<std::string> problem = mixerConnection_.problem())
       return RemoteRefusal{Kind::Disabled, *problem};
@@ -137,20 +136,20 @@ void RemoteControl::run(RemoteAction action) {
 }
 
 void RemoteControl::runMenuItem(const std::string& name) {
-  for (MenuItem& item : form_.menu)
+  for (MenuItem& item : window_.menu)
     if (item.name == name && item.onClick) item.onClick();
 }
 
 RemoteStatus RemoteControl::status() const {
-  const Form1& f = form_;
+  const WindowParts& w = window_;
   RemoteStatus s;
   s.dimRunning = adBreakDim_.running();
   s.dimSecondsLeft = adBreakDim_.secondsLeft();
-  if (f.Check2.value == 1) s.dimCycle = phaseName(f.state.dimphase);
-  if (f.Timer3.enabled()) s.playCycle = phaseName(f.state.playphase);
-  s.workTimerRunning = f.Timer2a.enabled();
-  s.workTimerMinutes = toInt16Nearest(leadingNumber(f.Text2a.text));
-  s.workTimerTotal = static_cast<int>(leadingNumber(f.Label1_7.caption));
+  if (w.Check2.value == 1) s.dimCycle = phaseName(w.dimphase);
+  if (w.Timer3.enabled()) s.playCycle = phaseName(w.playphase);
+  s.workTimerRunning = w.Timer2a.enabled();
+  s.workTimerMinutes = toInt16Nearest(leadingNumber(w.Text2a.text));
+  s.workTimerTotal = static_cast<int>(leadingNumber(w.Label1_7.caption));
   s.mixer = mixerConnection_.state();
   return s;
 }

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "window/controls.h"
+#include "window/form.h"
+#include "window/shutdown_flag.h"
+#include "window/window_timer.h"
 
 namespace tavo {
 
 class AdBreakDim;
-class Form1;
 class MixerConnection;
 class WatchedDialogs;
-struct Button;
 
 // What another program can ask the running window to do: each one is a button or menu item of
 // the window, pressed as the user would press it.
@@ -68,11 +74,29 @@ struct RemoteRefusal {
 
 class RemoteControl {
  public:
+  // The parts of the main window another program can press and read.
+  struct WindowParts {
+    std::vector<MenuItem>& menu;
+    Button& Command1;                 // STOP
+    Button& Command2;                 // "dim AD vol"
+    Button& Command4;                 // "SCAN TV"
+    std::array<Button, 6>& Command5;  // the work timer's presets
+    std::array<Button, 4>& Command9;  // the count-up's buttons
+    const CheckBox& Check2;           // "OFF-ON dim"
+    const WindowTimer& Timer3;        // runs while a play cycle does
+    const WindowTimer& Timer2a;       // runs while the work timer does
+    const TextBox& Text2a;            // the work-timer counter
+    const Label& Label1_7;            // the minutes total
+    const std::int16_t& dimphase;
+    const std::int16_t& playphase;
+    const ShutdownFlag& shutdown;
+  };
+
   // Presses the window's buttons and menu items, reads what runs from the window and the dim, and
   // refuses what the window would: while it closes, behind a box, without a mixer.
-  RemoteControl(Form1& form, WatchedDialogs& dialogs, const MixerConnection& mixerConnection,
+  RemoteControl(WindowParts window, WatchedDialogs& dialogs, const MixerConnection& mixerConnection,
                 const AdBreakDim& adBreakDim)
-      : form_(form),
+      : window_(window),
         dialogs_(dialogs),
         mixerConnection_(mixerConnection),
         adBreakDim_(adBreakDim) {}
@@ -91,7 +115,7 @@ class RemoteControl {
   Button* button(RemoteAction action) const;
   void runMenuItem(const std::string& name);
 
-  Form1& form_;
+  WindowParts window_;
   WatchedDialogs& dialogs_;
   const MixerConnection& mixerConnection_;
   const AdBreakDim& adBreakDim_;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/volume_fields.h"
-#include "window/form1.h"
+#include "platform/desktop.h"
 #include "window/master_volume.h"
 #include "window/numbers.h"
 
@@ -27,20 +27,20 @@ int secondsOf(double minutes) {
 }  // namespace
 
 void AdBreakDim::Command2_Click() {
-  Form1& f = form_;
-  const std::optional<double> minutes = strictNumber(f.Text1_0.text);
+  WindowParts& w = window_;
+  const std::optional<double> minutes = strictNumber(w.Text1_0.text);
   if (!minutes) {
-    showFieldMessage(f, kDimMinutesNotANumber);
+    showFieldMessage(dialogs_, kDimMinutesNotANumber);
     return;
   }
-  const std::optional<std::int16_t> level = dimLevel(f.Text1_3.text);
+  const std::optional<std::int16_t> level = dimLevel(w.Text1_3.text);
   if (!level) {
-    showFieldMessage(f, kDimLevelNotANumber);
+    showFieldMessage(dialogs_, kDimLevelNotANumber);
     return;
   }
 
   Module2& mixer = module2_;
-  f.state.stopflag = 0;
+  w.stopflag = 0;
   // A dim pressed inside a running one (during its step through 2 %, or after STOP released the
   // busy lock) would read the dimmed level: only the outermost dim reads the level to put back.
   const bool outermost = !dimming_;
@@ -48,20 +48,21 @@ void AdBreakDim::Command2_Click() {
     adsaved = toInt16Nearest(mixer.getvol(0));
     dimming_ = true;
     // The program closing mid-dim must not leave the speakers dimmed.
-    f.setRestoreOnClose(kFeature, adsaved, [this, saved = adsaved] { module2_.setvol(0, saved); });
+    w.restoresOnClose.set(kFeature, adsaved,
+                          [this, saved = adsaved] { module2_.setvol(0, saved); });
   }
 
   mixer.setvolramp(0, *level, adsaved);
   // From here on a closed window has had its level put back by the shutdown.
-  if (f.unloaded()) return;
-  f.disa1();
+  if (w.shutdown.unloaded()) return;
+  w.busyLock.disa1();
   const int seconds = secondsOf(*minutes);
   bool stopped = false;
   for (int pass = 1; pass <= seconds; ++pass) {
     secondsLeft_ = seconds - pass + 1;
     runtime_.pumpEvents();
-    if (f.unloaded()) return;
-    if (f.state.stopflag != 0) {
+    if (w.shutdown.unloaded()) return;
+    if (w.stopflag != 0) {
       stopped = true;
       break;
     }
@@ -71,14 +72,14 @@ void AdBreakDim::Command2_Click() {
 
   // An edited level only decides whether the way back passes through 2 %; a text that is no
   // longer a number counts as the level the dim started with.
-  mixer.setvolramp(0, adsaved, dimLevel(f.Text1_3.text).value_or(*level));
-  if (f.unloaded()) return;
+  mixer.setvolramp(0, adsaved, dimLevel(w.Text1_3.text).value_or(*level));
+  if (w.shutdown.unloaded()) return;
   if (outermost) {
-    f.clearRestoreOnClose(kFeature);
+    w.restoresOnClose.clear(kFeature);
     dimming_ = false;
   }
-  f.ena1();
-  f.setFocus(f.Command2);
+  w.busyLock.ena1();
+  w.form.setFocus(w.Command2);
   // Whoever pressed STOP knows; a dim that ran out may end while the user looks elsewhere.
   if (!stopped)
     notifier_.notify("Ad break over", "The volume is back at " + std::to_string(adsaved) + " %.");

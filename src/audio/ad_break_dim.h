@@ -2,19 +2,42 @@
 
 #include <cstdint>
 
+#include "window/busy_lock.h"
+#include "window/controls.h"
+#include "window/form.h"
+#include "window/restores_on_close.h"
+#include "window/shutdown_flag.h"
+
 namespace tavo {
 
+class Dialogs;
 class Runtime;
 class Notifier;
-class Form1;
 class Module2;
 
 // "dim AD vol": takes the master volume down to "to level [%]" for "dim ad [min]" minutes, then
 // puts it back. The whole dim runs inside the click, handling window events once a second.
 class AdBreakDim {
  public:
-  AdBreakDim(Form1& form, Module2& module2, Runtime& runtime, Notifier& notifier)
-      : form_(form), module2_(module2), runtime_(runtime), notifier_(notifier) {}
+  // The parts of the main window the dim uses.
+  struct WindowParts {
+    Form& form;        // moves the focus
+    Button& Command2;  // "dim AD vol"
+    TextBox& Text1_0;  // "dim ad [min]"
+    TextBox& Text1_3;  // "to level [%]"
+    BusyLock& busyLock;
+    RestoresOnClose& restoresOnClose;
+    std::int16_t& stopflag;  // STOP raised it
+    const ShutdownFlag& shutdown;
+  };
+
+  AdBreakDim(WindowParts window, Module2& module2, Dialogs& dialogs, Runtime& runtime,
+             Notifier& notifier)
+      : window_(window),
+        module2_(module2),
+        dialogs_(dialogs),
+        runtime_(runtime),
+        notifier_(notifier) {}
 
   void Command2_Click();
 
@@ -26,8 +49,9 @@ class AdBreakDim {
   std::int16_t adsaved = 0;
 
  private:
-  Form1& form_;
+  WindowParts window_;
   Module2& module2_;
+  Dialogs& dialogs_;
   Runtime& runtime_;
   Notifier& notifier_;
   // Whether a dim is running: one started inside it keeps the level from before the first.

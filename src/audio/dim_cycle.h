@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "window/controls.h"
+#include "window/form.h"
+#include "window/phase_highlight.h"
+#include "window/preset_list.h"
+#include "window/restores_on_close.h"
+#include "window/window_timer.h"
 
 namespace tavo {
 
-class Form1;
+class Dialogs;
 class Module2;
 
 // "OFF-ON dim": alternates the master volume between "to level [%]" for "dim [min]" minutes and
@@ -12,7 +20,24 @@ class Module2;
 // choice from the preset list of length pairs and the swap label.
 class DimCycle {
  public:
-  DimCycle(Form1& form, Module2& module2) : form_(form), module2_(module2) {}
+  // The parts of the main window the dim cycle uses.
+  struct WindowParts {
+    Form& form;        // moves the focus
+    CheckBox& Check2;  // "OFF-ON dim"
+    TextBox& Text1_3;  // "to level [%]"
+    TextBox& Text1_4;  // "dim [min]"
+    TextBox& Text1_5;  // "no dim [min]"
+    ComboBox& Combo1;  // the preset list
+    WindowTimer& Timer2;
+    PhaseHighlight& phaseHighlight;
+    PresetList& presets;
+    RestoresOnClose& restoresOnClose;
+    std::int16_t& dimphase;  // 0 while dimmed, -1 while not
+    int& savedvol;           // the level from before the dim phase
+  };
+
+  DimCycle(WindowParts window, Module2& module2, Dialogs& dialogs)
+      : window_(window), module2_(module2), dialogs_(dialogs) {}
 
   void Check2_Click();
   void Timer2_Timer();
@@ -26,8 +51,9 @@ class DimCycle {
  private:
   void startDimPhase();
 
-  Form1& form_;
+  WindowParts window_;
   Module2& module2_;
+  Dialogs& dialogs_;
 };
 
 }  // namespace tavo

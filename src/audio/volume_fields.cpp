@@ -1,6 +1,6 @@
 #include "audio/volume_fields.h"
 
-#include "window/form1.h"
+#include "platform/desktop.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -11,10 +11,10 @@ std::optional<std::int16_t> dimLevel(const std::string& text) {
   return toInt16Nearest(*level);
 }
 
-void showFieldMessage(Form1& form, const char* text) {
+void showFieldMessage(Dialogs& dialogs, const char* text) {
   MessageBoxRequest box;
   box.text = text;
-  form.desktop.dialogs.messageBox(box);
+  dialogs.messageBox(box);
 }
 
 }  // namespace tavo

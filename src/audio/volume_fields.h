@@ -6,7 +6,7 @@
 
 namespace tavo {
 
-class Form1;
+class Dialogs;
 
 // The answers a user gets for a volume field that does not hold a number.
 inline constexpr const char* kDimMinutesNotANumber =
@@ -18,6 +18,6 @@ inline constexpr const char* kDimLevelNotANumber =
 std::optional<std::int16_t> dimLevel(const std::string& text);
 
 // Tells the user why a volume feature did not start.
-void showFieldMessage(Form1& form, const char* text);
+void showFieldMessage(Dialogs& dialogs, const char* text);
 
 }  // namespace tavo

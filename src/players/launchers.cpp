@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/desktop.h"
 #include "window/cancellable_wait.h"
-#include "window/form1.h"
 #include "window/master_volume.h"
 
 namespace tavo {
@@ -30,60 +30,60 @@ std::int32_t Launchers::start(const char* button, const std::string& commandLine
 }
 
 void Launchers::Command3_Click() {
-  Form1& f = form_;
+  WindowParts& w = window_;
   // Nothing started: the target stays what it was.
-  const std::int32_t taskId = start("call flyTV", f.state.tvpath);
+  const std::int32_t taskId = start("call flyTV", w.tvpath);
   if (taskId == 0) return;
-  f.procid = taskId;
+  w.procid = taskId;
   // The pause in which the program shows its window; started without focus, so if the new window
   // takes it, it comes back here at once.
   windows_.keepFocusFrom(taskId, 3000);
-  f.Text2.text = std::to_string(f.procid);
-  f.Text2.tooltip = "tv";
-  f.Text4 = "1";
+  w.Text2.text = std::to_string(w.procid);
+  w.Text2.tooltip = "tv";
+  w.Text4 = "1";
 }
 
 void Launchers::Command6_Click() {
-  Form1& f = form_;
-  f.savedvol = module2_.getvol(0);
-  const int saved = f.savedvol;
+  WindowParts& w = window_;
+  w.savedvol = module2_.getvol(0);
+  const int saved = w.savedvol;
   // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
-  f.setRestoreOnClose(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
+  w.restoresOnClose.set(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
   module2_.setvol(0, 1);
-  const std::int32_t taskId = launcher_.startProgram(f.state.radiopath);
+  const std::int32_t taskId = launcher_.startProgram(w.radiopath);
   if (taskId == 0) {
     // The level goes back before the user reads why.
     module2_.setvol(0, saved);
-    f.clearRestoreOnClose(kRadioRestore);
+    w.restoresOnClose.clear(kRadioRestore);
     MessageBoxRequest box;
-    box.text = startFailedText("call radio", f.state.radiopath);
+    box.text = startFailedText("call radio", w.radiopath);
     box.errorIcon = true;
     dialogs_.messageBox(box);
     return;
   }
-  f.procid = taskId;
-  f.module1().waitsec(3);
-  if (f.unloaded()) return;
+  w.procid = taskId;
+  w.module1.waitsec(3);
+  if (w.shutdown.unloaded()) return;
   windows_.keepFocusFrom(taskId, 0);
   // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
-  f.procid = taskId;
-  f.Text2.text = std::to_string(taskId);
-  module2_.setvol(0, f.savedvol);
-  f.clearRestoreOnClose(kRadioRestore);
-  f.Text4 = "2";
+  w.procid = taskId;
+  w.Text2.text = std::to_string(taskId);
+  module2_.setvol(0, w.savedvol);
+  w.restoresOnClose.clear(kRadioRestore);
+  w.Text4 = "2";
 }
 
 void Launchers::Command10_Click() {
-  Form1& f = form_;
-  const std::int32_t taskId = start("call pdvd", f.state.playerpath);
+  WindowParts& w = window_;
+  const std::int32_t taskId = start("call pdvd", w.playerpath);
   if (taskId == 0) return;
-  f.procid = taskId;
-  f.module1().waitsec(3);
-  if (f.unloaded()) return;
+  w.procid = taskId;
+  w.module1.waitsec(3);
+  if (w.shutdown.unloaded()) return;
   windows_.keepFocusFrom(taskId, 0);
-  f.procid = taskId;
-  f.Text2.text = std::to_string(taskId);
-  f.Text2.tooltip = "pdvd";
+  w.procid = taskId;
+  w.Text2.text = std::to_string(taskId);
+  w.Text2.tooltip = "pdvd";
 }
 
 }  // namespace tavo

@@ -3,20 +3,43 @@
 #include <cstdint>
 #include <string>
 
+#include "window/controls.h"
+#include "window/restores_on_close.h"
+#include "window/shutdown_flag.h"
+
 namespace tavo {
 
 class Dialogs;
 class Launcher;
 class Windows;
-class Form1;
+class Module1;
 class Module2;
 
 // "call flyTV", "call radio" and "call pdvd": start a program from its command line and make it
 // the active target (task id in `Text2`, tag as its tooltip, station-table row in `Text4`).
 class Launchers {
  public:
-  Launchers(Form1& form, Module2& module2, Dialogs& dialogs, Launcher& launcher, Windows& windows)
-      : form_(form), module2_(module2), dialogs_(dialogs), launcher_(launcher), windows_(windows) {}
+  // The parts of the main window the launchers use.
+  struct WindowParts {
+    TextBox& Text2;      // the target box; its tooltip is the target tag
+    std::string& Text4;  // the station-table row of the scan
+    Module1& module1;    // the wait while a program shows its window
+    RestoresOnClose& restoresOnClose;
+    const std::string& tvpath;  // the command lines of Setup
+    const std::string& radiopath;
+    const std::string& playerpath;
+    std::int32_t& procid;
+    int& savedvol;  // the level from before "call radio" lowered it
+    const ShutdownFlag& shutdown;
+  };
+
+  Launchers(WindowParts window, Module2& module2, Dialogs& dialogs, Launcher& launcher,
+            Windows& windows)
+      : window_(window),
+        module2_(module2),
+        dialogs_(dialogs),
+        launcher_(launcher),
+        windows_(windows) {}
 
   void Command3_Click();   // "call flyTV"
   void Command6_Click();   // "call radio"
@@ -29,7 +52,7 @@ class Launchers {
   // The task id, or 0 after telling the user that the command line could not be started.
   std::int32_t start(const char* button, const std::string& commandLine);
 
-  Form1& form_;
+  WindowParts window_;
   Module2& module2_;
   Dialogs& dialogs_;
   Launcher& launcher_;

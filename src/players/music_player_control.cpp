@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "window/form1.h"
+#include "platform/desktop.h"
 
 namespace tavo {
 
@@ -15,7 +15,7 @@ constexpr int kLooksAfterStart = 40;  // 10 seconds
 bool WinAMP_Control::findwamp() {
   PlayerRemote& player = player_;
   // The command line may have changed in Setup since the start.
-  player.expectPlayer(lastTaskId_, form_.state.wamppath, awaitingStart_);
+  player.expectPlayer(lastTaskId_, window_.wamppath, awaitingStart_);
   wamphnd = player.findWindow(kPlayerWindowClass);
   return wamphnd != 0;
 }
@@ -33,8 +33,8 @@ void WinAMP_Control::wampcmd(std::int32_t id) {
 }
 
 bool WinAMP_Control::startwamp() {
-  const std::int32_t taskId = launcher_.startProgram(form_.state.wamppath);
-  form_.Text2b.text = std::to_string(taskId);
+  const std::int32_t taskId = launcher_.startProgram(window_.wamppath);
+  window_.Text2b.text = std::to_string(taskId);
   lastTaskId_ = taskId;
   return taskId != 0;
 }
@@ -52,14 +52,14 @@ bool WinAMP_Control::findwampAfterStart() {
   }
 
   // A second click would start a second player while this one is awaited.
-  const bool wasEnabled = form_.Command7.enabled;
-  form_.Command7.enabled = false;
+  const bool wasEnabled = window_.Command7.enabled;
+  window_.Command7.enabled = false;
   bool lookDue = false;
   const Runtime::TimerId timer =
       runtime.startTimer(kLookIntervalMs, [&lookDue] { lookDue = true; });
   for (int looks = 0; looks < kLooksAfterStart; ++looks) {
-    while (!lookDue && !form_.unloaded()) runtime.waitForEvents(1.0);
-    if (form_.unloaded()) break;
+    while (!lookDue && !window_.shutdown.unloaded()) runtime.waitForEvents(1.0);
+    if (window_.shutdown.unloaded()) break;
     lookDue = false;
     awaitingStart_ = looks + 1 < kLooksAfterStart;
     found = findwamp();
@@ -67,8 +67,8 @@ bool WinAMP_Control::findwampAfterStart() {
   }
   runtime.stopTimer(timer);
   awaitingStart_ = false;
-  if (form_.unloaded()) return false;
-  form_.Command7.enabled = wasEnabled;
+  if (window_.shutdown.unloaded()) return false;
+  window_.Command7.enabled = wasEnabled;
   return found;
 }
 

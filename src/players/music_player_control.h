@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "window/controls.h"
+#include "window/shutdown_flag.h"
 
 namespace tavo {
 
@@ -8,7 +12,6 @@ class Dialogs;
 class Launcher;
 class PlayerRemote;
 class Runtime;
-class Form1;
 
 // The music player's command ids.
 inline constexpr std::int32_t kWampPlay = 40045;
@@ -17,9 +20,21 @@ inline constexpr std::int32_t kWampPauseUnpause = 40046;
 // The music player remote: find the player, send it a command, start it.
 class WinAMP_Control {
  public:
-  WinAMP_Control(Form1& form, Dialogs& dialogs, Launcher& launcher, PlayerRemote& player,
+  // The parts of the main window the player control uses.
+  struct WindowParts {
+    Button& Command7;             // "call w-amp", disabled while a started player is awaited
+    TextBox& Text2b;              // "winamp hnd"
+    const std::string& wamppath;  // the player's command line (Setup)
+    const ShutdownFlag& shutdown;
+  };
+
+  WinAMP_Control(WindowParts window, Dialogs& dialogs, Launcher& launcher, PlayerRemote& player,
                  Runtime& runtime)
-      : form_(form), dialogs_(dialogs), launcher_(launcher), player_(player), runtime_(runtime) {}
+      : window_(window),
+        dialogs_(dialogs),
+        launcher_(launcher),
+        player_(player),
+        runtime_(runtime) {}
 
   // Looks the player up and keeps its handle in `wamphnd`; true when found.
   bool findwamp();
@@ -38,7 +53,7 @@ class WinAMP_Control {
   std::int32_t wamphnd = 0;
 
  private:
-  Form1& form_;
+  WindowParts window_;
   Dialogs& dialogs_;
   Launcher& launcher_;
   PlayerRemote& player_;

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/desktop.h"
 #include "players/music_player_control.h"
-#include "window/form1.h"
 
 namespace tavo {
 
@@ -19,7 +19,7 @@ void tell(Dialogs& dialogs, const char* text) {
 
 void MusicPlayerRemote::tellAndEnd(const char* text) {
   tell(dialogs_, text);
-  if (!form_.unloaded()) form_.close();
+  if (!window_.shutdown.unloaded()) window_.form.close();
 }
 
 void MusicPlayerRemote::Command7_Click() {
@@ -28,28 +28,28 @@ void MusicPlayerRemote::Command7_Click() {
     return;
   }
   if (!wamp_.findwampAfterStart()) {
-    if (!form_.unloaded()) tellAndEnd(kNotFound);
+    if (!window_.shutdown.unloaded()) tellAndEnd(kNotFound);
     return;
   }
   tell(dialogs_, "when ready load  cont to start play");
-  if (form_.unloaded()) return;
+  if (window_.shutdown.unloaded()) return;
   wamp_.wampcmd(kWampPlay);
-  form_.Text2.tooltip = "wamp";
+  window_.Text2.tooltip = "wamp";
 }
 
 void MusicPlayerRemote::Command11_Click() {
   if (wamp_.findwamp()) {
-    form_.Text2b.text = std::to_string(wamp_.wamphnd);
+    window_.Text2b.text = std::to_string(wamp_.wamphnd);
   } else {
     tell(dialogs_, kNotFound);
   }
-  form_.Text2.tooltip = "wamp";
+  window_.Text2.tooltip = "wamp";
 }
 
 void MusicPlayerRemote::Check5_Click() {
-  if (form_.Check3.value == 1) {
-    form_.Timer3.setEnabled(false);
-    form_.Check3.setValue(0);
+  if (window_.Check3.value == 1) {
+    window_.Timer3.setEnabled(false);
+    window_.Check3.setValue(0);
   }
   wamp_.wampcmd(kWampPauseUnpause);
 }

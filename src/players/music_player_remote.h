@@ -1,17 +1,31 @@
 #pragma once
 
+#include "window/controls.h"
+#include "window/form.h"
+#include "window/shutdown_flag.h"
+#include "window/window_timer.h"
+
 namespace tavo {
 
 class Dialogs;
-class Form1;
 class WinAMP_Control;
 
 // The main window's controls of the music player: "call w-amp", the reget button and
 // "pause wamp".
 class MusicPlayerRemote {
  public:
-  MusicPlayerRemote(Form1& form, WinAMP_Control& wamp, Dialogs& dialogs)
-      : form_(form), wamp_(wamp), dialogs_(dialogs) {}
+  // The parts of the main window these controls use.
+  struct WindowParts {
+    Form& form;        // closed when the player cannot be started or found
+    TextBox& Text2;    // the target box; its tooltip is the target tag
+    TextBox& Text2b;   // "winamp hnd"
+    CheckBox& Check3;  // "OFF-ON play", switched off by "pause wamp"
+    WindowTimer& Timer3;
+    const ShutdownFlag& shutdown;
+  };
+
+  MusicPlayerRemote(WindowParts window, WinAMP_Control& wamp, Dialogs& dialogs)
+      : window_(window), wamp_(wamp), dialogs_(dialogs) {}
 
   // "call w-amp": start the player, find it, let the user load something, then Play. When the
   // player cannot be started or found, the program ends through its normal close, so nothing
@@ -25,7 +39,7 @@ class MusicPlayerRemote {
  private:
   void tellAndEnd(const char* text);
 
-  Form1& form_;
+  WindowParts window_;
   WinAMP_Control& wamp_;
   Dialogs& dialogs_;
 };

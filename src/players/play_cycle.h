@@ -3,25 +3,48 @@
 #include <cstdint>
 #include <string>
 
+#include "window/controls.h"
+#include "window/phase_highlight.h"
+#include "window/preset_list.h"
+#include "window/window_timer.h"
+
 namespace tavo {
 
 class Dialogs;
 class Runtime;
 class Windows;
-class Form1;
 class TargetKeys;
 class WinAMP_Control;
-struct CheckBox;
-struct TextBox;
 
 // "OFF-ON play" and "OFF-ON pdvd": pause and resume the music player or the video player on the
 // minute schedule of "dim [min]" and "no dim [min]", counted by `Timer3`. What a phase change
 // sends depends on the target tag at that moment.
 class PlayCycle {
  public:
-  PlayCycle(Form1& form, WinAMP_Control& wamp, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
-            Windows& windows)
-      : form_(form),
+  // The parts of the main window the play cycle uses.
+  struct WindowParts {
+    CheckBox& Check3;  // "OFF-ON play"
+    CheckBox& Check7;  // "OFF-ON pdvd"
+    CheckBox& Check2;  // "OFF-ON dim", switched off by a starting cycle
+    TextBox& Text1_4;  // "dim [min]"
+    TextBox& Text1_5;  // "no dim [min]"
+    Label& Label1_4;
+    Label& Label1_5;
+    Label& Label3;   // "flyTV ID"
+    TextBox& Text2;  // the target box; its tooltip is the target tag
+    WindowTimer& Timer3;
+    PhaseHighlight& phaseHighlight;
+    PresetList& presets;
+    std::int16_t& playphase;  // 0 in the "dim [min]" phase, -1 in the other
+    // The send-keys strings of Setup that "OFF-ON pdvd" types at the phase changes.
+    const std::string& skey1;
+    const std::string& skey2;
+    std::int32_t& procid;
+  };
+
+  PlayCycle(WindowParts window, WinAMP_Control& wamp, TargetKeys& keys, Dialogs& dialogs,
+            Runtime& runtime, Windows& windows)
+      : window_(window),
         wamp_(wamp),
         keys_(keys),
         dialogs_(dialogs),
@@ -46,7 +69,7 @@ class PlayCycle {
   bool firstPhaseLengthOk(CheckBox& box);
   void stopTimerAndSwitchOffDim();
 
-  Form1& form_;
+  WindowParts window_;
   WinAMP_Control& wamp_;
   TargetKeys& keys_;
   Dialogs& dialogs_;

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/desktop.h"
 #include "players/target_keys.h"
-#include "window/form1.h"
 #include "window/mute.h"
 #include "window/numbers.h"
 
@@ -47,48 +47,48 @@ void StationScan::tell(const std::string& text) {
 }
 
 void StationScan::Command4_Click() {
-  Form1& f = form_;
-  const int ticked = static_cast<int>(std::count(f.Check6.begin() + 1, f.Check6.end(), 1));
+  WindowParts& w = window_;
+  const int ticked = static_cast<int>(std::count(w.Check6.begin() + 1, w.Check6.end(), 1));
   if (ticked == 0) {
     tell(kMustTickSome);
     return;
   }
   // Checked before the lock is taken, so that a refused scan leaves the buttons as they were.
-  const std::optional<std::int32_t> taskId = taskIdOf(f.Text2.text);
+  const std::optional<std::int32_t> taskId = taskIdOf(w.Text2.text);
   if (!taskId) {
     tell(kTargetNotATaskId);
     return;
   }
-  const double seconds = leadingNumber(f.Text1_1.text);
+  const double seconds = leadingNumber(w.Text1_1.text);
   if (seconds < 0) {
     tell(kNegativeScanDuration);
     return;
   }
   if (!keys_.tellReachLimitsOnce()) return;
 
-  f.disa1();
+  w.busyLock.disa1();
   // The button that was clicked is disabled now; the one that is live takes the focus, so that
   // a key the user types next does not land in a field.
-  f.setFocus(f.Command1);
-  f.state.stopflag = 0;
-  f.state.scanmode = 1;
-  f.procid = *taskId;
-  if (f.procid == 0) return;  // locked until STOP, as with no target at all
+  w.form.setFocus(w.Command1);
+  w.stopflag = 0;
+  w.scanmode = 1;
+  w.procid = *taskId;
+  if (w.procid == 0) return;  // locked until STOP, as with no target at all
 
   const double ms = std::min(seconds * 1000.0, static_cast<double>(kLongestIntervalMs));
-  f.Timer1.setEnabled(false);
-  f.Timer1.setInterval(static_cast<int>(roundHalfEven(ms)));
-  f.Timer1.setEnabled(true);
+  w.Timer1.setEnabled(false);
+  w.Timer1.setInterval(static_cast<int>(roundHalfEven(ms)));
+  w.Timer1.setEnabled(true);
   scana();
 }
 
 void StationScan::Timer1_Timer() {
-  Form1& f = form_;
-  f.Timer1.setEnabled(false);
-  if (f.state.scanmode == 1) scana();
+  WindowParts& w = window_;
+  w.Timer1.setEnabled(false);
+  if (w.scanmode == 1) scana();
   // A STOP inside the step released the busy lock: the scan is over.
   if (scanEnded()) return;
-  f.Timer1.setEnabled(true);
+  w.Timer1.setEnabled(true);
 }
 
 void StationScan::scana() {
@@ -100,24 +100,24 @@ void StationScan::scana() {
 }
 
 void StationScan::step() {
-  Form1& f = form_;
+  WindowParts& w = window_;
 
-  int station = stationOf(f.Label4);
-  for (int moves = 0; moves < 6 && f.Check6[station] != 1; ++moves) {
+  int station = stationOf(w.Label4);
+  for (int moves = 0; moves < 6 && w.Check6[station] != 1; ++moves) {
     station = nextStation(station);
-    f.Label4 = std::to_string(station);
+    w.Label4 = std::to_string(station);
   }
-  const double row = leadingNumber(f.Text4);
+  const double row = leadingNumber(w.Text4);
   const std::string cell =
-      row >= 1 && row <= 4 ? f.MSFlexGrid1[static_cast<int>(row)][station] : std::string();
+      row >= 1 && row <= 4 ? w.MSFlexGrid1[static_cast<int>(row)][station] : std::string();
 
   // A task id typed while the scan runs counts from this step on; a half-typed one does not.
-  if (const auto taskId = taskIdOf(f.Text2.text)) f.procid = *taskId;
-  windows_.activate(f.procid);
+  if (const auto taskId = taskIdOf(w.Text2.text)) w.procid = *taskId;
+  windows_.activate(w.procid);
   // A STOP clicked during a pause ends the step there: no mute, no key.
   const bool goOn = pause(kActivationPauseMs);
 
-  if (goOn && f.state.mutedflag != 0) mute_.unmute();
+  if (goOn && w.mutedflag != 0) mute_.unmute();
   if (!goOn || scanEnded()) return;
 
   std::string lower = cell;
@@ -129,7 +129,7 @@ void StationScan::step() {
     return;  // the scan has ended; the next one selects this station again
   }
 
-  if (!f.unloaded()) f.Label4 = std::to_string(nextStation(station));
+  if (!w.shutdown.unloaded()) w.Label4 = std::to_string(nextStation(station));
 }
 
 std::vector<StationScan::Stroke> StationScan::strokesOf(const std::string& cell) {
@@ -142,12 +142,12 @@ std::vector<StationScan::Stroke> StationScan::strokesOf(const std::string& cell)
 }
 
 bool StationScan::type(const std::vector<Stroke>& strokes) {
-  Form1& f = form_;
+  WindowParts& w = window_;
   bool first = true;
   for (const Stroke& stroke : strokes) {
     if (stroke.virtualKey != 0) {
       // Checked before every key, since each one follows a pause in which the focus could move.
-      if (!keys_.mayType(f.procid, targetName(), first ? kFocusWaitMs : 0)) return true;
+      if (!keys_.mayType(w.procid, targetName(), first ? kFocusWaitMs : 0)) return true;
       first = false;
       windows_.keyPress(stroke.virtualKey);
       keys_.delivered();
@@ -165,12 +165,12 @@ bool StationScan::pause(int ms) {
 
 bool StationScan::scanEnded() const {
   // STOP releases the busy lock; nothing else does while a scan runs.
-  return form_.unloaded() || form_.Command4.enabled;
+  return window_.shutdown.unloaded() || window_.Command4.enabled;
 }
 
 std::string StationScan::targetName() const {
-  if (form_.Text4 == "1") return "the TV program";
-  if (form_.Text4 == "2") return "the radio program";
+  if (window_.Text4 == "1") return "the TV program";
+  if (window_.Text4 == "2") return "the radio program";
   return "the program";
 }
 

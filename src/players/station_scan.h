@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "window/busy_lock.h"
+#include "window/controls.h"
+#include "window/form.h"
+#include "window/shutdown_flag.h"
+#include "window/station_table.h"
+#include "window/window_timer.h"
+
 namespace tavo {
 
 class Dialogs;
 class Runtime;
 class Windows;
-class Form1;
 class Mute;
 class TargetKeys;
 
@@ -17,9 +23,29 @@ class TargetKeys;
 // and types the key sequence of the next ticked station of the station table.
 class StationScan {
  public:
-  StationScan(Form1& form, Mute& mute, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
+  // The parts of the main window the scan uses.
+  struct WindowParts {
+    Form& form;        // moves the focus
+    Button& Command1;  // STOP, which takes the focus while a scan runs
+    Button& Command4;  // "SCAN TV": enabled again once STOP has released the busy lock
+    BusyLock& busyLock;
+    TextBox& Text1_1;  // "scan duration [sec]"
+    TextBox& Text2;    // the target box
+    StationTable& MSFlexGrid1;
+    StationTicks& Check6;
+    std::string& Text4;   // the station-table row of the scan
+    std::string& Label4;  // the next station of the scan
+    WindowTimer& Timer1;
+    std::int16_t& stopflag;  // STOP raised it
+    std::int16_t& scanmode;  // a scan has started; STOP then releases the busy lock
+    std::int16_t& mutedflag;
+    std::int32_t& procid;
+    const ShutdownFlag& shutdown;
+  };
+
+  StationScan(WindowParts window, Mute& mute, TargetKeys& keys, Dialogs& dialogs, Runtime& runtime,
               Windows& windows)
-      : form_(form),
+      : window_(window),
         mute_(mute),
         keys_(keys),
         dialogs_(dialogs),
@@ -54,7 +80,7 @@ class StationScan {
   // How the user knows the target of this step.
   std::string targetName() const;
 
-  Form1& form_;
+  WindowParts window_;
   Mute& mute_;
   TargetKeys& keys_;
   Dialogs& dialogs_;

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <iostream>
 
-#include "window/form1.h"
-
 namespace tavo {
 
 std::optional<std::int32_t> taskIdOf(const std::string& text) {
@@ -29,7 +27,7 @@ bool TargetKeys::tellReachLimitsOnce() {
   MessageBoxRequest box;
   box.text = limits;
   dialogs_.messageBox(box);
-  return !form_.unloaded();
+  return !shutdown_.unloaded();
 }
 
 std::string TargetKeys::notSentText(KeyTarget why, const std::string& target, std::int32_t taskId) {
@@ -59,7 +57,7 @@ bool TargetKeys::mayType(std::int32_t taskId, const std::string& target, int wai
 void TargetKeys::delivered() {
   if (shown_.empty()) return;
   // Another notice may have taken the line since; that one stays.
-  if (form_.statusLine.caption == shown_) form_.statusLine.caption.clear();
+  if (statusLine_.caption == shown_) statusLine_.caption.clear();
   shown_.clear();
 }
 
@@ -71,7 +69,7 @@ void TargetKeys::tellOnce(const std::string& text) {
 void TargetKeys::tell(const std::string& text) {
   if (text != shown_) std::cerr << "tavo: " << text << '\n';
   shown_ = text;
-  form_.statusLine.caption = text;
+  statusLine_.caption = text;
 }
 
 }  // namespace tavo

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "platform/desktop.h"
+#include "window/controls.h"
+#include "window/shutdown_flag.h"
 
 namespace tavo {
 
 class Dialogs;
 class Windows;
-class Form1;
 
 // The task id in "flyTV ID": decimal digits with an optional sign, blanks at the ends aside, in
 // the signed 32-bit range; nothing for any other text.
@@ -23,8 +24,9 @@ std::optional<std::int32_t> taskIdOf(const std::string& text);
 // keys are delivered again.
 class TargetKeys {
  public:
-  TargetKeys(Form1& form, Dialogs& dialogs, Windows& windows)
-      : form_(form), dialogs_(dialogs), windows_(windows) {}
+  // `statusLine` shows why keys were not sent.
+  TargetKeys(Label& statusLine, const ShutdownFlag& shutdown, Dialogs& dialogs, Windows& windows)
+      : statusLine_(statusLine), shutdown_(shutdown), dialogs_(dialogs), windows_(windows) {}
 
   // At the first scan or send of the run: a box saying what this desktop keeps keys from
   // reaching, where it keeps them from some programs. False when the window closed meanwhile.
@@ -44,7 +46,8 @@ class TargetKeys {
  private:
   void tell(const std::string& text);
 
-  Form1& form_;
+  Label& statusLine_;
+  const ShutdownFlag& shutdown_;
   Dialogs& dialogs_;
   Windows& windows_;
   bool reachLimitsTold_ = false;

@@ -3,62 +3,55 @@
 #include <algorithm>
 
 #include "platform/desktop.h"
-#include "window/form1.h"
 
 namespace tavo {
 
-SettingsFile::SettingsFile(Form1& form) : form_(form) {}
-
-std::string SettingsFile::path() const {
-  return form_.desktop.system.programFolder() + "/tavo.ini";
-}
+std::string SettingsFile::path() const { return system_.programFolder() + "/tavo.ini"; }
 
 SettingsValues SettingsFile::fromWindow() const {
-  const Form1& f = form_;
+  const WindowParts& w = window_;
   SettingsValues v;
-  v.Text1_0 = f.Text1_0.text;
-  v.Text1_3 = f.Text1_3.text;
-  v.Text1_4 = f.Text1_4.text;
-  v.Text1_5 = f.Text1_5.text;
-  for (std::size_t r = 0; r < v.stations.size(); ++r) v.stations[r] = f.MSFlexGrid1[r + 1];
+  v.Text1_0 = w.Text1_0.text;
+  v.Text1_3 = w.Text1_3.text;
+  v.Text1_4 = w.Text1_4.text;
+  v.Text1_5 = w.Text1_5.text;
+  for (std::size_t r = 0; r < v.stations.size(); ++r) v.stations[r] = w.MSFlexGrid1[r + 1];
   for (std::size_t i = 0; i < v.ticks.size(); ++i) {
-    v.ticks[i] = f.Check6[i + 1];
+    v.ticks[i] = w.Check6[i + 1];
     v.stationflags[i] = stationflags_[i + 1];
   }
-  v.wamppath = f.state.wamppath;
-  v.tvpath = f.state.tvpath;
-  v.radiopath = f.state.radiopath;
-  v.playerpath = f.state.playerpath;
+  v.wamppath = w.state.wamppath;
+  v.tvpath = w.state.tvpath;
+  v.radiopath = w.state.radiopath;
+  v.playerpath = w.state.playerpath;
   for (std::size_t i = 2; i <= 4; ++i)
-    v.presets.push_back(i < f.Combo1.items.size() ? f.Combo1.items[i] : std::string());
-  v.skey1 = f.state.skey1;
-  v.skey2 = f.state.skey2;
+    v.presets.push_back(i < w.Combo1.items.size() ? w.Combo1.items[i] : std::string());
+  v.skey1 = w.state.skey1;
+  v.skey2 = w.state.skey2;
   v.countermod = countermod_;
-  v.Text1_1 = f.Text1_1.text;
+  v.Text1_1 = w.Text1_1.text;
   return v;
 }
 
 void SettingsFile::toWindow(const SettingsValues& v) {
-  Form1& f = form_;
-  f.Text1_0.text = v.Text1_0;
-  f.Text1_3.text = v.Text1_3;
-  f.Text1_4.text = v.Text1_4;
-  f.Text1_5.text = v.Text1_5;
-  for (std::size_t r = 0; r < v.stations.size(); ++r) {
-    std::copy(v.stations[r].begin(), v.stations[r].end(), rowbuf_.begin());
-    std::copy(v.stations[r].begin(), v.stations[r].end(), f.MSFlexGrid1[r + 1].begin());
-  }
+  WindowParts& w = window_;
+  w.Text1_0.text = v.Text1_0;
+  w.Text1_3.text = v.Text1_3;
+  w.Text1_4.text = v.Text1_4;
+  w.Text1_5.text = v.Text1_5;
+  for (std::size_t r = 0; r < v.stations.size(); ++r)
+    std::copy(v.stations[r].begin(), v.stations[r].end(), w.MSFlexGrid1[r + 1].begin());
   for (std::size_t i = 0; i < v.ticks.size(); ++i) stationflags_[i + 1] = v.stationflags[i];
-  for (std::size_t i = 0; i < v.ticks.size(); ++i) f.Check6[i + 1] = v.ticks[i];
-  f.state.wamppath = v.wamppath;
-  f.state.tvpath = v.tvpath;
-  f.state.radiopath = v.radiopath;
-  f.state.playerpath = v.playerpath;
-  f.Combo1.addItem("3:1");
-  f.Combo1.addItem("5:10");
-  for (const std::string& entry : v.presets) f.Combo1.addItem(entry);
-  f.state.skey1 = v.skey1;
-  f.state.skey2 = v.skey2;
+  for (std::size_t i = 0; i < v.ticks.size(); ++i) w.Check6[i + 1] = v.ticks[i];
+  w.state.wamppath = v.wamppath;
+  w.state.tvpath = v.tvpath;
+  w.state.radiopath = v.radiopath;
+  w.state.playerpath = v.playerpath;
+  w.Combo1.addItem("3:1");
+  w.Combo1.addItem("5:10");
+  for (const std::string& entry : v.presets) w.Combo1.addItem(entry);
+  w.state.skey1 = v.skey1;
+  w.state.skey2 = v.skey2;
   countermod_ = v.countermod;
 }
 
@@ -68,13 +61,13 @@ void SettingsFile::read1() {
   defaults.scanHoldLabel = str0;
   read_ = parseSettings(load(), defaults);
   toWindow(read_);
-  input2(str0, form_.Text1_1);
+  input2(str0, window_.Text1_1);
 }
 
 // The bytes to start from: empty keeps the design values. Says once why nothing will be saved
 // when that is so.
 std::string SettingsFile::load() {
-  System& system = form_.desktop.system;
+  System& system = system_;
   const std::string beside = system.executableFolder() + "/tavo.ini";
   if (system.programFolder().empty()) {
     saving_ = false;
@@ -108,7 +101,7 @@ void SettingsFile::tell(const std::string& text, bool error) {
   MessageBoxRequest box;
   box.text = text;
   box.errorIcon = error;
-  form_.desktop.dialogs.messageBox(box);
+  dialogs_.messageBox(box);
 }
 
 void SettingsFile::input2(std::string& str0, TextBox& obj1) {
@@ -118,11 +111,10 @@ void SettingsFile::input2(std::string& str0, TextBox& obj1) {
 
 void SettingsFile::write1() {
   const SettingsValues values = fromWindow();
-  std::copy(values.stations[3].begin(), values.stations[3].end(), rowbuf_.begin());
   if (!saving_) return;
   const std::string file = path();
   std::string error;
-  if (form_.desktop.system.replaceFile(file, formatSettings(values), &error)) return;
+  if (system_.replaceFile(file, formatSettings(values), &error)) return;
   tell("The settings could not be saved to " + file + ": " + error, true);
 }
 

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "settings/settings_format.h"
+#include "window/controls.h"
+#include "window/shared_state.h"
+#include "window/station_table.h"
 
 namespace tavo {
 
-class Form1;
-struct TextBox;
+class Dialogs;
+class System;
 
 // A larger file is not read; a settings file is a few hundred bytes.
 constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
@@ -19,7 +22,21 @@ constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 // shutdown. A file that could not be read, or that the user write-protected, is never replaced.
 class SettingsFile {
  public:
-  explicit SettingsFile(Form1& form);
+  // The parts of the main window the settings are read into and written from.
+  struct WindowParts {
+    TextBox& Text1_0;  // "dim ad [min]"
+    TextBox& Text1_1;  // "scan duration [sec]"
+    TextBox& Text1_3;  // "to level [%]"
+    TextBox& Text1_4;  // "dim [min]"
+    TextBox& Text1_5;  // "no dim [min]"
+    ComboBox& Combo1;  // the preset list
+    StationTable& MSFlexGrid1;
+    StationTicks& Check6;
+    SharedState& state;  // the command lines and send-key strings of Setup
+  };
+
+  SettingsFile(WindowParts window, System& system, Dialogs& dialogs)
+      : window_(window), system_(system), dialogs_(dialogs) {}
 
   void read1();
   void write1();
@@ -39,13 +56,13 @@ class SettingsFile {
   std::string load();
   void tell(const std::string& text, bool error);
 
-  Form1& form_;
+  WindowParts window_;
+  System& system_;
+  Dialogs& dialogs_;
   SettingsValues read_;
   bool saving_ = true;
   std::array<std::string, 7> stationflags_;  // stations 1 to 6
   std::int16_t countermod_ = 0;
-  // Each station-table row passes through it on its way to and from the file.
-  std::array<std::string, 7> rowbuf_;
 };
 
 }  // namespace tavo

@@ -5,9 +5,9 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 
+#include "report/work_log_line.h"
 #include "ui/form_view.h"
 #include "ui/report_window_loader.h"
-#include "report/work_log_line.h"
 
 namespace tavo {
 
@@ -38,14 +38,14 @@ MainWindow::MainWindow(MainController& controller)
   connect(report, &QAction::triggered, this, [this] {
     auto* window = findChild<QWidget*>(QStringLiteral("reportWindow"), Qt::FindDirectChildrenOnly);
     if (!window) {
-      System& system = form_.desktop.system;
+      System& system = controller_.desktop().system;
       std::string problem;
       window = createReportWindow(system.executableFolder(), workLogPath(system.programFolder()),
                                   this, problem);
       if (!window) {
-        form_.desktop.dialogs.messageBox({"The report window cannot be opened: " + problem +
-                                              ".\nThe rest of Tavo works without it.",
-                                          BoxStyle::Ok, "", false, true});
+        controller_.desktop().dialogs.messageBox({"The report window cannot be opened: " + problem +
+                                                      ".\nThe rest of Tavo works without it.",
+                                                  BoxStyle::Ok, "", false, true});
         return;
       }
     }

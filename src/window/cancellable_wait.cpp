@@ -7,7 +7,7 @@ constexpr float kSecondsPerDay = 86400.0f;
 }
 
 void Module1::waitsec(std::int16_t seconds) {
-  Runtime& runtime = desktop_.runtime;
+  Runtime& runtime = runtime_;
   const float start = runtime.secondsSinceMidnight();
   float end = start + static_cast<float>(seconds);
   // An end past midnight lies on the next day: first the clock must wrap (read below the start).
@@ -33,7 +33,7 @@ void Module1::waitsec(std::int16_t seconds) {
 }
 
 bool Module1::volserial(const std::string& root, std::int32_t& serial) {
-  const auto value = desktop_.system.volumeSerial(root);
+  const auto value = system_.volumeSerial(root);
   if (!value) return false;
   serial = static_cast<std::int32_t>(*value);
   return true;

@@ -13,8 +13,8 @@ namespace tavo {
 class Module1 {
  public:
   // `closing` tells whether the main window has gone; a wait then ends at once.
-  Module1(Desktop& desktop, SharedState& state, std::function<bool()> closing)
-      : desktop_(desktop), state_(state), closing_(std::move(closing)) {}
+  Module1(Runtime& runtime, System& system, SharedState& state, std::function<bool()> closing)
+      : runtime_(runtime), system_(system), state_(state), closing_(std::move(closing)) {}
 
   // Waits `seconds` while handling window events, until the time is up or STOP is pressed. Always
   // leaves `stopflag` at 0. Sleeps between events instead of spinning.
@@ -24,7 +24,8 @@ class Module1 {
   bool volserial(const std::string& root, std::int32_t& serial);
 
  private:
-  Desktop& desktop_;
+  Runtime& runtime_;
+  System& system_;
   SharedState& state_;
   std::function<bool()> closing_;
 };

@@ -1,7 +1,5 @@
 #include "window/form1.h"
 
-#include <algorithm>
-
 #include "window/cancellable_wait.h"
 
 namespace tavo {
@@ -13,8 +11,8 @@ Form1::Form1(Desktop& desktop)
       Timer2a(desktop.runtime, 60000),
       Timer3(desktop.runtime, 600),
       Timer4(desktop.runtime, 500),
-      desktop(desktop),
-      module1_(std::make_unique<Module1>(desktop, state, [this] { return unloaded_; })) {
+      module1_(std::make_unique<Module1>(desktop.runtime, desktop.system, state,
+                                         [this] { return shutdown.unloaded(); })) {
   clientWidth = 5310;
   clientHeight = 8115;
   geometry = {4230, 795, 0, 0, false};
@@ -98,74 +96,12 @@ void Form1::addControls() {
   for (Button& b : Command9) add(b);
 }
 
-void Form1::add2combo() {
-  constexpr std::size_t kMaxPresets = 10;
-  const std::string pair = Text1_4.text + ":" + Text1_5.text;
-  if (std::find(Combo1.items.begin(), Combo1.items.end(), pair) != Combo1.items.end()) return;
-  while (Combo1.items.size() >= kMaxPresets) Combo1.removeItem(0);
-  Combo1.addItem(pair);
-}
-
-void Form1::setRestoreOnClose(const std::string& feature, std::function<void()> restore) {
-  registerRestore(feature, std::nullopt, std::move(restore));
-}
-
-void Form1::setRestoreOnClose(const std::string& feature, int level,
-                              std::function<void()> restore) {
-  registerRestore(feature, level, std::move(restore));
-}
-
-void Form1::registerRestore(const std::string& feature, std::optional<int> level,
-                            std::function<void()> restore) {
-  auto existing = std::find_if(restoreOnClose_.begin(), restoreOnClose_.end(),
-                               [&](const Restore& entry) { return entry.feature == feature; });
-  if (existing != restoreOnClose_.end()) {
-    existing->level = level;
-    existing->run = std::move(restore);
-  } else {
-    restoreOnClose_.push_back({feature, level, std::move(restore)});
-  }
-  restoresChanged();
-}
-
-std::optional<int> Form1::levelToPutBack() const {
-  if (restoreOnClose_.empty()) return std::nullopt;
-  return restoreOnClose_.front().level;
-}
-
-void Form1::runRestoresOnClose() {
-  auto restores = std::move(restoreOnClose_);
-  restoreOnClose_.clear();
-  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->run();
-  if (!restores.empty()) restoresChanged();
-}
-
-void Form1::clearRestoreOnClose(const std::string& feature) {
-  const auto removed = std::erase_if(
-      restoreOnClose_, [&](const Restore& entry) { return entry.feature == feature; });
-  if (removed > 0) restoresChanged();
-}
-
 void Form1::Command1_Click() {
   state.stopflag = -1;
   if (state.scanmode == 1) {
-    ena1();
+    busyLock.ena1();
     Timer1.setEnabled(false);
   }
-}
-
-void Form1::ena1() {
-  Command2.enabled = true;
-  Command3.enabled = true;
-  Command4.enabled = true;
-  Command6.enabled = true;
-}
-
-void Form1::disa1() {
-  Command2.enabled = false;
-  Command3.enabled = false;
-  Command4.enabled = false;
-  Command6.enabled = false;
 }
 
 void Form1::Command8_Click() {
@@ -176,19 +112,6 @@ void Form1::Command8_Click() {
     geometry = {8955, 180, 2745, 8625, true};
     Command8.caption = ">";
   }
-}
-
-void Form1::updatecolor(std::int16_t flg1) {
-  constexpr std::uint32_t kHighlight = 0xFF8080;
-  TextBox& highlighted = flg1 == 0 ? Text1_4 : Text1_5;
-  TextBox& normal = flg1 == 0 ? Text1_5 : Text1_4;
-  highlighted.backColor = kHighlight;
-  normal.backColor = kWindowBackground;
-}
-
-void Form1::resetcolor() {
-  Text1_5.backColor = kWindowBackground;
-  Text1_4.backColor = kWindowBackground;
 }
 
 }  // namespace tavo

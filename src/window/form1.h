@@ -1,28 +1,31 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/desktop.h"
-#include "window/crash_record.h"
+#include "window/busy_lock.h"
 #include "window/form.h"
+#include "window/phase_highlight.h"
+#include "window/preset_list.h"
+#include "window/restores_on_close.h"
 #include "window/shared_state.h"
+#include "window/shutdown_flag.h"
+#include "window/station_table.h"
 #include "window/window_timer.h"
 
 namespace tavo {
 
 class Module1;
 
-// The main window's state: its controls, timers, the shared state record, and the few procedures
-// every feature shares (STOP, the busy lock, the dock button, the phase highlight). The features
-// own the handlers of their controls; the controller wires them up.
+// The main window's state: its controls, timers, the shared state record, STOP and the dock
+// button, and the small objects several features share (the busy lock, the shutdown flag, the
+// restores run on close, the phase highlight, the preset list). The features own the handlers of
+// their controls and get only the parts they use; the controller wires them up.
 class Form1 : public Form {
  public:
+  // The timers run on the desktop's runtime; the cancellable wait uses it and the system.
   explicit Form1(Desktop& desktop);
   ~Form1() override;
 
@@ -69,6 +72,8 @@ class Form1 : public Form {
                                   {"Command9(3)", "", {4680, 7680, 510, 285}}}};  // "stop sound"
   Button Command8{"Command8", ">", {2160, 90, 420, 285}};                         // the dock button
 
+  BusyLock busyLock{Command2, Command3, Command4, Command6};
+
   CheckBox Check2{"Check2", "OFF-ON dim", {90, 6360, 1215, 255}};
   CheckBox Check7{"Check7", "OFF-ON pdvd", {1320, 6360, 1305, 255}};
   CheckBox Check5{"Check5", "pause wamp", {90, 6600, 1215, 255}};
@@ -84,10 +89,8 @@ class Form1 : public Form {
   LineShape Line1{"Line1", {0, 6180, 2640, 0}};
 
   // --- state held in hidden controls ---
-  // MSFlexGrid1: the station table, rows 1 to 4 of cells 0 to 6 (row 0 unused).
-  std::array<std::array<std::string, 7>, 5> MSFlexGrid1;
-  // Check6(1) .. Check6(6): the station ticks (index 0 unused).
-  std::array<int, 7> Check6{};
+  StationTable MSFlexGrid1;
+  StationTicks Check6{};
   std::string Text4 = "1";   // the station-table row of the scan
   std::string Label4 = "1";  // the next station of the scan
 
@@ -100,59 +103,26 @@ class Form1 : public Form {
 
   // --- shared state and values of the window ---
   SharedState state;
+  // The task id the scan and the play cycle activate and type into; the launchers set it too.
   std::int32_t procid = 0;
-  int savedvol = 0;
+  int savedvol = 0;  // the level put back after the dim cycle's dim phase and after "call radio"
 
-  Desktop& desktop;
   Module1& module1() { return *module1_; }
 
-  // Set once by the shutdown; loops waiting inside a handler see it and end.
-  bool unloaded() const { return unloaded_; }
-  void markUnloaded() { unloaded_ = true; }
-  // A feature that has changed something it must put back before the program goes (a dimmed
-  // volume) registers how under its own name; the shutdown runs these first, the latest first, so
-  // the level from before the first feature dimmed is the one that stays.
-  void setRestoreOnClose(const std::string& feature, std::function<void()> restore);
-  // The same for a restore that writes `level` back to the master volume: the level is kept on
-  // disk so that a start after a crash can put it back.
-  void setRestoreOnClose(const std::string& feature, int level, std::function<void()> restore);
-  void clearRestoreOnClose(const std::string& feature);
-  // Runs the registered restores, the latest first, and forgets them.
-  void runRestoresOnClose();
-  bool hasRestoresOnClose() const { return !restoreOnClose_.empty(); }
-  // The master level the shutdown would leave: that of the earliest restore, which runs last;
-  // nothing when that restore gave no level.
-  std::optional<int> levelToPutBack() const;
-  // Told whenever a restore is registered or cleared; none: nothing is kept on disk.
-  void keepCrashRecord(CrashRecord* record) { crashRecord_ = record; }
+  // --- what the features share of the window ---
+  ShutdownFlag shutdown;
+  bool unloaded() const { return shutdown.unloaded(); }
+  RestoresOnClose restoresOnClose;
+  PhaseHighlight phaseHighlight{Text1_4, Text1_5};
+  PresetList presets{Combo1, Text1_4, Text1_5};
 
   void Command1_Click();  // STOP
-  void ena1();
-  void disa1();
   void Command8_Click();  // dock
-  void updatecolor(std::int16_t flg1);
-  // Remembers the current pair of "dim [min]" and "no dim [min]" in the preset list.
-  void add2combo();
-  void resetcolor();
 
  private:
   void addControls();
 
   std::unique_ptr<Module1> module1_;
-  struct Restore {
-    std::string feature;
-    std::optional<int> level;
-    std::function<void()> run;
-  };
-  void registerRestore(const std::string& feature, std::optional<int> level,
-                       std::function<void()> restore);
-  void restoresChanged() {
-    if (crashRecord_) crashRecord_->restoresChanged();
-  }
-
-  std::vector<Restore> restoreOnClose_;
-  bool unloaded_ = false;
-  CrashRecord* crashRecord_ = nullptr;
 };
 
 }  // namespace tavo

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tavo {
 
-class Form1;
 class Module2;
+class RestoresOnClose;
 
 // `onmute` and `unmute`: silence the master volume and bring back the level it had, each through
 // 2 % for a second. The station scan mutes for its "m" cells.
 class Mute {
  public:
-  Mute(Form1& form, Module2& module2) : form_(form), module2_(module2) {}
+  Mute(std::int16_t& mutedflag, RestoresOnClose& restores, Module2& module2)
+      : mutedflag_(mutedflag), restores_(restores), module2_(module2) {}
 
   void onmute();
   void unmute();
@@ -18,7 +21,8 @@ class Mute {
   float mutedlevel = 0;
 
  private:
-  Form1& form_;
+  std::int16_t& mutedflag_;
+  RestoresOnClose& restores_;
   Module2& module2_;
 };
 

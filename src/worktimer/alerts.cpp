@@ -5,16 +5,16 @@ namespace tavo {
 void Alerts::alert(std::int16_t option1) {
   sound_.loop();
   // Seen also when the window is hidden behind a full-screen program.
-  notifier_.notify(kNotificationSummary, "Counter now= " + form_.Text2a.text);
-  if (form_.Check8.value == 0) {
+  notifier_.notify(kNotificationSummary, "Counter now= " + window_.Text2a.text);
+  if (window_.Check8.value == 0) {
     // The flasher ends the loop at its 30th tick.
-    form_.Timer4.setEnabled(true);
+    window_.Timer4.setEnabled(true);
     return;
   }
   if (option1 == 1 || option1 == 2) {
     shell_.restoreWindow();
     MessageBoxRequest box;
-    box.text = "Counter now= " + form_.Text2a.text;
+    box.text = "Counter now= " + window_.Text2a.text;
     box.systemModal = true;
     dialogs_.messageBox(box);
   }
@@ -35,7 +35,7 @@ void Alerts::Command9_3_Click() {
 }
 
 void Alerts::stopFlasher() {
-  form_.Timer4.setEnabled(false);
+  window_.Timer4.setEnabled(false);
   shell_.clearFlash();
 }
 

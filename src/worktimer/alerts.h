@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "window/form1.h"
+#include "platform/desktop.h"
+#include "window/controls.h"
+#include "window/window_timer.h"
 
 namespace tavo {
 
@@ -30,8 +32,16 @@ class AlertSound {
 // the means to silence it.
 class Alerts {
  public:
-  Alerts(Form1& form, AlertSound& sound, Dialogs& dialogs, Notifier& notifier, WindowShell& shell)
-      : form_(form), sound_(sound), dialogs_(dialogs), notifier_(notifier), shell_(shell) {}
+  // The parts of the main window the alerts use.
+  struct WindowParts {
+    TextBox& Text2a;   // the work-timer counter, quoted by the alert
+    CheckBox& Check8;  // "Modal alert"
+    WindowTimer& Timer4;
+  };
+
+  Alerts(WindowParts window, AlertSound& sound, Dialogs& dialogs, Notifier& notifier,
+         WindowShell& shell)
+      : window_(window), sound_(sound), dialogs_(dialogs), notifier_(notifier), shell_(shell) {}
 
   void alert(std::int16_t option1);
   void Timer4_Timer();      // the flasher
@@ -44,7 +54,7 @@ class Alerts {
   std::int16_t i10 = 0;
 
  private:
-  Form1& form_;
+  WindowParts window_;
   AlertSound& sound_;
   Dialogs& dialogs_;
   Notifier& notifier_;

@@ -1,8 +1,8 @@
 #include "worktimer/work_log.h"
 
+#include "report/work_log_line.h"
 #include "window/numbers.h"
 #include "worktimer/number_forms.h"
-#include "report/work_log_line.h"
 
 namespace tavo {
 
@@ -11,13 +11,13 @@ void WorkLogDialogue::genlog() {
   question.text = "want to generate loging?";
   question.style = BoxStyle::YesNo;
   if (dialogs_.messageBox(question) == BoxAnswer::Yes) {
-    const std::string workType = !form_.Combo2.text.empty()
-                                     ? form_.Combo2.text
+    const std::string workType = !window_.Combo2.text.empty()
+                                     ? window_.Combo2.text
                                      : dialogs_.inputBox("pls specific work type", "");
-    if (!strictNumber(form_.Label1_7.caption)) form_.Label1_7.caption = "0";
-    const double m = leadingNumber(form_.Label1_7.caption);
-    const std::string usedTime =
-        dialogs_.inputBox("time that use [" + clockTime(runtime_, m) + "]", form_.Label1_7.caption);
+    if (!strictNumber(window_.Label1_7.caption)) window_.Label1_7.caption = "0";
+    const double m = leadingNumber(window_.Label1_7.caption);
+    const std::string usedTime = dialogs_.inputBox("time that use [" + clockTime(runtime_, m) + "]",
+                                                   window_.Label1_7.caption);
     const std::string line = formatWorkLogLine(
         {usedTime, clockTime(runtime_, usedMinutes(usedTime)), runtime_.today(), workType});
     const std::string folder = system_.programFolder();
@@ -28,7 +28,7 @@ void WorkLogDialogue::genlog() {
       appendline(workLogPath(folder), line);
     }
   }
-  form_.Label1_7.caption = "0";
+  window_.Label1_7.caption = "0";
 }
 
 void WorkLogDialogue::appendline(const std::string& path, const std::string& text) {

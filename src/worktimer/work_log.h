@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "window/form1.h"
+#include "platform/desktop.h"
+#include "window/controls.h"
 
 namespace tavo {
 
@@ -13,8 +14,14 @@ class System;
 // the work log, and always sets the minutes total back to "0".
 class WorkLogDialogue {
  public:
-  WorkLogDialogue(Form1& form, Dialogs& dialogs, Runtime& runtime, System& system)
-      : form_(form), dialogs_(dialogs), runtime_(runtime), system_(system) {}
+  // The parts of the main window the dialogue uses.
+  struct WindowParts {
+    ComboBox& Combo2;  // work type for the log
+    Label& Label1_7;   // the minutes total of the work period
+  };
+
+  WorkLogDialogue(WindowParts window, Dialogs& dialogs, Runtime& runtime, System& system)
+      : window_(window), dialogs_(dialogs), runtime_(runtime), system_(system) {}
 
   void genlog();
 
@@ -22,7 +29,7 @@ class WorkLogDialogue {
   void appendline(const std::string& path, const std::string& text);
   void reportUnsaved(const std::string& path, const std::string& reason, const std::string& line);
 
-  Form1& form_;
+  WindowParts window_;
   Dialogs& dialogs_;
   Runtime& runtime_;
   System& system_;

@@ -20,28 +20,30 @@ std::int16_t step(std::int16_t counter, int by) {
 
 }  // namespace
 
-std::int16_t WorkTimer::counter() const { return toInt16Nearest(leadingNumber(form_.Text2a.text)); }
+std::int16_t WorkTimer::counter() const {
+  return toInt16Nearest(leadingNumber(window_.Text2a.text));
+}
 
-double WorkTimer::total() const { return leadingNumber(form_.Label1_7.caption); }
+double WorkTimer::total() const { return leadingNumber(window_.Label1_7.caption); }
 
-void WorkTimer::setCounter(std::int16_t minutes) { form_.Text2a.text = std::to_string(minutes); }
+void WorkTimer::setCounter(std::int16_t minutes) { window_.Text2a.text = std::to_string(minutes); }
 
-void WorkTimer::setTotal(double minutes) { form_.Label1_7.caption = generalNumber(minutes); }
+void WorkTimer::setTotal(double minutes) { window_.Label1_7.caption = generalNumber(minutes); }
 
 void WorkTimer::Command5_Click(int index) {
   static constexpr int kPresetMinutes[] = {60, 30, 5, 1};
   timermode = 1;
-  for (int i = 0; i < 3; ++i) form_.Command9[i].enabled = false;
+  for (int i = 0; i < 3; ++i) window_.Command9[i].enabled = false;
   switch (index) {
     case 5: {
-      form_.Timer2a.setEnabled(!form_.Timer2a.enabled());
-      form_.Command5[5].caption = form_.Timer2a.enabled() ? "pause" : "II";
+      window_.Timer2a.setEnabled(!window_.Timer2a.enabled());
+      window_.Command5[5].caption = window_.Timer2a.enabled() ? "pause" : "II";
       break;
     }
     case 4: {
-      form_.Text2a.text = "0";
-      form_.Timer2a.setEnabled(false);
-      for (int i = 0; i < 3; ++i) form_.Command9[i].enabled = true;
+      window_.Text2a.text = "0";
+      window_.Timer2a.setEnabled(false);
+      for (int i = 0; i < 3; ++i) window_.Command9[i].enabled = true;
       timermode = 0;
       log_.genlog();
       break;
@@ -52,12 +54,12 @@ void WorkTimer::Command5_Click(int index) {
     case 3: {
       const int m = kPresetMinutes[index];
       // A running timer is left alone, so the current minute is not restarted.
-      if (!form_.Timer2a.enabled()) form_.Timer2a.setEnabled(true);
+      if (!window_.Timer2a.enabled()) window_.Timer2a.setEnabled(true);
       // The counter is 16-bit: presets fill it up to its top and no further, and the total takes
       // only what the counter took, so the two agree.
-      const double before = leadingNumber(form_.Text2a.text);
+      const double before = leadingNumber(window_.Text2a.text);
       const double loaded = std::min(before + m, double{kMaxCounter});
-      form_.Text2a.text = generalNumber(loaded);
+      window_.Text2a.text = generalNumber(loaded);
       setTotal(total() + std::max(0.0, loaded - before));
       break;
     }
@@ -71,34 +73,34 @@ void WorkTimer::Command9_Click(int index) {
     case 0: {
       if (timermode == 1) return;
       timermode = 2;
-      alertoption = form_.Check8.value != 0 ? 1 : 2;
-      for (Button& b : form_.Command5) b.enabled = false;
-      form_.Command9[0].enabled = false;
+      alertoption = window_.Check8.value != 0 ? 1 : 2;
+      for (Button& b : window_.Command5) b.enabled = false;
+      window_.Command9[0].enabled = false;
       MessageBoxRequest question;
       question.text = "want to warn at 30 min or not?";
       question.style = BoxStyle::YesNo;
       warnat = dialogs_.messageBox(question) == BoxAnswer::Yes ? 30 : -1;
-      form_.Timer2a.setEnabled(true);
-      form_.Text2a.text = "0";
+      window_.Timer2a.setEnabled(true);
+      window_.Text2a.text = "0";
       alerts_.i10 = 0;
       break;
     }
     case 1: {
       if (timermode != 2) return;
-      const bool pausing = form_.Timer2a.enabled();
-      form_.Timer2a.setEnabled(!pausing);
-      form_.Command9[1].caption = pausing ? "II" : "pause";
+      const bool pausing = window_.Timer2a.enabled();
+      window_.Timer2a.setEnabled(!pausing);
+      window_.Command9[1].caption = pausing ? "II" : "pause";
       break;
     }
     case 2: {
       log_.genlog();
-      form_.Timer2a.setEnabled(false);
+      window_.Timer2a.setEnabled(false);
       // A sound still looping goes on: only a play ends it.
       alerts_.stopFlasher();
-      form_.Text2a.text = "0";
-      for (Button& b : form_.Command5) b.enabled = true;
-      form_.Command9[0].enabled = true;
-      form_.Command9[1].caption = "pause";
+      window_.Text2a.text = "0";
+      for (Button& b : window_.Command5) b.enabled = true;
+      window_.Command9[0].enabled = true;
+      window_.Command9[1].caption = "pause";
       timermode = 0;
       break;
     }
@@ -115,7 +117,7 @@ void WorkTimer::Timer2a_Timer() {
   while (due != Due::Nothing) {
     raise(due);
     due = Due::Nothing;
-    while (due != Due::FinishQuestion && form_.Timer2a.takeMissedTick()) {
+    while (due != Due::FinishQuestion && window_.Timer2a.takeMissedTick()) {
       const Due next = countMinute();
       if (next != Due::Nothing) due = next;
     }
@@ -123,7 +125,6 @@ void WorkTimer::Timer2a_Timer() {
 }
 
 WorkTimer::Due WorkTimer::countMinute() {
-  const SharedState& state = form_.state;
   if (timermode == 2) {
     const std::int16_t c = step(counter(), +1);
     setCounter(c);
@@ -136,7 +137,7 @@ WorkTimer::Due WorkTimer::countMinute() {
     setCounter(c);
     // Overtime minutes count one by one, as far as the counter goes; the planned ones came with
     // the presets.
-    if (state.declined != 0) setTotal(total() + (before - c));
+    if (window_.declined != 0) setTotal(total() + (before - c));
     if (c == 0) return Due::FinishQuestion;
     if (c < 0 && c % 30 == 0) return Due::OvertimeReminder;
   }
@@ -154,7 +155,7 @@ void WorkTimer::raise(Due due) {
       break;
     case Due::OvertimeReminder: {
       MessageBoxRequest reminder;
-      reminder.text = "aaa = " + form_.Text2a.text;
+      reminder.text = "aaa = " + window_.Text2a.text;
       reminder.systemModal = true;
       notifier_.notify(kNotificationSummary, reminder.text);
       dialogs_.messageBox(reminder);
@@ -173,11 +174,11 @@ void WorkTimer::finishQuestion() {
   notifier_.notify(kNotificationSummary, question.text);
   question.systemModal = true;
   if (dialogs_.messageBox(question) == BoxAnswer::Yes) {
-    form_.Text2a.text = "30";
+    window_.Text2a.text = "30";
     setTotal(total() + 30);
-    form_.state.declined = 0;
+    window_.declined = 0;
   } else {
-    form_.state.declined = -1;
+    window_.declined = -1;
   }
   sound_.once();
 }

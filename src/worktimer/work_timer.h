@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-#include "window/form1.h"
+#include "window/controls.h"
+#include "window/window_timer.h"
 #include "worktimer/alerts.h"
 #include "worktimer/work_log.h"
 
@@ -15,9 +17,20 @@ class Notifier;
 // hour. `Label1(7)` keeps the minutes total of the work period for the log.
 class WorkTimer {
  public:
-  WorkTimer(Form1& form, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log, Dialogs& dialogs,
-            Notifier& notifier)
-      : form_(form),
+  // The parts of the main window the work timer uses.
+  struct WindowParts {
+    TextBox& Text2a;                  // the counter
+    Label& Label1_7;                  // "count": the minutes total
+    std::array<Button, 6>& Command5;  // the countdown's presets
+    std::array<Button, 4>& Command9;  // the count-up's buttons
+    CheckBox& Check8;                 // "Modal alert"
+    WindowTimer& Timer2a;
+    std::int16_t& declined;  // the last finish question was answered "no": overtime counts
+  };
+
+  WorkTimer(WindowParts window, AlertSound& sound, Alerts& alerts, WorkLogDialogue& log,
+            Dialogs& dialogs, Notifier& notifier)
+      : window_(window),
         sound_(sound),
         alerts_(alerts),
         log_(log),
@@ -48,7 +61,7 @@ class WorkTimer {
   void raise(Due due);
   void finishQuestion();
 
-  Form1& form_;
+  WindowParts window_;
   AlertSound& sound_;
   Alerts& alerts_;
   WorkLogDialogue& log_;

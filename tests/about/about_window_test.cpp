@@ -16,12 +16,12 @@ namespace {
 class AboutWindowTest : public ::testing::Test {
  protected:
   std::unique_ptr<UserForm2> open() {
-    return std::make_unique<UserForm2>(fake.desktop, module1, build, volumeSerial);
+    return std::make_unique<UserForm2>(fake.system, module1, build, volumeSerial);
   }
 
   FakeDesktop fake;
   SharedState state;
-  Module1 module1{fake.desktop, state, [] { return false; }};
+  Module1 module1{fake.runtime, fake.system, state, [] { return false; }};
   BuildInfo build{"help@tavo.example", "file:///usr/share/tavo/help.html"};
   std::int32_t volumeSerial = 0;
 };

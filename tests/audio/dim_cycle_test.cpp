@@ -220,17 +220,17 @@ TEST(DimCycle, SwitchOnRemembersThePairOnceAndKeepsTheTenNewest) {
   // Exactly as the fields stand: a blank makes another pair.
   r.form.Text1_4.text = "3 ";
   r.form.Text1_5.text = "1";
-  r.form.add2combo();
+  r.form.presets.add2combo();
   EXPECT_EQ(r.form.Combo1.items.back(), "3 :1");
 
   for (int i = 1; i <= 6; ++i) {
     r.form.Text1_4.text = std::to_string(10 + i);
-    r.form.add2combo();
+    r.form.presets.add2combo();
   }
   EXPECT_EQ(r.form.Combo1.items.size(), 10u);
   EXPECT_EQ(r.form.Combo1.items.front(), "3:1");
   r.form.Text1_4.text = "17";
-  r.form.add2combo();
+  r.form.presets.add2combo();
   EXPECT_EQ(r.form.Combo1.items.size(), 10u);
   EXPECT_EQ(r.form.Combo1.items.front(), "5:10") << "the oldest went";
   EXPECT_EQ(r.form.Combo1.items.back(), "17:1");

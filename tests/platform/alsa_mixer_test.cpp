@@ -62,7 +62,7 @@ class AlsaMixerTest : public ::testing::Test {
   PrivatePulseServer server;  // outlives the mixer
   FakeDesktop fd;
   SharedState state;
-  Module1 m1{fd.desktop, state, [] { return false; }};
+  Module1 m1{fd.runtime, fd.system, state, [] { return false; }};
   AlsaMixer mixer;
   Module2 m2{mixer, m1};
 };

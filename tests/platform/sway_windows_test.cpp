@@ -159,7 +159,7 @@ TEST_F(SwayWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsN
 
   const std::string out = folder.path() + "/tv.keys";
   form.state.tvpath = std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out;
-  form.ena1();
+  form.busyLock.ena1();
   form.Command3.click();
   WaylandRecorder target(out);
   ASSERT_GT(target.pid, 0);

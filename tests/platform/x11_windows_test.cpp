@@ -157,7 +157,7 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
 
   const std::string out = folder.path() + "/tv.keys";
   form.state.tvpath = std::string(TAVO_KEY_RECORDER) + " " + out + " --no-pid";
-  form.ena1();
+  form.busyLock.ena1();
   form.Command3.click();
   KeyRecorder target(out);
   ASSERT_NE(target.window, 0u);
@@ -240,7 +240,7 @@ TEST_F(X11WindowsTest, ARecorderThatLosesTheFocusMidStepReceivesOnlyTheKeysBefor
   form.Check6[1] = 1;
   form.Text1_1.text = "0";
   form.Text2.text = std::to_string(target.taskId);
-  form.ena1();
+  form.busyLock.ena1();
   // Takes the focus a second after it shows, in the pause after the space.
   KeyRecorder other(launcher, folder.path(), "other", KeyRecorder::Start::WithPid, {},
                     "--take-focus-after 1000");

@@ -24,7 +24,7 @@ struct Rig : VolumeRig {
       form.Check6[i + 1] = 1;
     }
     form.Text1_1.text = duration;
-    form.ena1();
+    form.busyLock.ena1();
   }
   Events events() const {
     Events result;

@@ -56,7 +56,7 @@ TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {
   form.MSFlexGrid1[1][3] = "4.2";
   form.Check6[3] = 1;
   form.Text1_1.text = "0";
-  form.ena1();  // as after the first dim
+  form.busyLock.ena1();  // as after the first dim
   FormView::refreshAll();
 
   QElapsedTimer clock;
@@ -120,7 +120,7 @@ TEST(ScanWindowTest, AScanOrSendForADeadTaskIdOrTavosOwnTypesNothingIntoTavo) {
     form.Check6[1] = form.Check6[2] = 1;
     form.Text1_1.text = "0.5";
     form.state.skey1 = " ";
-    form.ena1();
+    form.busyLock.ena1();
     FormView::refreshAll();
     auto* duration = qobject_cast<QLineEdit*>(real.widget("Text1(1)"));
     KeyEventCounter counter;
@@ -165,7 +165,7 @@ TEST(ScanWindowTest, StopClickedDuringAStepEndsTheScanBeforeTheNextKeyAndTheTick
   form.MSFlexGrid1[1][2] = "3";
   form.Check6[1] = form.Check6[2] = 1;
   form.Text1_1.text = "1";  // the tick falls due in the space's pause
-  form.ena1();
+  form.busyLock.ena1();
   FormView::refreshAll();
 
   // The X server holds this click back for 1.1 s, while the step blocks the program.

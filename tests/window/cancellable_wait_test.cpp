@@ -23,7 +23,7 @@ TEST_P(WaitsecTest, EndsAtItsTimeOrAtStopAndClearsTheFlag) {
   FakeDesktop fd(c.startClock);
   SharedState state;
   bool closed = false;
-  Module1 m1(fd.desktop, state, [&] { return closed; });
+  Module1 m1(fd.runtime, fd.system, state, [&] { return closed; });
   state.stopflag = c.stopPending ? -1 : 0;
   if (c.stopAt >= 0) fd.runtime.at(c.stopAt, [&] { state.stopflag = -1; });
 
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Waitsec, PendingStopMeansExactlyOnePumpAndTimeUpMeansNone) {
   FakeDesktop fd;
   SharedState state;
-  Module1 m1(fd.desktop, state, [] { return false; });
+  Module1 m1(fd.runtime, fd.system, state, [] { return false; });
 
   state.stopflag = -1;
   m1.waitsec(3);
@@ -63,7 +63,7 @@ TEST(Waitsec, PendingStopMeansExactlyOnePumpAndTimeUpMeansNone) {
 TEST(Waitsec, HandlesTicksMeanwhileWithoutSpinning) {
   FakeDesktop fd;
   SharedState state;
-  Module1 m1(fd.desktop, state, [] { return false; });
+  Module1 m1(fd.runtime, fd.system, state, [] { return false; });
   int ticks = 0;
   const auto id = fd.runtime.startTimer(500, [&] { ++ticks; });
   m1.waitsec(3);
@@ -77,7 +77,7 @@ TEST(Waitsec, EndsAtOnceWhenTheWindowHasClosed) {
   FakeDesktop fd;
   SharedState state;
   bool closed = false;
-  Module1 m1(fd.desktop, state, [&] { return closed; });
+  Module1 m1(fd.runtime, fd.system, state, [&] { return closed; });
   fd.runtime.at(0.5, [&] { closed = true; });
   m1.waitsec(30);
   EXPECT_NEAR(fd.runtime.now(), 0.5, 0.002);

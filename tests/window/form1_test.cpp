@@ -54,7 +54,7 @@ TEST_F(Form1Test, StopBeforeAnyScanOnlyRaisesTheFlag) {
 
 TEST_F(Form1Test, StopOnceAScanHasStartedReleasesTheLockAndStopsTheScanTimer) {
   form.state.scanmode = 1;
-  form.disa1();
+  form.busyLock.disa1();
   form.Timer1.setEnabled(true);
   form.menu[1].onClick();  // Ctrl+T
   EXPECT_EQ(form.state.stopflag, -1);
@@ -143,13 +143,13 @@ TEST_F(Form1Test, ClosingInsideAWaitShutsDownOnceAndEndsTheWait) {
 TEST_F(Form1Test, ClosingRestoresWhatRunningFeaturesRegisteredLatestFirstBeforeTheMixerCloses) {
   std::vector<std::string> order;
   bool mixerOpenDuringRestore = false;
-  form.setRestoreOnClose("cycle", [&] { order.push_back("cycle"); });
-  form.setRestoreOnClose("gone", [&] { order.push_back("gone"); });
-  form.setRestoreOnClose("dim", [&] {
+  form.restoresOnClose.set("cycle", [&] { order.push_back("cycle"); });
+  form.restoresOnClose.set("gone", [&] { order.push_back("gone"); });
+  form.restoresOnClose.set("dim", [&] {
     order.push_back("dim");
     mixerOpenDuringRestore = fd.mixer.isOpen;
   });
-  form.clearRestoreOnClose("gone");
+  form.restoresOnClose.clear("gone");
   app.Form_Unload();
   EXPECT_EQ(order, (std::vector<std::string>{"dim", "cycle"}));
   EXPECT_TRUE(mixerOpenDuringRestore);

@@ -35,7 +35,7 @@ class MasterVolumeTest : public ::testing::Test {
 
   FakeDesktop fd;
   SharedState state;
-  Module1 m1{fd.desktop, state, [] { return false; }};
+  Module1 m1{fd.runtime, fd.system, state, [] { return false; }};
   Module2 m2{fd.mixer, m1};
 };
 
@@ -236,7 +236,7 @@ TEST_F(MasterVolumeTest, RampPassesThroughTwoPercentWhenEitherSideIsZero) {
     SCOPED_TRACE(::testing::Message() << "target " << c.target << " current " << c.current);
     FakeDesktop desktop;
     SharedState shared;
-    Module1 module1(desktop.desktop, shared, [] { return false; });
+    Module1 module1(desktop.runtime, desktop.system, shared, [] { return false; });
     Module2 module2(desktop.mixer, module1);
     desktop.mixer.addMasterVolume(0, 65535, 0);
     ASSERT_TRUE(module2.mixopen(0));

@@ -1,0 +1,47 @@
+#include "window/restores_on_close.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tavo {
+
+void RestoresOnClose::set(const std::string& feature, std::function<void()> restore) {
+  add(feature, std::nullopt, std::move(restore));
+}
+
+void RestoresOnClose::set(const std::string& feature, int level, std::function<void()> restore) {
+  add(feature, level, std::move(restore));
+}
+
+void RestoresOnClose::add(const std::string& feature, std::optional<int> level,
+                          std::function<void()> restore) {
+  auto existing = std::find_if(restores_.begin(), restores_.end(),
+                               [&](const Restore& entry) { return entry.feature == feature; });
+  if (existing != restores_.end()) {
+    existing->level = level;
+    existing->run = std::move(restore);
+  } else {
+    restores_.push_back({feature, level, std::move(restore)});
+  }
+  changed();
+}
+
+std::optional<int> RestoresOnClose::levelToPutBack() const {
+  if (restores_.empty()) return std::nullopt;
+  return restores_.front().level;
+}
+
+void RestoresOnClose::runAll() {
+  auto restores = std::move(restores_);
+  restores_.clear();
+  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->run();
+  if (!restores.empty()) changed();
+}
+
+void RestoresOnClose::clear(const std::string& feature) {
+  const auto removed =
+      std::erase_if(restores_, [&](const Restore& entry) { return entry.feature == feature; });
+  if (removed > 0) changed();
+}
+
+}  // namespace tavo

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace tavo {
+
+// Set once by the shutdown; loops waiting inside a handler see it and end.
+class ShutdownFlag {
+ public:
+  bool unloaded() const { return unloaded_; }
+  void markUnloaded() { unloaded_ = true; }
+
+ private:
+  bool unloaded_ = false;
+};
+
+}  // namespace tavo
