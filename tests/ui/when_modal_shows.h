@@ -6,13 +6,14 @@
 #include <functional>
 #include <utility>
 
+#include "ui/x11_input.h"
 #include "wait.h"
 
 namespace tavo::test {
 
-// Runs `act` from the event loop once a modal box or dialog has been shown and holds the focus,
-// so that a test can answer a box that a handler opens and waits in. Once, and only while this
-// object lives.
+// Runs `act` from the event loop once a modal box or dialog has been shown, holds the focus and
+// stands where the window manager put it, so that a test can answer a box that a handler opens
+// and waits in. Once, and only while this object lives.
 class WhenModalShows : public QObject {
  public:
   explicit WhenModalShows(std::function<void(QWidget*)> act) : act_(std::move(act)) {
@@ -32,6 +33,7 @@ class WhenModalShows : public QObject {
         this,
         [this, widget] {
           waitUntil([&] { return widget->isActiveWindow(); });
+          settleWithWindowManager();  // clicks go where the box now stands
           act_(widget);
         },
         Qt::QueuedConnection);
