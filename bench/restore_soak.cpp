@@ -55,8 +55,7 @@ int soak(const std::string& binary, int rounds, unsigned seed) {
     tavo.killHard();
     // Switched on a minute's cycle and killed: a clean restart must still put the level back.
     if (!tavo.start()) return -1;
-    const std::optional<long> after = tavo::test::settledSinkPercent();
-    tavo.killHard();
+    const std::optional<long> after = tavo.killHardAndReadSink();
     if (after != kUser) {
       ++dimmed;
       std::fprintf(stderr, "  %s, killed at %.2f s: left at %ld %%\n", s.name, killAt,

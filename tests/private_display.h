@@ -17,12 +17,14 @@
 
 #include "test_folder.h"
 #include "wait.h"
+// Xlib's macros clash with Qt's and GoogleTest's names: included last.
+#include "window_manager_round_trip.h"
 
 namespace tavo::test {
 
 class PrivateDisplay {
  public:
-  enum class Manager { None, Openbox };
+  enum class Manager { Bare, Openbox };
 
   explicit PrivateDisplay(Manager manager) {
     if (const char* old = std::getenv("DISPLAY")) previous_ = old;
@@ -43,8 +45,10 @@ class PrivateDisplay {
     setenv("DISPLAY", name_.c_str(), 1);
     if (manager == Manager::Openbox) {
       openbox_ = spawn({"openbox", "--sm-disable"}, -1);
-      // The window manager is ready once it has claimed the screen.
-      managed_ = waitUntil([] { return windowManagerRuns(); });
+      // The window manager claims the screen before it has finished starting, and drops what it
+      // is asked meanwhile (a window mapped then is never shown): it is ready once it answers.
+      managed_ = waitUntil([] { return windowManagerRuns(); }) &&
+                 waitUntil([] { return windowManagerCaughtUp(std::chrono::milliseconds(100)); });
     } else {
       managed_ = true;
     }

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace tavo::test {
 
@@ -26,6 +27,15 @@ inline bool waitUntil(const std::function<bool()>& done, std::chrono::millisecon
     QThread::msleep(5);
   }
   return true;
+}
+
+// Returns once the events posted to this thread before the call have been handled: whatever the
+// code under test left to run "once control is back in the event loop" has run.
+inline bool postedEventsHandled(std::chrono::milliseconds within = 10s) {
+  const auto handled = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [handled] { *handled = true; }, Qt::QueuedConnection);
+  return waitUntil([&] { return *handled; }, within);
 }
 
 }  // namespace tavo::test

@@ -100,6 +100,7 @@ TEST_F(KWinWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindowAndTypesNothi
     EXPECT_EQ(windows.waitForFocus(c.taskId, 50), c.expected) << c.taskId;
     windows.activate(c.taskId);
   }
+  ASSERT_TRUE(focusedOne.caughtUp());
   EXPECT_TRUE(focusedOne.toldFocus()) << "no activation moved the focus";
   EXPECT_TRUE(focusedOne.keys().empty());
   ::kill(windowless, SIGTERM);
@@ -127,11 +128,13 @@ TEST_F(KWinWindowsTest, AScanForADeadTaskOrOneAboveThisProgramTypesNothing) {
     form.Text1_1.text = "0.3";
     form.Label4 = "1";
     form.Command4.click();
-    waitUntil([] { return false; }, 700ms);
-    form.Command1_Click();
-    EXPECT_NE(form.statusLine.caption.find(c.said), std::string::npos)
+    // The step has been refused once the status line says why.
+    EXPECT_TRUE(
+        waitUntil([&] { return form.statusLine.caption.find(c.said) != std::string::npos; }, 5s))
         << c.taskId << ": " << form.statusLine.caption;
+    form.Command1_Click();
   }
+  ASSERT_TRUE(focusedOne.caughtUp());
   EXPECT_TRUE(focusedOne.keys().empty());
   EXPECT_TRUE(focusedOne.toldFocus());
 }
@@ -173,6 +176,7 @@ TEST_F(KWinWindowsTest, KeypadKeysArriveAsKeypadKeysWhateverNumLockAndNumLockSta
     EXPECT_EQ(got, expected) << "NumLock " << (*numLockBefore ? "on" : "off");
     EXPECT_EQ(locks % 2, 0) << "each switch of the lock is switched back";
     EXPECT_EQ(lockSwitch.numLock(), numLockBefore) << "NumLock left as it was";
+    ASSERT_TRUE(other.caughtUp());
     EXPECT_TRUE(other.keys().empty()) << "the window that held the focus got nothing";
 
     // The other state for the second round: the lock key, as the user would press it.
@@ -206,7 +210,8 @@ TEST_F(KWinWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsN
   };
   waitUntil([&] { return stationKeys().size() >= expected.size(); }, 15s);
   form.Command1_Click();
-  waitUntil([] { return false; }, 400ms);
+  ASSERT_TRUE(target.caughtUp());
+  ASSERT_TRUE(other.caughtUp());
 
   const std::vector<WaylandKey> keys = stationKeys();
   std::vector<std::string> keysyms;
@@ -243,6 +248,7 @@ TEST_F(KWinWindowsTest, AnXWaylandTargetIsActivatedThroughKWinAndTypedIntoThroug
     const std::vector<std::string> expected{"KP_5", "Shift_L", "A"};
     EXPECT_TRUE(waitUntil([&] { return target.keysyms().size() >= expected.size(); }, 2s));
     EXPECT_EQ(target.keysyms(), expected);
+    ASSERT_TRUE(native.caughtUp());
     EXPECT_TRUE(native.keys().empty());
   }
 }
@@ -286,6 +292,7 @@ TEST_F(KWinWindowsTest, AStartedWindowThatTakesTheFocusGetsItTakenBackAndOwnWind
   EXPECT_GE(end - start, 1000ms) << "the pause is the whole wait";
   EXPECT_LT(end - start, 1300ms);
   EXPECT_TRUE(waitUntil([&] { return own.toldFocus(); })) << "the focus came back";
+  ASSERT_TRUE(startedRecorder.caughtUp());
   EXPECT_FALSE(startedRecorder.toldFocus());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/linux/pulse_sound.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -155,7 +156,13 @@ TEST_P(PulseSoundWithoutAnswer, PlaysAndTheEndReturnAtOnce) {
   {
     auto hungSound = std::make_unique<PulseSound>();
     EXPECT_LT(timed([&] { hungSound->play(TAVO_CHIME, true); }), 0.05);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // connecting, or failed
+    if (listener >= 0) {
+      pollfd connecting{listener, POLLIN, 0};
+      EXPECT_EQ(poll(&connecting, 1, 3000), 1) << "the player is connecting";
+    } else {
+      // Nothing outside the player tells that its attempt has failed: it gets a moment to.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
     EXPECT_LT(timed([&] { hungSound->play(TAVO_CHIME, false); }), 0.05);
     EXPECT_LT(timed([&] { hungSound->stop(); }), 0.05);
     EXPECT_LT(timed([&] { hungSound.reset(); }), 0.5) << "the window can close";
@@ -182,10 +189,7 @@ TEST(PulseSoundRequests, ARequestAtAnyInstantWakesThePlayer) {
       if (rounds % 3 == 0) sound.stop();
     }
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (rounds < 2000 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (rounds < 2000) {
+  if (!test::waitUntil([&] { return rounds >= 2000; }, std::chrono::seconds(60))) {
     ADD_FAILURE() << "a close waited for ever after " << rounds << " rounds";
     std::_Exit(1);  // the stuck thread cannot be joined
   }

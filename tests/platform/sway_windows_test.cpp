@@ -99,7 +99,8 @@ TEST_F(SwayWindowsTest, SaysWhyKeysWouldNotReachATaskWithoutAWindow) {
   // Ended, but not reaped by its parent yet.
   const pid_t zombie = ::fork();
   if (zombie == 0) ::_exit(0);
-  waitUntil([&] { return false; }, 100ms);
+  siginfo_t ended{};
+  ASSERT_EQ(::waitid(P_PID, zombie, &ended, WEXITED | WNOWAIT), 0) << "it has ended, unreaped";
   const struct {
     std::int32_t taskId;
     KeyTarget expected;
@@ -168,7 +169,8 @@ TEST_F(SwayWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsN
   const std::vector<std::string>& expected = test::kThreeStationsKeys;
   waitUntil([&] { return target.keys().size() >= expected.size(); }, 15s);
   form.Command1_Click();
-  waitUntil([] { return false; }, 400ms);
+  ASSERT_TRUE(target.caughtUp());
+  ASSERT_TRUE(other.caughtUp());
 
   const std::vector<WaylandKey> keys = target.keys();
   ASSERT_EQ(target.keysyms(), expected);

@@ -1,6 +1,8 @@
 // The backend tests that run Qt's event loop share one application object, made before the tests
 // and ended after them; a static one would be torn down after parts of Qt it still needs. Tests
-// built with TAVO_TEST_OWN_BUS get a session bus of their process's own, so they run side by side.
+// built with TAVO_TEST_OWN_BUS get a session bus of their process's own, and those built with
+// TAVO_TEST_OWN_DISPLAY=Bare or =Openbox a display of their own, without or with a window manager,
+// so they run side by side.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 #include <optional>
 
 #include "private_bus.h"
+#include "private_display.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -18,6 +21,13 @@ int main(int argc, char** argv) {
   bus.emplace();
   if (!bus->started()) {
     std::fprintf(stderr, "the test's own session bus did not start\n");
+    return 1;
+  }
+#endif
+#ifdef TAVO_TEST_OWN_DISPLAY
+  tavo::test::PrivateDisplay display(tavo::test::PrivateDisplay::Manager::TAVO_TEST_OWN_DISPLAY);
+  if (!display.started()) {
+    std::fprintf(stderr, "the test's own display did not start\n");
     return 1;
   }
 #endif

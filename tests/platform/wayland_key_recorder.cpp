@@ -4,8 +4,13 @@
 // OUT gets "window <pid>" once the window is shown, "focus in" and "focus out" as the keyboard
 // focus comes and goes, and "key <keysym name> <event time> <received>" per key press: the keysym
 // read with the keymap and modifiers the compositor sent, as a program reads its keys, the event's
-// milliseconds and those of the monotonic clock when the key was read.
+// milliseconds and those of the monotonic clock when the key was read. On SIGUSR1 it makes a round
+// trip to the compositor and then writes "marker": every event the compositor had sent it before
+// the signal came is written down above that line.
+#include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -162,10 +167,15 @@ int main(int argc, char** argv) {
   std::freopen("/dev/null", "r", stdin);
   std::freopen("/dev/null", "w", stdout);
   std::freopen("/dev/null", "w", stderr);
+  sigset_t markerSignal;
+  sigemptyset(&markerSignal);
+  sigaddset(&markerSignal, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &markerSignal, nullptr);
+  const int markers = signalfd(-1, &markerSignal, SFD_CLOEXEC);
   Recorder r;
   r.out = std::fopen(argv[1], "w");
   wl_display* display = wl_display_connect(nullptr);
-  if (!r.out || !display) return 1;
+  if (!r.out || !display || markers < 0) return 1;
   wl_registry_add_listener(wl_display_get_registry(display), &registryListener, &r);
   wl_display_roundtrip(display);
   if (!r.compositor || !r.shm || !r.seat || !r.wmBase) return 1;
@@ -186,7 +196,25 @@ int main(int argc, char** argv) {
   wl_display_roundtrip(display);
   std::fprintf(r.out, "window %d\n", static_cast<int>(getpid()));
   std::fflush(r.out);
-  while (wl_display_dispatch(display) >= 0) {
+  for (;;) {
+    while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
+    wl_display_flush(display);
+    pollfd ready[2] = {{wl_display_get_fd(display), POLLIN, 0}, {markers, POLLIN, 0}};
+    if (poll(ready, 2, -1) < 0) {
+      wl_display_cancel_read(display);
+      continue;
+    }
+    if (ready[0].revents != 0) {
+      if (wl_display_read_events(display) < 0) return 0;
+    } else {
+      wl_display_cancel_read(display);
+    }
+    if (wl_display_dispatch_pending(display) < 0) return 0;
+    if (ready[1].revents != 0) {
+      signalfd_siginfo info;
+      if (read(markers, &info, sizeof info) != sizeof info) continue;
+      if (wl_display_roundtrip(display) < 0) return 0;
+      r.line("marker");
+    }
   }
-  return 0;
 }

@@ -74,6 +74,22 @@ class WaylandRecorder {
     return last == "focus in";
   }
 
+  // Returns once the recorder has written down every event the compositor had sent it before the
+  // call: keys typed by a call that has returned among them, since that call waits for the
+  // compositor to have handled them.
+  bool caughtUp() const {
+    const auto markers = [&] {
+      std::ifstream in(out_);
+      std::string line;
+      int count = 0;
+      while (std::getline(in, line)) count += line == "marker";
+      return count;
+    };
+    const int before = markers();
+    if (pid <= 0 || ::kill(pid, SIGUSR1) != 0) return false;
+    return waitUntil([&] { return markers() > before; });
+  }
+
   std::int32_t taskId = 0;
   int pid = 0;  // of the process that owns the window; 0 until it is shown
 

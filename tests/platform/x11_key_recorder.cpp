@@ -1,7 +1,9 @@
 // A target program for the X11 tests: one window that writes each key it receives to a file.
 //   x11_key_recorder OUT [--no-pid] [--display NAME] [--take-focus-after MS]
 // OUT gets "window <id> <pid>" once the window is shown, then "key <keysym name> <server time>"
-// per key press and "focus in|out <monotonic clock ms>" per change of the keyboard focus. With
+// per key press, "focus in|out <monotonic clock ms>" per change of the keyboard focus, and
+// "marker <n>" per TAVO_TEST_MARKER client message (n its first number) in the order of the other
+// events, so that a test knows it has read all the events sent before its marker. With
 // --no-pid the window does not say its process (no _NET_WM_PID), as many programs do not. With
 // --take-focus-after the window asks the window manager for the focus MS milliseconds after it was
 // shown, as a user clicking it would get it.
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   }
   XSelectInput(d, w, KeyPressMask | StructureNotifyMask | FocusChangeMask);
   XMapWindow(d, w);
+  const Atom marker = XInternAtom(d, "TAVO_TEST_MARKER", False);
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point takeFocusAt{};  // set once the window is shown
@@ -90,6 +93,8 @@ int main(int argc, char** argv) {
               .count();
       std::fprintf(out, "focus %s %lld\n", event.type == FocusIn ? "in" : "out",
                    static_cast<long long>(ms));
+    } else if (event.type == ClientMessage && event.xclient.message_type == marker) {
+      std::fprintf(out, "marker %ld\n", event.xclient.data.l[0]);
     } else if (event.type == KeyPress) {
       char text[8];
       KeySym keysym = NoSymbol;

@@ -35,7 +35,7 @@ class KeyRecorder {
   KeyRecorder(Launcher& launcher, const std::string& folder, const std::string& name,
               Start how = Start::WithPid, const std::string& displayName = {},
               const std::string& options = {})
-      : out_(folder + "/" + name + ".keys") {
+      : out_(folder + "/" + name + ".keys"), displayName_(displayName) {
     std::remove(out_.c_str());  // a file left by an earlier recorder would be read as this one's
     std::string command = std::string(TAVO_KEY_RECORDER) + " " + out_;
     if (how != Start::WithPid) command += " --no-pid";
@@ -97,6 +97,10 @@ class KeyRecorder {
     for (const RecordedKey& k : keys()) names.push_back(k.keysym);
     return names;
   }
+  // Returns once the recorder has written down every event the X server had sent it before the
+  // call: keys typed through XTest by a call that has returned among them, since that call waits
+  // for the server. A message sent now reaches it after them.
+  bool caughtUp();
 
   std::string commandLine;
   std::int32_t taskId = 0;   // what the launcher returned
@@ -110,6 +114,8 @@ class KeyRecorder {
     return in >> word >> window >> pid && word == "window";
   }
   std::string out_;
+  std::string displayName_;
+  long markers_ = 0;
 };
 
 }  // namespace tavo::test

@@ -24,6 +24,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "window_manager_round_trip.h"
+
 namespace tavo {
 namespace {
 
@@ -122,7 +124,7 @@ TEST_F(X11WindowsTest, ATaskWithoutAWindowChangesNothing) {
   // Tasks above this program hold every window, the other one's too.
   windows.activate(::getppid());
   windows.activate(1);
-  test::waitUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(test::windowManagerCaughtUp()) << "an activation asked for has been carried out";
   EXPECT_EQ(display.activeWindow(), other.window);
   ::kill(windowless, SIGTERM);
 }
@@ -183,7 +185,8 @@ TEST_F(X11WindowsTest, TheScanTypesKeypadKeysIntoItsTargetWhateverNumLockAndLeav
     EXPECT_EQ(display.activeWindow(), target.window) << "NumLock " << numLock;
     waitUntil([&] { return target.keys().size() >= before + expected.size(); }, 15s);
     form.Command1_Click();
-    waitUntil([] { return false; }, 400ms);
+    ASSERT_TRUE(target.caughtUp());
+    ASSERT_TRUE(other.caughtUp());
 
     const std::vector<std::string> all = target.keysyms();
     const std::vector<std::string> got(all.begin() + std::min(before, all.size()), all.end());
@@ -245,7 +248,8 @@ TEST_F(X11WindowsTest, ARecorderThatLosesTheFocusMidStepReceivesOnlyTheKeysBefor
 
   form.Command4.click();
   EXPECT_EQ(display.activeWindow(), other.window) << "it took the focus";
-  waitUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(target.caughtUp());
+  ASSERT_TRUE(other.caughtUp());
   EXPECT_EQ(target.keysyms(), (std::vector<std::string>{"KP_1", "space"}));
   EXPECT_TRUE(other.keys().empty());
   EXPECT_EQ(form.statusLine.caption, "Keys not sent: the TV program (task id " +

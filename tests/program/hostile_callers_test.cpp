@@ -217,9 +217,8 @@ TEST_F(HostileCallers, UnknownOptionsPrintTheUsageAndTouchNothing) {
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_NE(r.output.find("Usage: tavo [OPTION]"), std::string::npos) << arguments;
   }
-  EXPECT_EQ(test::settledSinkPercent(), 40) << "no dim started";
   EXPECT_EQ(tavo.tavo("--status").output.rfind("dim AD vol: off", 0), 0u);
-  tavo.stop();
+  EXPECT_EQ(tavo.killHardAndReadSink(), 40) << "no dim started";
 
   const pid_t offscreen = ::fork();
   if (offscreen == 0) {

@@ -53,6 +53,7 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
       killed.settings(s.dimMinutes, s.level);
       ASSERT_TRUE(killed.start({"TAVO_KILL_AT_WRITE=" + point}));
       s.drive(killed);
+      const pid_t program = killed.pid();
       const std::optional<int> end = killed.waitForEnd(10s);
       if (!end) {
         // Fewer writes than `at`: every one has been killed at.
@@ -61,7 +62,7 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
         break;
       }
       ASSERT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == SIGKILL) << "ended otherwise";
-      const std::optional<long> left = test::settledSinkPercent();
+      const std::optional<long> left = test::sinkPercentLeftBy(program);
 
       // The real program, started from the same folder.
       const pid_t next = ::fork();
@@ -74,9 +75,9 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
         const test::CommandResult r = killed.tavo("--status");
         return r.status == 0 && r.output.find("mixer:") == std::string::npos;
       });
-      const std::optional<long> after = test::settledSinkPercent();
       ::kill(next, SIGKILL);
       ::waitpid(next, nullptr, 0);
+      const std::optional<long> after = test::sinkPercentLeftBy(next);
       ASSERT_TRUE(ready) << "the restart did not come up";
       rounds.push_back({at, std::string(when) == "after", left, after});
     }
@@ -140,7 +141,7 @@ TEST(KillBetweenWrites, AStartAfterTheCycleGaveTheLevelBackLeavesIt) {
   tavo.killHard();
 
   ASSERT_TRUE(tavo.start());
-  EXPECT_EQ(test::settledSinkPercent(), 50);
+  EXPECT_EQ(tavo.killHardAndReadSink(), 50);
   EXPECT_FALSE(std::filesystem::exists(tavo.restoreRecord()));
 }
 

@@ -16,7 +16,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,17 +51,19 @@ inline std::optional<long> sinkPercent() {
   return level;
 }
 
-// The sink's level once two reads a little apart agree: a write of the program reaches the sound
-// server a moment after it is made.
-inline std::optional<long> settledSinkPercent() {
-  std::optional<long> last = sinkPercent();
-  for (int tries = 0; tries < 30; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::optional<long> now = sinkPercent();
-    if (now && now == last) return now;
-    last = now;
-  }
-  return last;
+// Whether the sound server still holds a connection of process `pid`.
+inline bool soundServerServes(pid_t pid) {
+  const CommandResult r = run("pactl list clients");
+  return r.status != 0 || r.output.find("application.process.id = \"" + std::to_string(pid) +
+                                        "\"") != std::string::npos;
+}
+
+// The sink's level once process `pid`, which has ended, has no connection left to the sound
+// server: the server has then carried out everything the process sent it. Nothing when the
+// server still serves it after `within`.
+inline std::optional<long> sinkPercentLeftBy(pid_t pid, std::chrono::milliseconds within = 10s) {
+  if (!waitUntil([&] { return !soundServerServes(pid); }, within)) return std::nullopt;
+  return sinkPercent();
 }
 
 inline bool setSinkPercent(long percent) {
@@ -152,6 +153,12 @@ class ProgramRig {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
     pid_ = 0;
+  }
+  // SIGKILL, then the sink's level once the sound server has let go of the program.
+  std::optional<long> killHardAndReadSink() {
+    const pid_t killed = pid_;
+    killHard();
+    return sinkPercentLeftBy(killed);
   }
   void stop() {
     if (pid_ <= 0) return;

@@ -19,6 +19,7 @@
 
 #include "ui/form_view.h"
 #include "ui/real_window.h"
+#include "ui/when_modal_shows.h"
 #include "ui/x11_input.h"
 
 namespace tavo {
@@ -160,12 +161,8 @@ TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
     form.state.tvpath.clear();
     // The dialog runs inside the click's handler: the user's typing has to come from the event
     // loop.
-    QTimer::singleShot(500, [key] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr) << "the Setup dialog is modal";
+    const test::WhenModalShows answer([key](QWidget* dialog) {
       EXPECT_EQ(dialog->windowTitle(), "Setup");
-      // Input goes where the window manager has put the focus.
-      ASSERT_TRUE(test::waitUntil([&] { return dialog->isActiveWindow(); }));
       auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
       test::clickWidget(tvPath);
       for (const char* letter : {"t", "v"}) test::pressKey(letter);
@@ -179,10 +176,7 @@ TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
 
 TEST_F(MainWindowTest, EnterOnAFocusedSetupButtonPressesThatButton) {
   bool stayedOpenAfterSave = false;
-  QTimer::singleShot(500, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->isActiveWindow(); }));
+  const test::WhenModalShows answer([&](QWidget* dialog) {
     auto* tvPath = dialog->findChild<QLineEdit*>("Text2");
     test::clickWidget(tvPath);
     for (const char* letter : {"t", "v"}) test::pressKey(letter);
@@ -205,7 +199,10 @@ TEST_F(MainWindowTest, WindowTimersTickWhileAMessageBoxIsOpen) {
   int ticks = 0;
   form.Timer4.onTick = [&] { ++ticks; };
   form.Timer4.setEnabled(true);  // 500 ms
-  QTimer::singleShot(1800, [] { test::pressKey("Return"); });
+  const test::WhenModalShows answer([&](QWidget*) {
+    EXPECT_TRUE(test::waitUntil([&] { return ticks >= 3; })) << "ticks while the box is open";
+    test::pressKey("Return");
+  });
   MessageBoxRequest box;
   box.text = "waiting";
   EXPECT_EQ(real.dialogs.messageBox(box), BoxAnswer::Ok);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ui/real_window.h"
+#include "ui/when_modal_shows.h"
 #include "ui/x11_input.h"
 
 namespace tavo {
@@ -22,8 +23,8 @@ TEST(MusicPlayerWindow, AFailedCallWampShowsWhyThenClosesTheWindowAndSavesTheSet
   real.launcher.nextTaskId = 0;
   real.form.Text1_4.text = "7";  // a change since start-up, to be kept
   QString boxText;
-  QTimer::singleShot(500, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  const test::WhenModalShows answer([&](QWidget* shown) {
+    auto* box = qobject_cast<QMessageBox*>(shown);
     ASSERT_NE(box, nullptr) << "the message is shown first";
     boxText = box->text();
     test::pressKey("Return");

@@ -23,9 +23,10 @@
 #include "report/fixture_log.h"
 #include "report/report_command.h"
 #include "report/report_format.h"
-#include "ui/real_window.h"
-#include "ui/x11_input.h"
 #include "report/work_log_line.h"
+#include "ui/real_window.h"
+#include "ui/when_modal_shows.h"
+#include "ui/x11_input.h"
 
 namespace tavo {
 namespace {
@@ -189,9 +190,7 @@ TEST(ReportWindow, WithoutItsLibraryTheMenuEntrySaysSoAndTheWindowGoesOn) {
        {Case{false, "libtavo-report-window.so is in none of " + bin + ", "}, Case{true, library}}) {
     if (c.file) std::ofstream(library) << "not a library\n";
     QString title, text;
-    QTimer::singleShot(500, [&] {
-      QWidget* box = QApplication::activeModalWidget();
-      ASSERT_NE(box, nullptr) << "a message box says why";
+    const test::WhenModalShows answer([&](QWidget* box) {
       title = box->windowTitle();
       if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) text = label->text();
       test::pressKey("Return");

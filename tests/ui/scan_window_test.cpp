@@ -68,13 +68,14 @@ TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {
   EXPECT_TRUE(test::waitUntil([&] { return targetBox->text() == QString::number(target.pid); }));
   EXPECT_GE(clock.elapsed(), 2900) << "the pause of the start";
   // The recorder took the focus when it showed its window; the launcher took it back at once.
+  ASSERT_TRUE(target.caughtUp());
   const auto changes = target.focusChanges();
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_TRUE(changes[0].in && !changes[1].in);
   EXPECT_LT(changes[1].ms - changes[0].ms, 1000) << "not only at the end of the pause";
   const unsigned long own = real.window.winId();
   EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == own; }, 2s));
-  test::waitUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(test::settleWithWindowManager());
   EXPECT_EQ(activeWindow(), own) << "and kept it";
 
   test::clickWidget(real.widget("Command4"));
@@ -126,12 +127,19 @@ TEST(ScanWindowTest, AScanOrSendForADeadTaskIdOrTavosOwnTypesNothingIntoTavo) {
 
     test::clickWidget(duration);  // the focus where the keys once landed
     test::clickWidget(real.widget("Command4"));
-    test::waitUntil([] { return false; }, 1500ms);  // a few steps
+    // A few steps: each moves the station cursor on.
+    int steps = 0;
+    std::string cursor = form.Label4;
+    EXPECT_TRUE(test::waitUntil([&] {
+      if (form.Label4 != cursor) ++steps;
+      cursor = form.Label4;
+      return steps >= 3;
+    })) << told;
     EXPECT_EQ(QApplication::focusWidget(), real.widget("Command1")) << "STOP, the live button";
     test::clickWidget(real.widget("Command1"));
     // A blank sent to the program must not untick the box that was clicked.
     test::clickWidget(real.widget("Check7"));
-    test::waitUntil([] { return false; }, 500ms);
+    test::handleXEventsSoFar();  // keys the click's handler typed
 
     EXPECT_EQ(counter.keys, 0) << told;
     EXPECT_EQ(duration->text(), "0.5") << told;
@@ -171,8 +179,11 @@ TEST(ScanWindowTest, StopClickedDuringAStepEndsTheScanBeforeTheNextKeyAndTheTick
   XFlush(d);
   test::clickWidget(real.widget("Command4"));
   EXPECT_TRUE(test::waitUntil([&] { return real.widget("Command4")->isEnabled(); }));
-  test::waitUntil([] { return false; }, 2s);
   XCloseDisplay(d);
+  // A tick held back during the step runs once control is back in the event loop; whatever it
+  // typed has then reached the recorder.
+  ASSERT_TRUE(test::postedEventsHandled());
+  ASSERT_TRUE(target.caughtUp());
 
   EXPECT_EQ(target.keysyms(), (std::vector<std::string>{"KP_1", "space"}));
   EXPECT_FALSE(form.Timer1.enabled());

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-#include <QTimer>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -20,14 +20,19 @@ using namespace std::chrono_literals;
 constexpr long kRawPerPercent = 655;  // the sink's 0..65536 range, written in steps of 655
 
 // Samples the sink's volume from a thread of its own: the dim runs inside the click handler.
+// `changed` hears each new level, on the sampler's thread.
 class SinkRecorder {
  public:
-  SinkRecorder()
-      : thread_([this] {
+  explicit SinkRecorder(std::function<void(long)> changed = {})
+      : changed_(std::move(changed)), thread_([this] {
           while (!stop_) {
             if (auto v = test::sinkVolume()) {
-              std::lock_guard lock(mutex_);
-              if (samples_.empty() || samples_.back() != *v) samples_.push_back(*v);
+              std::unique_lock lock(mutex_);
+              if (samples_.empty() || samples_.back() != *v) {
+                samples_.push_back(*v);
+                lock.unlock();
+                if (changed_) changed_(*v);
+              }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
           }
@@ -47,6 +52,7 @@ class SinkRecorder {
   }
 
  private:
+  std::function<void(long)> changed_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<long> samples_;
@@ -95,9 +101,14 @@ TEST_F(VolumeWindowTest, ToggleDimShortcutDimsAndRestores) {
 
 TEST_F(VolumeWindowTest, ClosingDuringADimRestoresTheLevel) {
   real->form.Text1_0.text = "5";
-  SinkRecorder recorder;
-  // The dim runs inside the click's handler, so the close has to come from the event loop.
-  QTimer::singleShot(1500, [&] { test::closeViaWindowManager(&real->window); });
+  std::atomic<bool> closed{false};
+  // Once the sink is dimmed. The dim runs inside the click's handler, so the close has to come
+  // from the event loop.
+  SinkRecorder recorder([&](long level) {
+    if (level == 5 * kRawPerPercent && !closed.exchange(true))
+      QMetaObject::invokeMethod(
+          qApp, [&] { test::closeViaWindowManager(&real->window); }, Qt::QueuedConnection);
+  });
   test::clickWidget(real->widget("Command2"));
   ASSERT_TRUE(test::waitUntil([&] { return real->form.unloaded(); }, 10s));
   EXPECT_TRUE(test::waitUntil([&] { return recorder.latest() == 40 * kRawPerPercent; }))

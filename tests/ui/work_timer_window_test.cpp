@@ -15,6 +15,7 @@
 #include "private_pulse.h"
 #include "sink_recording.h"
 #include "ui/real_window.h"
+#include "ui/when_modal_shows.h"
 #include "worktimer/work_timer.h"
 
 namespace tavo {
@@ -103,7 +104,7 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
   TimerWindow w;
 
   // "start" asks about the 30-minute warning inside its click: the answer comes from the loop.
-  QTimer::singleShot(500, [] { test::pressKey("Return"); });
+  const test::WhenModalShows answer([](QWidget*) { test::pressKey("Return"); });
   test::clickWidget(w.widget("Command9(0)"));
   ASSERT_TRUE(test::waitUntil([&] { return w.app.workTimer().timermode == 2; }));
   EXPECT_EQ(w.app.workTimer().warnat, 30);
@@ -166,9 +167,10 @@ TEST(WorkTimerWindow, ShellClearsTheFlashAndRestoresOnlyAMinimizedWindow) {
   ASSERT_TRUE(test::waitUntil([&] { return w.window.isMinimized(); }));
   w.shell.restoreWindow();
   EXPECT_TRUE(test::waitUntil([&] { return !w.window.isMinimized() && w.window.isVisible(); }));
+  ASSERT_TRUE(test::settleWithWindowManager());
   const QRect place = w.window.frameGeometry();
   w.shell.restoreWindow();
-  test::waitUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(test::settleWithWindowManager());
   EXPECT_EQ(w.window.frameGeometry(), place) << "a normal window is left as it is";
 }
 

@@ -12,6 +12,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "window_manager_round_trip.h"
+
 namespace tavo::test {
 
 namespace {
@@ -66,6 +68,15 @@ void sync() {
   marker->sendAndWait();
 }
 }  // namespace
+
+void handleXEventsSoFar() { sync(); }
+
+bool settleWithWindowManager() {
+  sync();  // the X server has carried out Qt's requests
+  const bool answered = windowManagerCaughtUp();
+  sync();
+  return answered;
+}
 
 void clickWidget(QWidget* widget, QPoint offset) {
   const QPoint local = offset.x() < 0 ? widget->rect().center() : offset;

@@ -13,6 +13,12 @@ void clickWidget(QWidget* widget, QPoint offset = QPoint(-1, -1));
 // Presses Ctrl plus a letter, e.g. 'd'.
 void pressCtrl(char letter);
 void pressKey(const char* keysymName);
+// Returns once Qt has handled every X event the server had sent it before the call, keys that a
+// handler typed through XTest among them.
+void handleXEventsSoFar();
+// Returns once the window manager has done what Qt had asked of it before the call, and Qt has
+// handled what came of it; false when the window manager did not answer.
+bool settleWithWindowManager();
 // Asks the window manager to close a top-level window, as its close box does.
 void closeViaWindowManager(QWidget* window);
 // Whether the window asks for the user's attention (the urgency hint of its WM hints).
