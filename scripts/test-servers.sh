@@ -125,3 +125,52 @@ start_sway() {
   export TAVO_TEST_WAYLAND_DISPLAY="$dir/run/wayland-1"
   export TAVO_TEST_XWAYLAND_DISPLAY=$(cat "$dir/run/display" 2>/dev/null)
 }
+
+# A headless KWin for the KDE tests, with XWayland and a session bus of its own, where its
+# scripting lives. It runs as the tests' own user: it grants fake input only to a program whose
+# executable it can read through /proc, matched to an installed desktop file that asks for it,
+# which is made here for each test program named after the folder. The installed program
+# carries a capability that a container may forbid to exec; a copy without it runs the same.
+# Exports the bus, the Wayland socket by its full path and the XWayland display under TAVO_TEST_
+# names. Where KWin cannot start, the KWin tests say so and skip.
+start_kwin() {
+  local dir=$1
+  shift
+  command -v kwin_wayland >/dev/null || return 0
+  mkdir -p -m 700 "$dir/run" "$dir/home" "$dir/share/applications"
+  cp "$(command -v kwin_wayland)" "$dir/kwin_wayland"
+  local program
+  for program in "$@"; do
+    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\nNoDisplay=true\n%s\n' \
+      "$(basename "$program")" "$program" \
+      'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input,org_kde_kwin_keystate' \
+      >"$dir/share/applications/$(basename "$program").desktop"
+  done
+  # KWin starts it once XWayland is up, with the display in its environment.
+  printf '#!/bin/sh\nprintf %%s "$DISPLAY" >%s/display\n' "$dir" >"$dir/tell-display"
+  chmod 755 "$dir/tell-display"
+  local info
+  info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$dir/bus")
+  local bus
+  bus=$(echo "$info" | sed -n 1p)
+  pids+=("$(echo "$info" | sed -n 2p)")
+  (cd "$dir" && exec env -i PATH=/usr/bin:/bin HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" \
+    XDG_DATA_DIRS="$dir/share:/usr/share" DBUS_SESSION_BUS_ADDRESS="$bus" \
+    "$dir/kwin_wayland" --virtual --xwayland --no-lockscreen --no-global-shortcuts \
+    --no-kactivities --socket wayland-kwin --width 1024 --height 768 \
+    "$dir/tell-display" >"$dir/kwin.log" 2>&1) &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$dir/display" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$dir/display" ] || ! DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session \
+    --print-reply --dest=org.kde.KWin /Scripting org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1; then
+    echo "KWin did not start; the KWin tests will skip:" >&2
+    tail -n 5 "$dir/kwin.log" >&2
+    return 0
+  fi
+  export TAVO_TEST_KWIN_BUS="$bus"
+  export TAVO_TEST_KWIN_WAYLAND_DISPLAY="$dir/run/wayland-kwin"
+  export TAVO_TEST_KWIN_XWAYLAND_DISPLAY=$(cat "$dir/display")
+}

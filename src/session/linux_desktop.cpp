@@ -1,5 +1,6 @@
 #include "session/linux_desktop.h"
 
+#include "platform/linux/kwin_windows.h"
 #include "platform/linux/sway_windows.h"
 #include "platform/linux/wayland_limited_windows.h"
 #include "platform/linux/wayland_session.h"
@@ -15,6 +16,8 @@ std::unique_ptr<Windows> windowsOfSession(X11Windows& x11) {
   switch (desktopSession(environment)) {
     case DesktopSession::Sway:
       return std::make_unique<SwayWindows>(environment.swaySocket, environment.waylandDisplay, x11);
+    case DesktopSession::KWin:
+      return std::make_unique<KWinWindows>(std::string(), environment.waylandDisplay, x11);
     case DesktopSession::OtherWayland:
       return std::make_unique<WaylandLimitedWindows>(x11, desktopName(environment));
     case DesktopSession::X11:

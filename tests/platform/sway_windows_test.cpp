@@ -18,6 +18,7 @@
 #include "platform/linux/process_launcher.h"
 #include "platform/linux/wayland_limited_windows.h"
 #include "platform/linux/x11_windows.h"
+#include "platform/native_scan.h"
 #include "platform/real_keys_program.h"
 #include "platform/wayland_recorder.h"
 #include "platform/x11_recorder.h"
@@ -158,24 +159,14 @@ TEST_F(SwayWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsN
   Form1& form = program.form();
 
   const std::string out = folder.path() + "/tv.keys";
-  form.state.tvpath = std::string(TAVO_WAYLAND_KEY_RECORDER) + " " + out;
-  form.busyLock.ena1();
-  form.Command3.click();
+  test::callFlyTvRecorder(form, out);
   WaylandRecorder target(out);
   ASSERT_GT(target.pid, 0);
   WaylandRecorder other(launcher, folder.path(), "other");
   focusElsewhere(other);
 
-  const char* cells[] = {"1 2.", "nf", "nfs"};
-  for (int station = 1; station <= 3; ++station) {
-    form.MSFlexGrid1[1][station] = cells[station - 1];
-    form.Check6[station] = 1;
-  }
-  form.Text1_1.text = "0.3";
-  form.Label4 = "1";
-  form.Command4.click();
-  const std::vector<std::string> expected{"KP_1",   "space",  "KP_2",   "KP_Decimal", "KP_Add",
-                                          "KP_Add", "KP_Add", "KP_Add", "KP_Add",     "Next"};
+  test::scanThreeStations(form);
+  const std::vector<std::string>& expected = test::kThreeStationsKeys;
   waitUntil([&] { return target.keys().size() >= expected.size(); }, 15s);
   form.Command1_Click();
   ASSERT_TRUE(target.caughtUp());
@@ -184,14 +175,7 @@ TEST_F(SwayWindowsTest, TheScanTypesItsStationsKeypadKeysWithTheirPausesIntoItsN
   const std::vector<WaylandKey> keys = target.keys();
   ASSERT_EQ(target.keysyms(), expected);
   EXPECT_TRUE(other.keys().empty()) << "the window that held the focus got nothing";
-  // 200 ms after each character, 1400 ms after a space, 50 ms after each keypad plus.
-  const long pauses[] = {200, 1400, 200, -1, 50, 50, 50, 50, -1};
-  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-    if (pauses[i] < 0) continue;  // the next station's step begins
-    const long gap = keys[i + 1].time - keys[i].time;
-    EXPECT_GE(gap, pauses[i]) << "after key " << i << " " << keys[i].keysym;
-    EXPECT_LT(gap, pauses[i] + 150) << "after key " << i << " " << keys[i].keysym;
-  }
+  test::expectThreeStationsPauses(keys);
 }
 
 // A program that runs through XWayland is focused through the compositor and typed into through

@@ -22,10 +22,8 @@ std::vector<SwayView> SwayWindows::viewsOf(std::int32_t taskId, const std::vecto
   std::vector<SwayView> views;
   if (taskId <= 0) return views;
   const int self = ownPid_;
-  const std::vector<int> pids = X11Windows::processTree(taskId);
-  // A task id above this program (init, the shell that started it) covers nearly every window:
-  // whichever had the focus would count.
-  if (std::find(pids.begin(), pids.end(), self) != pids.end()) return views;
+  const std::vector<int> pids = X11Windows::taskProcesses(taskId, self);
+  if (pids.empty()) return views;
   const auto isTasks = [&](int pid) {
     return pid > 0 && pid != self && std::find(pids.begin(), pids.end(), pid) != pids.end();
   };

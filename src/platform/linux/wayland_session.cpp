@@ -1,5 +1,6 @@
 #include "platform/linux/wayland_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tavo {
@@ -24,7 +25,16 @@ DesktopSession desktopSession(const SessionEnvironment& environment) {
   const bool wayland = environment.sessionType == "wayland" ||
                        (environment.sessionType != "x11" && !environment.waylandDisplay.empty());
   if (!wayland) return DesktopSession::X11;
-  return environment.swaySocket.empty() ? DesktopSession::OtherWayland : DesktopSession::Sway;
+  if (!environment.swaySocket.empty()) return DesktopSession::Sway;
+  // Plasma names itself in the desktop list ("KDE"); asking the bus who owns KWin's name would
+  // cost a round trip at every start.
+  const std::string& list = environment.currentDesktop;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    if (list.compare(start, end - start, "KDE") == 0) return DesktopSession::KWin;
+    start = end + 1;
+  }
+  return DesktopSession::OtherWayland;
 }
 
 std::string desktopName(const SessionEnvironment& environment) {

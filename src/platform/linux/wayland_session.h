@@ -17,6 +17,7 @@ struct SessionEnvironment {
 enum class DesktopSession {
   X11,           // windows and keys through the X server
   Sway,          // a Wayland compositor with sway's IPC
+  KWin,          // KDE Plasma's compositor, with its scripting and fake input
   OtherWayland,  // a Wayland compositor that lets no program find or type into others' windows
 };
 

@@ -169,6 +169,12 @@ std::vector<int> X11Windows::processTree(int taskId) {
   return tree;
 }
 
+std::vector<int> X11Windows::taskProcesses(std::int32_t taskId, int ownPid) {
+  const std::vector<int> tree = processTree(taskId);
+  if (std::find(tree.begin(), tree.end(), ownPid) != tree.end()) return {};
+  return tree;
+}
+
 std::vector<unsigned long> X11Windows::topLevelWindows() {
   Display* d = display();
   const Window root = DefaultRootWindow(d);

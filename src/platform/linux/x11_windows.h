@@ -55,6 +55,10 @@ class X11Windows : public Windows {
   static unsigned long keysymOfVirtualKey(int virtualKey);
   // The task and every process below it, from /proc.
   static std::vector<int> processTree(int taskId);
+  // The processes whose windows count as the task's: its tree without `ownPid`; none when
+  // `ownPid` is in it, since a task above this program (init, the shell that started it) covers
+  // nearly every window, and whichever had the focus would count.
+  static std::vector<int> taskProcesses(std::int32_t taskId, int ownPid);
   // Whether a process of that id runs: one that has ended but is not yet reaped runs no more.
   static bool isRunning(std::int32_t taskId);
 

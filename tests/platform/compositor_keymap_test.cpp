@@ -1,0 +1,59 @@
+#include "platform/linux/compositor_keymap.h"
+
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <memory>
+#include <string>
+
+namespace tavo {
+namespace {
+
+// A compositor's keymap as KWin sends a US keyboard's: xkeyboard-config's own, as text.
+std::string usKeymap() {
+  std::unique_ptr<xkb_context, void (*)(xkb_context*)> context(
+      xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
+  const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+  std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)> keymap(
+      xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS),
+      xkb_keymap_unref);
+  if (!keymap) return {};
+  char* text = xkb_keymap_get_as_string(keymap.get(), XKB_KEYMAP_FORMAT_TEXT_V1);
+  std::string result = text ? text : "";
+  std::free(text);
+  return result;
+}
+
+TEST(CompositorKeymap, FindsTheKeyAndTheShiftAndNumLockStateThatTypeAKeysym) {
+  const CompositorKeymap keymap(usKeymap());
+  ASSERT_TRUE(keymap.ok()) << "xkeyboard-config's US layout compiles";
+  using NumLock = CompositorKeymap::NumLock;
+  const struct {
+    std::uint32_t keysym;
+    CompositorKeymap::Key key;  // evdev codes
+  } cases[] = {
+      {XKB_KEY_a, {30, false, NumLock::Any}},
+      {XKB_KEY_A, {30, true, NumLock::Any}},
+      {XKB_KEY_exclam, {2, true, NumLock::Any}},
+      {XKB_KEY_KP_1, {79, false, NumLock::On}},  // KP_End without NumLock
+      {XKB_KEY_KP_0, {82, false, NumLock::On}},
+      {XKB_KEY_KP_End, {79, false, NumLock::Off}},
+      {XKB_KEY_KP_Add, {78, false, NumLock::Any}},
+      {XKB_KEY_Next, {109, false, NumLock::Any}},
+      {XKB_KEY_Return, {28, false, NumLock::Any}},
+      {XKB_KEY_Num_Lock, {69, false, NumLock::Any}},
+  };
+  for (const auto& c : cases) {
+    const auto key = keymap.keyOf(c.keysym);
+    ASSERT_TRUE(key) << std::hex << c.keysym;
+    EXPECT_EQ(*key, c.key) << std::hex << c.keysym << std::dec << " on " << key->keycode;
+  }
+  EXPECT_FALSE(keymap.keyOf(XKB_KEY_eacute)) << "no key of a US keyboard types it";
+  EXPECT_FALSE(keymap.keyOf(0));
+  EXPECT_FALSE(CompositorKeymap("not a keymap").ok());
+  EXPECT_FALSE(CompositorKeymap("not a keymap").keyOf(XKB_KEY_a));
+}
+
+}  // namespace
+}  // namespace tavo
