@@ -66,6 +66,7 @@ void CrashRestore::recover() {
   // Without a mixer nothing can be compared; a later attempt to open it may find one.
   if (!module2_.isOpen()) return;
   recovered_ = true;
+  keepRecord_ = false;
   const bool resumed = std::exchange(suspended_, false);
   // A feature still holding the volume after the server answers again gives it back itself.
   if (resumed && restores_.levelToPutBack()) {
@@ -120,7 +121,10 @@ void CrashRestore::beforeMasterWrite(int percent) {
 }
 
 void CrashRestore::afterMasterWrite(int percent, bool written) {
-  if (!recovered_ || !written) return;
+  if (!recovered_) return;
+  // The speakers may still be where the record says: it stays till a write gets through.
+  keepRecord_ = !written;
+  if (!written) return;
   const std::optional<int> putBack = restores_.levelToPutBack();
   const int reading = module2_.readingAfterWriting(percent);
   if (putBack && reading < *putBack) {
@@ -137,7 +141,7 @@ void CrashRestore::update() {
   if (!recovered_) return;
   const std::optional<int> putBack = restores_.levelToPutBack();
   if (!putBack) {
-    remove();
+    if (!keepRecord_) remove();
     // A level written before the volume is held again may have been changed by the user since.
     lastWritten_.reset();
     return;

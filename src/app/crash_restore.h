@@ -68,6 +68,7 @@ class CrashRestore : public CrashRecord {
   // Until the mixer has opened and an old record has been looked at, none is written or removed.
   bool recovered_ = false;
   bool suspended_ = false;
+  bool keepRecord_ = false;  // the last master write failed
   std::optional<Record> onDisk_;
   // What the master reads after the program's latest write while the volume is held.
   std::optional<int> lastWritten_;
