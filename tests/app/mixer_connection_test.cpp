@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
+#include "app/crash_restore.h"
 #include "app/main_controller.h"
 #include "app/remote_control.h"
 #include "platform/fake/fake_desktop.h"
@@ -106,6 +110,22 @@ TEST(MixerConnection, ASoundServerThatStopsAnsweringGetsTheLevelBackWhenItAnswer
   EXPECT_EQ(r.form.statusLine.caption,
             "Volume put back to 40 %: the sound server did not answer when Tavo gave it back.");
   EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+// A window closed while the sound server does not answer leaves the level to put back on record
+// for the next start.
+TEST(MixerConnection, AClosedWindowWhoseLevelCannotBeWrittenLeavesItOnRecord) {
+  Rig r;
+  r.app.Form_Load();
+  r.form.menu[2].onClick();  // "Toggle dim": on
+  r.fd.mixer.stalled = true;
+  r.app.Form_Unload();
+  std::ifstream in(r.folder.path() + "/tavo.restore", std::ios::binary);
+  const std::optional<CrashRestore::Record> record =
+      CrashRestore::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->putBack, 40);
+  EXPECT_TRUE(record->names(5));
 }
 
 // A dim pressed as the sound server stops answering has read no level to give back: it does not
