@@ -142,9 +142,16 @@ class PrivatePulseServer {
     return answers && !ended;
   }
 
+  // SIGSTOP: the server keeps its connections and answers nothing till SIGCONT.
+  void signal(int number) const {
+    if (pid_ != 0) kill(pid_, number);
+  }
+
   void stop() {
     if (pid_ == 0) return;
     kill(pid_, SIGTERM);
+    // A stopped server hears the SIGTERM only once it goes on.
+    kill(pid_, SIGCONT);
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }

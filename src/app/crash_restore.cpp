@@ -1,6 +1,7 @@
 #include "app/crash_restore.h"
 
 #include <sstream>
+#include <utility>
 
 #include "platform/desktop.h"
 #include "window/controls.h"
@@ -65,6 +66,13 @@ void CrashRestore::recover() {
   // Without a mixer nothing can be compared; a later attempt to open it may find one.
   if (!module2_.isOpen()) return;
   recovered_ = true;
+  keepRecord_ = false;
+  const bool resumed = std::exchange(suspended_, false);
+  // A feature still holding the volume after the server answers again gives it back itself.
+  if (resumed && restores_.levelToPutBack()) {
+    update();
+    return;
+  }
   system_.removeStaleTemporaries(path());
   const FileRead read = system_.readFile(path(), kMaxRecordBytes);
   if (read.outcome == FileRead::Missing) return;
@@ -83,9 +91,20 @@ void CrashRestore::recover() {
   module2_.setvol(0, record->putBack);
   // A feature may have started to hold the volume while the mixer was still opening.
   update();
-  note_ = "Volume put back to " + std::to_string(record->putBack) +
-          " %: Tavo had ended with it at " + std::to_string(now) + " %.";
+  note_ = "Volume put back to " + std::to_string(record->putBack) + " %: " +
+          (resumed ? "the sound server did not answer when Tavo gave it back."
+                   : "Tavo had ended with it at " + std::to_string(now) + " %.");
   statusLine_.caption = note_;
+}
+
+void CrashRestore::suspend() {
+  if (!recovered_) return;
+  recovered_ = false;
+  suspended_ = true;
+  // What is on disk and what the master reads are known again only once it answers.
+  onDisk_.reset();
+  mayExist_ = true;
+  lastWritten_.reset();
 }
 
 void CrashRestore::restoresChanged() { update(); }
@@ -102,7 +121,10 @@ void CrashRestore::beforeMasterWrite(int percent) {
 }
 
 void CrashRestore::afterMasterWrite(int percent, bool written) {
-  if (!recovered_ || !written) return;
+  if (!recovered_) return;
+  // The speakers may still be where the record says: it stays till a write gets through.
+  keepRecord_ = !written;
+  if (!written) return;
   const std::optional<int> putBack = restores_.levelToPutBack();
   const int reading = module2_.readingAfterWriting(percent);
   if (putBack && reading < *putBack) {
@@ -119,7 +141,7 @@ void CrashRestore::update() {
   if (!recovered_) return;
   const std::optional<int> putBack = restores_.levelToPutBack();
   if (!putBack) {
-    remove();
+    if (!keepRecord_) remove();
     // A level written before the volume is held again may have been changed by the user since.
     lastWritten_.reset();
     return;

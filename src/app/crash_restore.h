@@ -43,6 +43,9 @@ class CrashRestore : public CrashRecord {
   // back when the master still reads a level that run left and is below it, and goes; so do the
   // temporaries of a record write that was cut short. Records are kept from then on.
   void recover();
+  // The mixer's sound server stopped answering: the record stays as it is until recover() runs
+  // again, so that a dim whose end could not be written is put back then, or by the next start.
+  void suspend();
 
   std::string path() const;
 
@@ -64,6 +67,8 @@ class CrashRestore : public CrashRecord {
   Label& statusLine_;
   // Until the mixer has opened and an old record has been looked at, none is written or removed.
   bool recovered_ = false;
+  bool suspended_ = false;
+  bool keepRecord_ = false;  // the last master write failed
   std::optional<Record> onDisk_;
   // What the master reads after the program's latest write while the volume is held.
   std::optional<int> lastWritten_;

@@ -24,6 +24,9 @@ MixerConnection::MixerConnection(WindowParts window, Module2& module2, CrashRest
 MixerConnection::~MixerConnection() { stop(); }
 
 void MixerConnection::start() {
+  mixer_.setStallHandler([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) stalled();
+  });
   enableVolumeControls(false);
   attempt();
 }
@@ -35,6 +38,7 @@ void MixerConnection::stop() {
 
 std::string MixerConnection::state() const {
   if (open_) return "open";
+  if (stalled_) return "not answering";
   return opening_ && retrySeconds_ == 0 ? "waiting" : "none";
 }
 
@@ -42,12 +46,13 @@ std::optional<std::string> MixerConnection::problem() const {
   const std::string now = state();
   if (now == "open") return std::nullopt;
   if (now == "waiting") return "Tavo is still waiting for the sound server";
+  if (now == "not answering") return "the sound server does not answer";
   return "Tavo has no mixer: the sound server could not be reached";
 }
 
 void MixerConnection::attempt() {
   opening_ = true;
-  if (retrySeconds_ == 0) showNote(kWaitingNote);
+  if (retrySeconds_ == 0 && !stalled_) showNote(kWaitingNote);
   mixer_.beginOpening(0, [this, alive = std::weak_ptr<bool>(alive_)] {
     if (!alive.expired()) ready();
   });
@@ -55,6 +60,8 @@ void MixerConnection::attempt() {
 
 void MixerConnection::ready() {
   opening_ = false;
+  // The sound server has answered, if only to refuse.
+  stalled_ = false;
   if (window_.shutdown.unloaded()) return;
   if (!module2_.mixopen(0)) {
     showNote(kFailedNote);
@@ -62,11 +69,25 @@ void MixerConnection::ready() {
     return;
   }
   open_ = true;
+  stalled_ = false;
   showNote("");
   // Nothing else changes these two while they are greyed: the busy lock moves only when a dim
   // ends, or at STOP once a scan has run, and neither can happen before the first dim.
   enableVolumeControls(true);
   crashRestore_.recover();
+}
+
+void MixerConnection::stalled() {
+  if (!open_ || window_.shutdown.unloaded()) return;
+  open_ = false;
+  stalled_ = true;
+  module2_.mixclose();
+  crashRestore_.suspend();
+  enableVolumeControls(false);
+  showNote(kNotAnsweringNote);
+  // The opening waits behind the unanswered call, so it ends when the server answers again.
+  stop();
+  attempt();
 }
 
 void MixerConnection::retryLater() {

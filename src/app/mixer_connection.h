@@ -17,7 +17,9 @@ class Module2;
 // Opens the mixer without holding up the window: a sound server that is slow to answer, or never
 // does, keeps only the volume controls waiting. Until the mixer is open "dim AD vol" and
 // "OFF-ON dim" are greyed and the status line says why; a mixer that cannot be opened is tried
-// again, less often the longer it fails. Once open, a crashed run's level is put back.
+// again, less often the longer it fails. Once open, a crashed run's level is put back. A sound
+// server that stops answering while the mixer is open greys them again until it answers; then the
+// mixer is opened anew and a level a dim could not give back meanwhile is put back.
 class MixerConnection {
  public:
   // The parts of the main window the connection uses.
@@ -40,16 +42,20 @@ class MixerConnection {
   // Why the volume cannot be changed now; nothing once the mixer is open.
   std::optional<std::string> problem() const;
   bool opening() const { return opening_; }
-  // "open", "waiting" (the first opening is under way) or "none" (it failed; trying again).
+  // "open", "waiting" (the first opening is under way), "not answering" (the open mixer's sound
+  // server stopped answering; waiting for it) or "none" (it failed; trying again).
   std::string state() const;
 
   static constexpr const char* kWaitingNote = "Waiting for the sound server...";
   static constexpr const char* kFailedNote =
       "No mixer: the sound server could not be reached. Tavo keeps trying.";
+  static constexpr const char* kNotAnsweringNote =
+      "The sound server does not answer. Tavo waits for it.";
 
  private:
   void attempt();
   void ready();
+  void stalled();
   void retryLater();
   void showNote(const std::string& note);
   void enableVolumeControls(bool enabled);
@@ -61,6 +67,7 @@ class MixerConnection {
   Runtime& runtime_;
   bool opening_ = false;
   bool open_ = false;
+  bool stalled_ = false;  // since the open mixer's sound server stopped answering, till it opens
   int retrySeconds_ = 0;
   std::optional<Runtime::TimerId> retry_;
   std::string note_;  // the status line's note, while shown

@@ -50,6 +50,8 @@ std::string statusReport(const RemoteStatus& status) {
   report += std::to_string(status.workTimerMinutes) + " min (total " +
             std::to_string(status.workTimerTotal) + " min)\n";
   if (status.mixer == "waiting") report += "mixer: waiting for the sound server\n";
+  if (status.mixer == "not answering")
+    report += "mixer: the sound server does not answer; Tavo waits for it\n";
   if (status.mixer == "none")
     report += "mixer: none, the sound server could not be reached; Tavo keeps trying\n";
   return report;

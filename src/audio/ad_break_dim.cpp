@@ -45,7 +45,10 @@ void AdBreakDim::Command2_Click() {
   // busy lock) would read the dimmed level: only the outermost dim reads the level to put back.
   const bool outermost = !dimming_;
   if (outermost) {
-    adsaved = toInt16Nearest(mixer.getvol(0));
+    // A level that could not be read is none to put back: without it the dim does not start.
+    const std::optional<int> now = mixer.readvol(0);
+    if (!now) return;
+    adsaved = toInt16Nearest(*now);
     dimming_ = true;
     // The program closing mid-dim must not leave the speakers dimmed.
     w.restoresOnClose.set(kFeature, adsaved,

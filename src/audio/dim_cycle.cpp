@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "audio/volume_fields.h"
 #include "platform/desktop.h"
@@ -37,8 +36,7 @@ void DimCycle::Check2_Click() {
     dimcount = 0;
     w.presets.add2combo();
   } else {
-    module2_.setvol(0, w.savedvol);
-    w.restoresOnClose.clear(kFeature);
+    endDimPhase();
     w.Timer2.setEnabled(false);
     w.phaseHighlight.resetcolor();
   }
@@ -51,8 +49,7 @@ void DimCycle::Timer2_Timer() {
   w.dimphase = static_cast<std::int16_t>(~w.dimphase);
   if (w.dimphase == -1) {
     dimlength = w.Text1_5.text;
-    module2_.setvol(0, w.savedvol);
-    w.restoresOnClose.clear(kFeature);
+    endDimPhase();
   }
   if (w.dimphase == 0) {
     dimlength = w.Text1_4.text;
@@ -66,11 +63,20 @@ void DimCycle::Timer2_Timer() {
 // timer tick has no one to ask, and the cycle keeps its rhythm.
 void DimCycle::startDimPhase() {
   WindowParts& w = window_;
-  w.savedvol = module2_.getvol(0);
+  // A level that could not be read is none to put back: this phase leaves the volume alone.
+  const std::optional<int> now = module2_.readvol(0);
+  levelRead_ = now.has_value();
+  if (!levelRead_) return;
+  w.savedvol = *now;
   // Registered before the write, so that the level to put back is on disk before the dim.
   w.restoresOnClose.set(kFeature, w.savedvol, [this] { module2_.setvol(0, window_.savedvol); });
   if (const std::optional<std::int16_t> level = dimLevel(w.Text1_3.text))
     module2_.setvol(0, *level);
+}
+
+void DimCycle::endDimPhase() {
+  if (levelRead_) module2_.setvol(0, window_.savedvol);
+  window_.restoresOnClose.clear(kFeature);
 }
 
 void DimCycle::Combo1_Click(int index) {

@@ -50,6 +50,10 @@ class DimCycle {
 
  private:
   void startDimPhase();
+  // Gives back the level the last dim phase read, if it could read one.
+  void endDimPhase();
+
+  bool levelRead_ = false;
 
   WindowParts window_;
   Module2& module2_;

@@ -33,6 +33,10 @@ class Mixer {
   // server to reach); `ready` runs on the caller's thread once open(device) answers at once. A
   // mixer that opens quickly is ready at once.
   virtual void beginOpening(int /*device*/, std::function<void()> ready) { ready(); }
+  // `stalled` runs on the caller's thread, through its event loop, when a call failed because the
+  // device did not answer in time. Calls fail at once until beginOpening has reopened it, which
+  // waits for the unanswered call to end. A mixer that always answers never stalls.
+  virtual void setStallHandler(std::function<void()> /*stalled*/) {}
   virtual int deviceCount() = 0;
   virtual int open(int device) = 0;
   // The line of a component type: fills `lineId`.

@@ -60,6 +60,13 @@ int Module2::getvol(int slot) {
   return getcontrolvalue(mixcontrols_[slot]);
 }
 
+std::optional<int> Module2::readvol(int slot) {
+  if (!inTable(slot) || !open_) return std::nullopt;
+  std::uint32_t raw = 0;
+  if (mixer_.getValue(mixcontrols_[slot].controlId, raw) != 0) return std::nullopt;
+  return percentOf(mixcontrols_[slot], raw);
+}
+
 bool Module2::setvol(int slot, int percent) {
   if (!inTable(slot)) return false;
   CrashRecord* record = slot == 0 ? crashRecord_ : nullptr;

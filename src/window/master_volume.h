@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/mixer.h"
 #include "window/crash_record.h"
@@ -20,6 +21,8 @@ class Module2 {
   bool mixopen(int device);
   int mixclose();
   int getvol(int slot);
+  // The level, or nothing when the mixer could not be read (0 is a level).
+  std::optional<int> readvol(int slot);
   bool setvol(int slot, int percent);
   // Writes `target`, passing through 2 % with a one-second wait when either side is 0.
   void setvolramp(int slot, int target, int current);

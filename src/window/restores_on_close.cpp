@@ -32,10 +32,15 @@ std::optional<int> RestoresOnClose::levelToPutBack() const {
 }
 
 void RestoresOnClose::runAll() {
-  auto restores = std::move(restores_);
-  restores_.clear();
-  for (auto it = restores.rbegin(); it != restores.rend(); ++it) it->run();
-  if (!restores.empty()) changed();
+  const bool any = !restores_.empty();
+  // Each is taken off as it runs while the earlier ones still hold their levels: a record on disk
+  // keeps naming the level to put back until the earliest has been written.
+  while (!restores_.empty()) {
+    const std::function<void()> run = std::move(restores_.back().run);
+    restores_.pop_back();
+    run();
+  }
+  if (any) changed();
 }
 
 void RestoresOnClose::clear(const std::string& feature) {

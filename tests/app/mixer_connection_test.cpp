@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "app/crash_restore.h"
 #include "app/main_controller.h"
 #include "app/remote_control.h"
 #include "platform/fake/fake_desktop.h"
@@ -72,6 +79,66 @@ TEST(MixerConnection, AMixerThatCannotBeOpenedIsSaidAndTriedAgain) {
   closed.app.Form_Unload();
   closed.fd.runtime.runFor(100);
   EXPECT_EQ(closed.fd.mixer.openings, 1);
+}
+
+// A sound server that stops answering while the mixer is open greys the volume controls and says
+// so; the level a dim cycle switched off meanwhile could not write stays on record, and is put
+// back once the server answers and the mixer has opened again.
+TEST(MixerConnection, ASoundServerThatStopsAnsweringGetsTheLevelBackWhenItAnswers) {
+  Rig r;
+  r.app.Form_Load();
+  const std::string record = r.folder.path() + "/tavo.restore";
+  r.form.menu[2].onClick();  // "Toggle dim": on
+  ASSERT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 5u);
+
+  r.fd.mixer.stalled = true;
+  r.form.menu[2].onClick();  // off: its write fails
+  r.fd.runtime.runFor(1);
+  EXPECT_EQ(r.form.Check2.value, 0);
+  EXPECT_FALSE(r.form.Command2.enabled);
+  EXPECT_FALSE(r.form.Check2.enabled);
+  EXPECT_EQ(r.form.statusLine.caption, MixerConnection::kNotAnsweringNote);
+  EXPECT_EQ(r.app.remote().status().mixer, "not answering");
+  EXPECT_EQ(r.app.remote().refusal(RemoteAction::Dim)->message, "the sound server does not answer");
+  EXPECT_TRUE(std::filesystem::exists(record)) << "a start after a crash now puts it back";
+
+  r.fd.mixer.answer();
+  EXPECT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 40u);
+  EXPECT_TRUE(r.form.Command2.enabled);
+  EXPECT_TRUE(r.form.Check2.enabled);
+  EXPECT_EQ(r.app.remote().status().mixer, "open");
+  EXPECT_EQ(r.form.statusLine.caption,
+            "Volume put back to 40 %: the sound server did not answer when Tavo gave it back.");
+  EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+// A window closed while the sound server does not answer leaves the level to put back on record
+// for the next start.
+TEST(MixerConnection, AClosedWindowWhoseLevelCannotBeWrittenLeavesItOnRecord) {
+  Rig r;
+  r.app.Form_Load();
+  r.form.menu[2].onClick();  // "Toggle dim": on
+  r.fd.mixer.stalled = true;
+  r.app.Form_Unload();
+  std::ifstream in(r.folder.path() + "/tavo.restore", std::ios::binary);
+  const std::optional<CrashRestore::Record> record =
+      CrashRestore::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->putBack, 40);
+  EXPECT_TRUE(record->names(5));
+}
+
+// A dim pressed as the sound server stops answering has read no level to give back: it does not
+// start, and so cannot end by writing one it never read.
+TEST(MixerConnection, ADimWhoseLevelCannotBeReadDoesNotStart) {
+  Rig r;
+  r.app.Form_Load();
+  r.fd.mixer.stalled = true;
+  r.form.Command2.click();  // "dim AD vol"
+  r.fd.mixer.answer();
+  r.fd.runtime.runFor(120);
+  EXPECT_TRUE(r.fd.mixer.writes.empty());
+  EXPECT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 40u);
 }
 
 }  // namespace

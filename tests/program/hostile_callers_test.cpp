@@ -109,6 +109,37 @@ TEST_F(HostileCallers, ASoundServerThatComesLaterIsFound) {
   EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 5; }, 3s));
 }
 
+// A sound server that stops answering while the mixer is open holds up only the volume controls: a
+// dim cycle switched off meanwhile gives the level back once the server answers again, and the
+// controls come back.
+TEST_F(HostileCallers, ASoundServerThatStopsAnsweringHoldsUpOnlyTheVolume) {
+  ASSERT_TRUE(tavo.start());
+  ASSERT_EQ(tavo.tavo("--toggle-dim").status, 0);
+  ASSERT_TRUE(test::waitUntil([] { return test::sinkPercent() == 5; }, 3s));
+
+  tavo.soundServer().signal(SIGSTOP);
+  const auto began = std::chrono::steady_clock::now();
+  // Switched off, the cycle's write of the level goes unanswered; then the window knows.
+  EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
+  const std::optional<std::string> status = statusWithin(5s);
+  ASSERT_TRUE(status) << "the service did not answer";
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+  EXPECT_NE(status->find("OFF-ON dim: off"), std::string::npos) << *status;
+  EXPECT_NE(status->find("mixer: the sound server does not answer"), std::string::npos) << *status;
+  const test::CommandResult dim = tavo.tavo("--dim");
+  EXPECT_EQ(dim.status, 1);
+  EXPECT_EQ(dim.output, "tavo: the sound server does not answer\n");
+
+  tavo.soundServer().signal(SIGCONT);
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return tavo.tavo("--status").output.find("mixer:") == std::string::npos; }, 10s))
+      << tavo.tavo("--status").output;
+  EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 40; }, 3s))
+      << "left dimmed at " << test::sinkPercent().value_or(-1);
+  EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
+  EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 5; }, 3s)) << "it dims again";
+}
+
 // Of ten starts at once one stays, and it has the mixer.
 TEST_F(HostileCallers, TenStartsAtOnceLeaveOneTavoWithAMixer) {
   for (int round = 0; round < 3; ++round) {

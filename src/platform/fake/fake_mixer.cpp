@@ -1,5 +1,6 @@
 #include "platform/fake/fake_mixer.h"
 
+#include <memory>
 #include <utility>
 
 namespace tavo {
@@ -26,7 +27,7 @@ void FakeMixer::addControl(std::uint32_t lineId, std::uint32_t controlType, Mixe
 
 void FakeMixer::beginOpening(int, std::function<void()> ready) {
   ++openings;
-  if (holdOpening) {
+  if (holdOpening || stalled) {
     ready_ = std::move(ready);
   } else {
     ready();
@@ -36,6 +37,21 @@ void FakeMixer::beginOpening(int, std::function<void()> ready) {
 void FakeMixer::finishOpening() {
   holdOpening = false;
   if (auto ready = std::exchange(ready_, nullptr)) ready();
+}
+
+void FakeMixer::answer() {
+  stalled = false;
+  stallTold_ = false;
+  if (auto ready = std::exchange(ready_, nullptr)) ready();
+}
+
+void FakeMixer::tellStall() {
+  if (std::exchange(stallTold_, true) || !stallHandler_) return;
+  auto timer = std::make_shared<Runtime::TimerId>();
+  *timer = runtime_.startTimer(1, [this, timer] {
+    runtime_.stopTimer(*timer);
+    stallHandler_();
+  });
 }
 
 int FakeMixer::open(int device) {
@@ -63,6 +79,10 @@ int FakeMixer::controlByType(std::uint32_t lineId, std::uint32_t controlType,
 }
 
 int FakeMixer::getValue(std::uint32_t controlId, std::uint32_t& value) {
+  if (stalled) {
+    tellStall();
+    return kError;
+  }
   auto it = values.find(controlId);
   if (!isOpen || it == values.end()) return kError;
   value = staleReading.value_or(it->second);
@@ -73,6 +93,10 @@ int FakeMixer::setValue(std::uint32_t controlId, std::uint32_t value) {
   const std::size_t index = writes.size();
   if (aroundWrite) aroundWrite(index, false);
   writes.push_back({runtime_.now(), controlId, value});
+  if (stalled) {
+    tellStall();
+    return kError;
+  }
   auto it = values.find(controlId);
   if (!isOpen || it == values.end()) return kError;
   it->second = value;

@@ -49,6 +49,13 @@ class FakeMixer : public Mixer {
   bool holdOpening = false;
   void finishOpening();
   int openings = 0;  // how often opening began
+  // While set, every read and write fails as on a sound server that stopped answering, the first
+  // one telling the stall handler at the next pump of events, and an opening waits for answer().
+  bool stalled = false;
+  void answer();
+  void setStallHandler(std::function<void()> handler) override {
+    stallHandler_ = std::move(handler);
+  }
 
   void beginOpening(int device, std::function<void()> ready) override;
   int deviceCount() override { return devices; }
@@ -66,6 +73,9 @@ class FakeMixer : public Mixer {
   std::map<std::pair<std::uint32_t, std::uint32_t>, MixerControlInfo> controls_;
   std::uint32_t pendingComponent_ = 0;
   std::function<void()> ready_;
+  std::function<void()> stallHandler_;
+  bool stallTold_ = false;
+  void tellStall();
 };
 
 }  // namespace tavo

@@ -11,7 +11,6 @@
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -134,14 +133,70 @@ int writeControl(snd_mixer_elem_t* elem, Kind kind, std::uint32_t value) {
 struct AlsaMixer::Opening {
   std::mutex mutex;
   bool abandoned = false;
-  std::optional<Opened> result;
+  std::optional<int> error;
 };
 
-AlsaMixer::AlsaMixer() : readyContext_(std::make_unique<QObject>()) {}
+// The opened device; only the worker touches it.
+struct AlsaMixer::Device {
+  std::string name;               // empty while closed
+  snd_mixer_t* handle = nullptr;  // null also while a lost device could not be reopened yet
+
+  int attach() {
+    const Opened opened = openHandle(name);
+    handle = opened.handle;
+    return opened.error;
+  }
+  void detach() {
+    if (handle != nullptr) snd_mixer_close(handle);
+    handle = nullptr;
+  }
+  // Handles what other programs changed meanwhile; reopens a device that has gone away.
+  int handlePendingEvents() {
+    if (name.empty()) return -EBADFD;
+    // A device lost earlier whose reopening failed then: try again now.
+    if (handle == nullptr) return attach();
+    const int err = snd_mixer_handle_events(handle);
+    if (err >= 0) return 0;
+    if (!isDeviceGone(err)) return err;
+    detach();
+    return attach();
+  }
+  snd_mixer_elem_t* element(std::uint32_t lineId) const {
+    if (handle == nullptr || lineId == 0 || lineId > kLineCount) return nullptr;
+    snd_mixer_selem_id_t* id = nullptr;
+    snd_mixer_selem_id_alloca(&id);
+    snd_mixer_selem_id_set_index(id, 0);
+    snd_mixer_selem_id_set_name(id, kLines[lineId - 1].name);
+    return snd_mixer_find_selem(handle, id);
+  }
+};
+
+AlsaMixer::AlsaMixer()
+    : device_(std::make_shared<Device>()), readyContext_(std::make_unique<QObject>()) {}
 
 AlsaMixer::~AlsaMixer() {
   abandonOpening();
-  detach();
+  worker_.post([device = device_] { device->detach(); });
+}
+
+int AlsaMixer::call(std::function<int(Device&)> job) {
+  if (worker_.overdue()) return -ETIMEDOUT;
+  // Kept apart from this call's locals: a job that misses the deadline runs on after it.
+  auto result = std::make_shared<int>(0);
+  if (worker_.run([device = device_, result, job = std::move(job)] { *result = job(*device); },
+                  kDeadline))
+    return *result;
+  if (stalled_) {
+    auto deliver = [runner = runHandler_, stalled = stalled_] {
+      if (runner) {
+        runner(stalled);
+      } else {
+        stalled();
+      }
+    };
+    QMetaObject::invokeMethod(readyContext_.get(), deliver, Qt::QueuedConnection);
+  }
+  return -ETIMEDOUT;
 }
 
 void AlsaMixer::abandonOpening() {
@@ -149,8 +204,6 @@ void AlsaMixer::abandonOpening() {
   {
     const std::lock_guard lock(opening_->mutex);
     opening_->abandoned = true;
-    if (opening_->result && opening_->result->handle != nullptr)
-      snd_mixer_close(opening_->result->handle);
   }
   opening_.reset();
   openingDevice_ = -1;
@@ -161,7 +214,6 @@ void AlsaMixer::beginOpening(int device, std::function<void()> ready) {
   auto opening = std::make_shared<Opening>();
   opening_ = opening;
   openingDevice_ = device;
-  // Detached: a connection that hangs must not hold up the program's end either.
   auto deliver = [runner = runHandler_, ready = std::move(ready)] {
     if (runner) {
       runner(ready);
@@ -169,8 +221,11 @@ void AlsaMixer::beginOpening(int device, std::function<void()> ready) {
       ready();
     }
   };
-  std::thread([opening, name = nameOf(device), context = readyContext_.get(),
-               deliver = std::move(deliver), reload = std::exchange(reloadConfig_, false)] {
+  // Queued behind a call the sound server has not answered yet: never a second thread in there.
+  worker_.post([opening, device = device_, name = nameOf(device), context = readyContext_.get(),
+                deliver = std::move(deliver), reload = std::exchange(reloadConfig_, false)] {
+    device->detach();
+    device->name.clear();
     // The configuration read at the first open routes "default" to the sound server only if it
     // ran then: after a failure it is read again, to find a server that has come since.
     if (reload) snd_config_update_free_global();
@@ -180,10 +235,12 @@ void AlsaMixer::beginOpening(int device, std::function<void()> ready) {
       if (opened.handle != nullptr) snd_mixer_close(opened.handle);
       return;
     }
-    opening->result = opened;
+    device->handle = opened.handle;
+    if (opened.error == 0) device->name = name;
+    opening->error = opened.error;
     // Posted while the mixer, and so the context, still lives: abandoning takes the same lock.
     QMetaObject::invokeMethod(context, deliver, Qt::QueuedConnection);
-  }).detach();
+  });
 }
 
 std::string AlsaMixer::nameOf(int device) {
@@ -196,38 +253,39 @@ std::string AlsaMixer::nameOf(int device) {
 int AlsaMixer::deviceCount() { return 1 + static_cast<int>(cardNumbers().size()); }
 
 int AlsaMixer::open(int device) {
-  close();
   const std::string name = nameOf(device);
-  if (name.empty()) return -ENODEV;
+  if (name.empty()) {
+    close();
+    return -ENODEV;
+  }
   if (opening_ && openingDevice_ == device) {
-    Opened opened{};
+    int error = 0;
     {
       const std::lock_guard lock(opening_->mutex);
       // Still connecting: the caller hears when it is done.
-      if (!opening_->result) return -EAGAIN;
-      opened = *opening_->result;
-      opening_->result.reset();
+      if (!opening_->error) return -EAGAIN;
+      error = *opening_->error;
     }
+    // The worker has made the opened device the current one.
     opening_.reset();
     openingDevice_ = -1;
-    if (opened.error != 0) {
-      reloadConfig_ = true;
-      return opened.error;
-    }
-    handle_ = opened.handle;
-    deviceName_ = name;
-    return 0;
+    if (error != 0) reloadConfig_ = true;
+    return error;
   }
-  deviceName_ = name;
-  const int err = attach();
-  if (err != 0) deviceName_.clear();
-  return err;
+  close();
+  return call([name](Device& d) {
+    d.name = name;
+    const int err = d.attach();
+    if (err != 0) d.name.clear();
+    return err;
+  });
 }
 
 int AlsaMixer::lineByComponentType(std::uint32_t componentType, std::uint32_t& lineId) {
   for (std::uint32_t i = 0; i < kLineCount; ++i) {
     if (kLines[i].componentType != componentType) continue;
-    if (element(i + 1) == nullptr) return -ENOENT;
+    const int err = call([i](Device& d) { return d.element(i + 1) == nullptr ? -ENOENT : 0; });
+    if (err != 0) return err;
     lineId = i + 1;
     return 0;
   }
@@ -236,58 +294,73 @@ int AlsaMixer::lineByComponentType(std::uint32_t componentType, std::uint32_t& l
 
 int AlsaMixer::controlByType(std::uint32_t lineId, std::uint32_t controlType,
                              MixerControlInfo& info) {
-  snd_mixer_elem_t* elem = element(lineId);
-  if (elem == nullptr) return -ENOENT;
-  if (controlType == mixer_types::kVolume) {
-    if (!snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
-    long minimum = 0, maximum = 0;
-    snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
-    info = {controlIdOf(lineId, Kind::Volume), toInt32(minimum), toInt32(maximum)};
-    return 0;
-  }
-  if (controlType == mixer_types::kMute) {
-    if (!snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
-    info = {controlIdOf(lineId, Kind::Mute), 0, 1};
-    return 0;
-  }
-  return -EINVAL;
+  auto found = std::make_shared<MixerControlInfo>();
+  const int err = call([lineId, controlType, found](Device& d) {
+    snd_mixer_elem_t* elem = d.element(lineId);
+    if (elem == nullptr) return -ENOENT;
+    if (controlType == mixer_types::kVolume) {
+      if (!snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
+      long minimum = 0, maximum = 0;
+      snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
+      *found = {controlIdOf(lineId, Kind::Volume), toInt32(minimum), toInt32(maximum)};
+      return 0;
+    }
+    if (controlType == mixer_types::kMute) {
+      if (!snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
+      *found = {controlIdOf(lineId, Kind::Mute), 0, 1};
+      return 0;
+    }
+    return -EINVAL;
+  });
+  if (err == 0) info = *found;
+  return err;
 }
 
 int AlsaMixer::getValue(std::uint32_t controlId, std::uint32_t& value) {
   std::uint32_t lineId = 0;
   Kind kind = Kind::Volume;
   if (!decodeControlId(controlId, lineId, kind)) return -EINVAL;
-  if (const int err = handlePendingEvents(); err != 0) return err;
-  snd_mixer_elem_t* elem = element(lineId);
-  if (elem == nullptr) return -ENOENT;
-  if (kind == Kind::Volume) {
-    if (!snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
-    value = static_cast<std::uint32_t>(toInt32(playbackVolume(elem)));
-  } else {
-    if (!snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
-    value = isMuted(elem) ? 1 : 0;
-  }
-  return 0;
+  auto read = std::make_shared<std::uint32_t>(0);
+  const int err = call([lineId, kind, read](Device& d) {
+    if (const int err = d.handlePendingEvents(); err != 0) return err;
+    snd_mixer_elem_t* elem = d.element(lineId);
+    if (elem == nullptr) return -ENOENT;
+    if (kind == Kind::Volume) {
+      if (!snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
+      *read = static_cast<std::uint32_t>(toInt32(playbackVolume(elem)));
+    } else {
+      if (!snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
+      *read = isMuted(elem) ? 1 : 0;
+    }
+    return 0;
+  });
+  if (err == 0) value = *read;
+  return err;
 }
 
 int AlsaMixer::setValue(std::uint32_t controlId, std::uint32_t value) {
   std::uint32_t lineId = 0;
   Kind kind = Kind::Volume;
   if (!decodeControlId(controlId, lineId, kind)) return -EINVAL;
-  // The simple mixer skips a write that equals its cached value, so the cache must be current.
-  if (const int err = handlePendingEvents(); err != 0) return err;
-  int err = writeControl(element(lineId), kind, value);
-  if (isDeviceGone(err)) {
-    detach();
-    err = attach();
-    if (err == 0) err = writeControl(element(lineId), kind, value);
-  }
-  return err;
+  return call([lineId, kind, value](Device& d) {
+    // The simple mixer skips a write that equals its cached value, so the cache must be current.
+    if (const int err = d.handlePendingEvents(); err != 0) return err;
+    int err = writeControl(d.element(lineId), kind, value);
+    if (isDeviceGone(err)) {
+      d.detach();
+      err = d.attach();
+      if (err == 0) err = writeControl(d.element(lineId), kind, value);
+    }
+    return err;
+  });
 }
 
 int AlsaMixer::close() {
-  detach();
-  deviceName_.clear();
+  call([](Device& d) {
+    d.detach();
+    d.name.clear();
+    return 0;
+  });
   return 0;
 }
 
@@ -302,37 +375,6 @@ AlsaMixer::Opened AlsaMixer::openHandle(const std::string& deviceName) {
     return {err, nullptr};
   }
   return {0, handle};
-}
-
-int AlsaMixer::attach() {
-  const Opened opened = openHandle(deviceName_);
-  handle_ = opened.handle;
-  return opened.error;
-}
-
-void AlsaMixer::detach() {
-  if (handle_ != nullptr) snd_mixer_close(handle_);
-  handle_ = nullptr;
-}
-
-int AlsaMixer::handlePendingEvents() {
-  if (deviceName_.empty()) return -EBADFD;
-  // A device lost earlier whose reopening failed then: try again now.
-  if (handle_ == nullptr) return attach();
-  const int err = snd_mixer_handle_events(handle_);
-  if (err >= 0) return 0;
-  if (!isDeviceGone(err)) return err;
-  detach();
-  return attach();
-}
-
-snd_mixer_elem_t* AlsaMixer::element(std::uint32_t lineId) {
-  if (handle_ == nullptr || lineId == 0 || lineId > kLineCount) return nullptr;
-  snd_mixer_selem_id_t* id = nullptr;
-  snd_mixer_selem_id_alloca(&id);
-  snd_mixer_selem_id_set_index(id, 0);
-  snd_mixer_selem_id_set_name(id, kLines[lineId - 1].name);
-  return snd_mixer_find_selem(handle_, id);
 }
 
 }  // namespace tavo

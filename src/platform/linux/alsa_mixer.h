@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/linux/deadline_worker.h"
 #include "platform/mixer.h"
 
 typedef struct _snd_mixer snd_mixer_t;
@@ -17,7 +19,9 @@ namespace tavo {
 // devices 1..n are the sound cards. Lines are the elements Master, Line, Mic, Synth, CD, PCM and
 // Aux; VOLUME is an element's playback volume, MUTE its playback switch (1 = muted).
 // A device that goes away (sound server restarted, card unplugged) is reopened on the call that
-// finds it gone, and that call is tried once more.
+// finds it gone, and that call is tried once more. Every call into ALSA runs on a worker thread:
+// one that a sound server leaves unanswered fails after kDeadline, and so does every call after it
+// until that one has ended; the stall handler hears of it.
 class AlsaMixer : public Mixer {
  public:
   AlsaMixer();
@@ -32,6 +36,9 @@ class AlsaMixer : public Mixer {
   // `ready` runs through this, so that what it changes is drawn at once, as after a click.
   using HandlerRunner = std::function<void(const std::function<void()>&)>;
   void setHandlerRunner(HandlerRunner runner) { runHandler_ = std::move(runner); }
+  void setStallHandler(std::function<void()> stalled) override { stalled_ = std::move(stalled); }
+
+  static constexpr std::chrono::milliseconds kDeadline{2000};
 
   int deviceCount() override;
   int open(int device) override;
@@ -48,24 +55,23 @@ class AlsaMixer : public Mixer {
     snd_mixer_t* handle;
   };
   struct Opening;
+  struct Device;
   static Opened openHandle(const std::string& deviceName);
   // The device's name; empty when there is no such device.
   static std::string nameOf(int device);
-  // Forgets an opening under way; its thread closes what it opens.
+  // Forgets an opening under way; the worker closes what it opens.
   void abandonOpening();
-  int attach();
-  void detach();
-  // Handles what other programs changed meanwhile; reopens a device that has gone away.
-  int handlePendingEvents();
-  snd_mixer_elem_t* element(std::uint32_t lineId);
+  // Runs `job` on the device on the worker; -ETIMEDOUT when it does not end in time.
+  int call(std::function<int(Device&)> job);
 
-  std::string deviceName_;            // empty while closed
-  snd_mixer_t* handle_ = nullptr;     // null also while a lost device could not be reopened yet
-  std::shared_ptr<Opening> opening_;  // shared with the helper thread
+  std::shared_ptr<Device> device_;    // touched only on the worker
+  std::shared_ptr<Opening> opening_;  // shared with the worker
   int openingDevice_ = -1;
   std::unique_ptr<QObject> readyContext_;  // lives on this mixer's thread; receives `ready`
   HandlerRunner runHandler_;
+  std::function<void()> stalled_;
   bool reloadConfig_ = false;  // the last opening failed
+  DeadlineWorker worker_;
 };
 
 }  // namespace tavo
