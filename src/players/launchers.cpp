@@ -1,6 +1,7 @@
 #include "players/launchers.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/desktop.h"
@@ -45,16 +46,23 @@ void Launchers::Command3_Click() {
 
 void Launchers::Command6_Click() {
   WindowParts& w = window_;
-  w.savedvol = module2_.getvol(0);
-  const int saved = w.savedvol;
-  // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
-  w.restoresOnClose.set(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
-  module2_.setvol(0, 1);
+  // A level that could not be read is none to give back: the program starts, the volume is left
+  // alone.
+  const std::optional<int> read = module2_.readvol(0);
+  if (read) {
+    w.savedvol = *read;
+    const int saved = w.savedvol;
+    // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
+    w.restoresOnClose.set(kRadioRestore, saved, [this, saved] { module2_.setvol(0, saved); });
+    module2_.setvol(0, 1);
+  }
   const std::int32_t taskId = launcher_.startProgram(w.radiopath);
   if (taskId == 0) {
     // The level goes back before the user reads why.
-    module2_.setvol(0, saved);
-    w.restoresOnClose.clear(kRadioRestore);
+    if (read) {
+      module2_.setvol(0, *read);
+      w.restoresOnClose.clear(kRadioRestore);
+    }
     MessageBoxRequest box;
     box.text = startFailedText("call radio", w.radiopath);
     box.errorIcon = true;
@@ -68,8 +76,10 @@ void Launchers::Command6_Click() {
   // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
   w.procid = taskId;
   w.Text2.text = std::to_string(taskId);
-  module2_.setvol(0, w.savedvol);
-  w.restoresOnClose.clear(kRadioRestore);
+  if (read) {
+    module2_.setvol(0, w.savedvol);
+    w.restoresOnClose.clear(kRadioRestore);
+  }
   w.Text4 = "2";
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/crash_restore.h"
 #include "app/main_controller.h"
@@ -137,6 +138,21 @@ TEST(MixerConnection, ADimWhoseLevelCannotBeReadDoesNotStart) {
   r.form.Command2.click();  // "dim AD vol"
   r.fd.mixer.answer();
   r.fd.runtime.runFor(120);
+  EXPECT_TRUE(r.fd.mixer.writes.empty());
+  EXPECT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 40u);
+}
+
+// The same for "call radio", whose end comes after the server answers again: without a level
+// read it leaves the volume alone, and the program still starts.
+TEST(MixerConnection, CallRadioWithoutALevelReadLeavesTheVolumeAlone) {
+  Rig r;
+  r.app.Form_Load();
+  r.form.state.radiopath = "radio-tuner";
+  r.fd.mixer.stalled = true;
+  r.fd.runtime.at(1, [&r] { r.fd.mixer.answer(); });
+  r.form.Command6.click();
+  r.fd.runtime.runFor(10);
+  EXPECT_EQ(r.fd.launcher.started, (std::vector<std::string>{"radio-tuner"}));
   EXPECT_TRUE(r.fd.mixer.writes.empty());
   EXPECT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 40u);
 }
