@@ -24,6 +24,8 @@ class Mute {
   std::int16_t& mutedflag_;
   RestoresOnClose& restores_;
   Module2& module2_;
+  // The last mute could not read the level: its end writes none.
+  bool levelUnread_ = false;
 };
 
 }  // namespace tavo

@@ -14,6 +14,7 @@
 #include "app/remote_control.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
+#include "window/mute.h"
 
 namespace tavo {
 namespace {
@@ -153,6 +154,20 @@ TEST(MixerConnection, CallRadioWithoutALevelReadLeavesTheVolumeAlone) {
   r.form.Command6.click();
   r.fd.runtime.runFor(10);
   EXPECT_EQ(r.fd.launcher.started, (std::vector<std::string>{"radio-tuner"}));
+  EXPECT_TRUE(r.fd.mixer.writes.empty());
+  EXPECT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 40u);
+}
+
+// The same for the scan's mute: its end, after the server answers again, writes nothing.
+TEST(MixerConnection, AMuteWithoutALevelReadEndsWithoutWritingOne) {
+  Rig r;
+  r.app.Form_Load();
+  r.fd.mixer.stalled = true;
+  r.app.mute().onmute();
+  r.fd.mixer.answer();
+  r.fd.runtime.runFor(1);
+  r.app.mute().unmute();
+  r.app.Form_Unload();
   EXPECT_TRUE(r.fd.mixer.writes.empty());
   EXPECT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 40u);
 }
