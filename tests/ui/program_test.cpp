@@ -257,7 +257,7 @@ TEST_F(ProgramTest, ShowsTheIconOfTheIconThemeElseTheOneBesideItself) {
                         Case{true, true, kThemeColour}}) {
     std::filesystem::remove_all(themes);
     std::filesystem::remove_all(folder.path() + "/icons");
-    // The theme every other one falls back to, as the icon theme specification lays it out.
+    // hicolor: the theme every other icon theme falls back to.
     std::filesystem::create_directories(themes + "/hicolor");
     std::ofstream(themes + "/hicolor/index.theme")
         << "[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps\n\n"
