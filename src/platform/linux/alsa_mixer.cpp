@@ -186,17 +186,19 @@ int AlsaMixer::call(std::function<int(Device&)> job) {
   if (worker_.run([device = device_, result, job = std::move(job)] { *result = job(*device); },
                   kDeadline))
     return *result;
-  if (stalled_) {
-    auto deliver = [runner = runHandler_, stalled = stalled_] {
-      if (runner) {
-        runner(stalled);
-      } else {
-        stalled();
-      }
-    };
-    QMetaObject::invokeMethod(readyContext_.get(), deliver, Qt::QueuedConnection);
-  }
+  if (stalled_)
+    QMetaObject::invokeMethod(readyContext_.get(), throughRunner(stalled_), Qt::QueuedConnection);
   return -ETIMEDOUT;
+}
+
+std::function<void()> AlsaMixer::throughRunner(std::function<void()> handler) const {
+  return [runner = runHandler_, handler = std::move(handler)] {
+    if (runner) {
+      runner(handler);
+    } else {
+      handler();
+    }
+  };
 }
 
 void AlsaMixer::abandonOpening() {
@@ -214,13 +216,7 @@ void AlsaMixer::beginOpening(int device, std::function<void()> ready) {
   auto opening = std::make_shared<Opening>();
   opening_ = opening;
   openingDevice_ = device;
-  auto deliver = [runner = runHandler_, ready = std::move(ready)] {
-    if (runner) {
-      runner(ready);
-    } else {
-      ready();
-    }
-  };
+  auto deliver = throughRunner(std::move(ready));
   // Queued behind a call the sound server has not answered yet: never a second thread in there.
   worker_.post([opening, device = device_, name = nameOf(device), context = readyContext_.get(),
                 deliver = std::move(deliver), reload = std::exchange(reloadConfig_, false)] {

@@ -61,6 +61,8 @@ class AlsaMixer : public Mixer {
   static std::string nameOf(int device);
   // Forgets an opening under way; the worker closes what it opens.
   void abandonOpening();
+  // `handler` as the window's thread runs it: through the handler runner when there is one.
+  std::function<void()> throughRunner(std::function<void()> handler) const;
   // Runs `job` on the device on the worker; -ETIMEDOUT when it does not end in time.
   int call(std::function<int(Device&)> job);
 
