@@ -97,9 +97,16 @@ TEST_F(HostileCallers, OfTenStartsAtOnceOnlyTheOneThatStaysReachesTheSoundServer
 TEST_F(HostileCallers, ASoundServerThatComesLaterIsFound) {
   tavo.soundServer().stop();
   tavo.spawn();
-  const std::optional<std::string> status = statusWithin(5s);
-  ASSERT_TRUE(status);
-  EXPECT_NE(status->find("mixer: none"), std::string::npos) << *status;
+  ASSERT_TRUE(statusWithin(5s)) << "the service did not answer";
+  // The service may answer while the first attempt to open the mixer is still under way.
+  std::string status;
+  EXPECT_TRUE(test::waitUntil(
+      [&] {
+        status = tavo.tavo("--status").output;
+        return status.find("mixer: none") != std::string::npos;
+      },
+      5s))
+      << status;
   ASSERT_TRUE(tavo.soundServer().start());
   ASSERT_TRUE(test::setSinkPercent(40));
   EXPECT_TRUE(test::waitUntil(
