@@ -10,6 +10,7 @@
 // Xlib's macros clash with other headers: included last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace tavo {
 namespace {
@@ -75,6 +76,22 @@ struct Sender {
 
 using Keys = std::vector<std::string>;
 
+// A key of the display's keyboard that types nothing; 0 when there is none.
+KeyCode unusedKeycode(Display* display) {
+  int min = 0, max = 0, perCode = 0;
+  XDisplayKeycodes(display, &min, &max);
+  KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &perCode);
+  KeyCode unused = 0;
+  for (int code = max; code >= min && unused == 0 && syms; --code) {
+    bool empty = true;
+    for (int level = 0; level < perCode; ++level)
+      empty = empty && syms[(code - min) * perCode + level] == NoSymbol;
+    if (empty) unused = static_cast<KeyCode>(code);
+  }
+  if (syms) XFree(syms);
+  return unused;
+}
+
 TEST(SendKeysXTest, KeysArriveWithTheirModifiers) {
   KeyRecorder recorder;
   ASSERT_TRUE(recorder.ready()) << "no display: run the tests through scripts/test";
@@ -96,6 +113,28 @@ TEST(SendKeysXTest, KeysArriveWithTheirModifiers) {
     sender.keys.send(c.text);
     EXPECT_EQ(recorder.keys(), c.arrive) << c.text;
   }
+}
+
+// Layouts give a character its legacy keysym where it has one: the Polish "ł" sits on its key as
+// lstroke, not as the Unicode keysym of U+0142.
+TEST(SendKeysXTest, ACharacterIsFoundUnderTheKeysymLayoutsGiveIt) {
+  Sender sender;
+  ASSERT_TRUE(sender.display) << "no display: run the tests through scripts/test";
+  const KeyCode key = unusedKeycode(sender.display);
+  ASSERT_NE(key, 0) << "the test display's keyboard has no unused key";
+  KeySym lstroke = XK_lstroke;
+  XChangeKeyboardMapping(sender.display, key, 1, &lstroke, 1);
+  XSync(sender.display, False);
+  // Opened after the change, so its own copy of the mapping has the key.
+  KeyRecorder recorder;
+  ASSERT_TRUE(recorder.ready());
+  testing::internal::CaptureStderr();
+  sender.keys.send("\xc5\x82");
+  EXPECT_EQ(recorder.keys(), Keys{"lstroke"});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  KeySym none = NoSymbol;
+  XChangeKeyboardMapping(sender.display, key, 1, &none, 1);
+  XSync(sender.display, False);
 }
 
 TEST(SendKeysXTest, ATextThatCannotBeTypedSendsNothingAndIsReportedOnce) {

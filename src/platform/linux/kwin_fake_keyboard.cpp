@@ -11,7 +11,7 @@
 
 #include "fake-input-client-protocol.h"
 #include "keystate-client-protocol.h"
-#include "platform/linux/wayland_keymap.h"
+#include "platform/linux/stroke_keysym.h"
 
 namespace tavo {
 

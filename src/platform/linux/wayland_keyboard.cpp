@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/linux/stroke_keysym.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace tavo {

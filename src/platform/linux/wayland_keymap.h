@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/send_keys.h"
-
 namespace tavo {
 
 // The keymap of Tavo's virtual keyboard: one key per keysym, on a single level, so that a keypad
@@ -43,8 +41,5 @@ class WaylandKeymap {
   std::vector<std::uint32_t> keysyms_;
   std::size_t baseSize_ = 0;
 };
-
-// The keysym a key stroke of the send-keys notation types; 0 for none.
-std::uint32_t keysymOfStroke(const KeyStroke& stroke);
 
 }  // namespace tavo

@@ -8,71 +8,11 @@
 #include <cstdio>
 #include <tuple>
 
+#include "platform/linux/stroke_keysym.h"
+
 namespace tavo {
 
 namespace {
-
-KeySym keysymOf(const KeyStroke& stroke) {
-  switch (stroke.key) {
-    case NamedKey::Character: {
-      const char32_t c = stroke.character;
-      // Latin-1 keysyms are the characters themselves; the rest of Unicode sits above 0x1000000.
-      if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) return c;
-      return 0x01000000 | c;
-    }
-    case NamedKey::Enter:
-      return XK_Return;
-    case NamedKey::Tab:
-      return XK_Tab;
-    case NamedKey::Escape:
-      return XK_Escape;
-    case NamedKey::Backspace:
-      return XK_BackSpace;
-    case NamedKey::Delete:
-      return XK_Delete;
-    case NamedKey::Insert:
-      return XK_Insert;
-    case NamedKey::Home:
-      return XK_Home;
-    case NamedKey::End:
-      return XK_End;
-    case NamedKey::PageUp:
-      return XK_Prior;
-    case NamedKey::PageDown:
-      return XK_Next;
-    case NamedKey::Up:
-      return XK_Up;
-    case NamedKey::Down:
-      return XK_Down;
-    case NamedKey::Left:
-      return XK_Left;
-    case NamedKey::Right:
-      return XK_Right;
-    case NamedKey::Add:
-      return XK_KP_Add;
-    case NamedKey::Subtract:
-      return XK_KP_Subtract;
-    case NamedKey::Multiply:
-      return XK_KP_Multiply;
-    case NamedKey::Divide:
-      return XK_KP_Divide;
-    case NamedKey::Break:
-      return XK_Break;
-    case NamedKey::CapsLock:
-      return XK_Caps_Lock;
-    case NamedKey::NumLock:
-      return XK_Num_Lock;
-    case NamedKey::ScrollLock:
-      return XK_Scroll_Lock;
-    case NamedKey::PrintScreen:
-      return XK_Print;
-    case NamedKey::Help:
-      return XK_Help;
-    default:
-      break;
-  }
-  return XK_F1 + (static_cast<int>(stroke.key) - static_cast<int>(NamedKey::F1));
-}
 
 // The keyboard's mapping: which keycode gives a keysym, and whether Shift is needed for it.
 class Keymap {
@@ -138,8 +78,10 @@ void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsi
 }
 
 std::string keyName(KeySym sym) {
-  const char* name = XKeysymToString(sym);
-  return name ? name : "U+" + std::to_string(sym & 0xFFFFFF);
+  if (const char* name = XKeysymToString(sym)) return name;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04lX", sym & 0xFFFFFF);
+  return code;
 }
 
 }  // namespace
@@ -167,7 +109,7 @@ bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) 
   // Everything is looked up first, so that a missing key types nothing at all.
   std::vector<Keymap::Key> keys;
   for (const KeyStroke& stroke : strokes) {
-    const KeySym sym = keysymOf(stroke);
+    const KeySym sym = keysymOfStroke(stroke);
     const Keymap::Key key = keymap.find(sym);
     if (key.code == 0) {
       error = "no key for " + keyName(sym) + " on this keyboard";
@@ -186,7 +128,7 @@ bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) 
     keys.push_back(key);
   }
   for (std::size_t i = 0; i < strokes.size(); ++i)
-    typeKey(display_, keymap, keysymOf(strokes[i]), keys[i], strokes[i].modifiers);
+    typeKey(display_, keymap, keysymOfStroke(strokes[i]), keys[i], strokes[i].modifiers);
   return true;
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/send_keys.h"
+
+namespace tavo {
+
+// The keysym a key stroke of the send-keys notation types; 0 for none. Keysyms are the same on X11
+// and Wayland, so every keyboard backend looks its strokes up here. A character gets the keysym a
+// keyboard layout has for it: the legacy one where there is one (the Polish "ł" is `lstroke`),
+// the Unicode keysym only where there is none.
+std::uint32_t keysymOfStroke(const KeyStroke& stroke);
+
+}  // namespace tavo
