@@ -8,6 +8,7 @@
 #include "platform/linux/xtest_keys.h"
 
 // Xlib's macros clash with other headers: included last.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -112,6 +113,26 @@ TEST(SendKeysXTest, KeysArriveWithTheirModifiers) {
   for (const Case& c : cases) {
     sender.keys.send(c.text);
     EXPECT_EQ(recorder.keys(), c.arrive) << c.text;
+  }
+}
+
+// Whatever Caps Lock, a letter arrives in the case the text gives it, and the lock stays as it was.
+TEST(SendKeysXTest, LettersArriveInTheirCaseWhateverCapsLockAndItStaysAsItWas) {
+  KeyRecorder recorder;
+  ASSERT_TRUE(recorder.ready()) << "no display: run the tests through scripts/test";
+  Sender sender;
+  const auto capsLock = [&] {
+    XkbStateRec state{};
+    XkbGetState(sender.display, XkbUseCoreKbd, &state);
+    return (state.locked_mods & LockMask) != 0;
+  };
+  for (const bool locked : {true, false}) {
+    XkbLockModifiers(sender.display, XkbUseCoreKbd, LockMask, locked ? LockMask : 0);
+    XSync(sender.display, False);
+    ASSERT_EQ(capsLock(), locked);
+    sender.keys.send("aB1+c");
+    EXPECT_EQ(recorder.keys(), (Keys{"a", "S+B", "1", "S+C"})) << "Caps Lock " << locked;
+    EXPECT_EQ(capsLock(), locked);
   }
 }
 

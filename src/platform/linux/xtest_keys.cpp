@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -48,18 +49,32 @@ class Keymap {
 
 bool isKeypadKeysym(KeySym sym) { return sym >= XK_KP_Space && sym <= XK_KP_Equal; }
 
+// A letter that Caps Lock would turn into its other case.
+bool isCasedLetter(KeySym sym) {
+  KeySym lower = 0, upper = 0;
+  XConvertCase(sym, &lower, &upper);
+  return lower != upper;
+}
+
 // Presses and releases the key with the modifiers held. A modifier this keyboard lacks is left
-// out; `XTestKeys::type` checks for them beforehand.
+// out; `XTestKeys::type` checks for them beforehand. A keypad key on the shifted level wants
+// NumLock on, a letter wants Caps Lock off: the lock is switched for the key and back after it.
 void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsigned modifiers) {
-  bool lockNumLock = false;
-  unsigned int numLockMask = 0;
+  unsigned int lockMask = 0;  // the lock to switch, and so whether to switch it back
+  bool lockOn = false;        // how the key wants it
   if (key.shift && isKeypadKeysym(sym)) {
-    numLockMask = XkbKeysymToModifiers(d, XK_Num_Lock);
-    XkbStateRec state{};
-    if (numLockMask && XkbGetState(d, XkbUseCoreKbd, &state) == Success)
-      lockNumLock = (state.locked_mods & numLockMask) == 0;
-  } else if (key.shift) {
-    modifiers |= kShift;
+    lockMask = XkbKeysymToModifiers(d, XK_Num_Lock);
+    lockOn = true;
+  } else if (isCasedLetter(sym)) {
+    lockMask = LockMask;
+  }
+  if (key.shift && !isKeypadKeysym(sym)) modifiers |= kShift;
+  XkbStateRec state{};
+  if (lockMask && XkbGetState(d, XkbUseCoreKbd, &state) == Success &&
+      ((state.locked_mods & lockMask) != 0) != lockOn) {
+    XkbLockModifiers(d, XkbUseCoreKbd, lockMask, lockOn ? lockMask : 0);
+  } else {
+    lockMask = 0;
   }
   std::vector<KeyCode> held;
   for (const auto& [bit, modifierSym] :
@@ -67,12 +82,11 @@ void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsi
     if (!(modifiers & bit)) continue;
     if (const KeyCode code = keymap.find(modifierSym).code) held.push_back(code);
   }
-  if (lockNumLock) XkbLockModifiers(d, XkbUseCoreKbd, numLockMask, numLockMask);
   for (KeyCode m : held) XTestFakeKeyEvent(d, m, True, CurrentTime);
   XTestFakeKeyEvent(d, key.code, True, CurrentTime);
   XTestFakeKeyEvent(d, key.code, False, CurrentTime);
   for (auto m = held.rbegin(); m != held.rend(); ++m) XTestFakeKeyEvent(d, *m, False, CurrentTime);
-  if (lockNumLock) XkbLockModifiers(d, XkbUseCoreKbd, numLockMask, 0);
+  if (lockMask) XkbLockModifiers(d, XkbUseCoreKbd, lockMask, lockOn ? 0 : lockMask);
   XFlush(d);
   XSync(d, False);
 }
