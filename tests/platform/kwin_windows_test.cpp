@@ -139,22 +139,29 @@ TEST_F(KWinWindowsTest, AScanForADeadTaskOrOneAboveThisProgramTypesNothing) {
   EXPECT_TRUE(focusedOne.toldFocus());
 }
 
-// KWin applies its own keymap and NumLock state to the key codes of fake input.
-TEST_F(KWinWindowsTest, KeypadKeysArriveAsKeypadKeysWhateverNumLockAndNumLockStaysAsItWas) {
+// KWin applies its own keymap and lock states to the key codes of fake input: keypad keys arrive
+// as keypad keys whatever NumLock, letters in their case whatever Caps Lock, and both locks are
+// left as they were. Two rounds, each lock switched between them.
+TEST_F(KWinWindowsTest, KeysArriveAsTypedWhateverNumLockAndCapsLockAndTheLocksStayAsTheyWere) {
   WaylandRecorder target(launcher, folder.path(), "target");
   WaylandRecorder other(launcher, folder.path(), "other");
   KWinFakeKeyboard lockSwitch(waylandDisplay);
   ASSERT_TRUE(lockSwitch.available());
+  const auto isLockKey = [](const std::string& key) {
+    return key == "Num_Lock" || key == "Caps_Lock";
+  };
   for (int round = 0; round < 2; ++round) {
     const std::optional<bool> numLockBefore = lockSwitch.numLock();
-    ASSERT_TRUE(numLockBefore) << "KWin tells its NumLock state";
+    const std::optional<bool> capsLockBefore = lockSwitch.capsLock();
+    ASSERT_TRUE(numLockBefore && capsLockBefore) << "KWin tells its lock states";
     focusElsewhere(other);
     windows.activate(target.taskId);
     ASSERT_EQ(windows.waitForFocus(target.taskId, 300), KeyTarget::Focused);
     ASSERT_TRUE(waitUntil([&] { return target.toldFocus(); }));
 
-    // KWin's keymap may give a keypad key only with NumLock on: then the lock is switched on
-    // around it and back, and the target sees the lock key too, in pairs.
+    // KWin's keymap may give a keypad key only with NumLock on, and a letter's case follows Caps
+    // Lock: then the lock is switched around the key and back, and the target sees the lock keys
+    // too, in pairs.
     const std::vector<std::string> expected{
         "KP_0",      "KP_1", "KP_2",    "KP_3",       "KP_4",   "KP_5",    "KP_6",
         "KP_7",      "KP_8", "KP_9",    "KP_Decimal", "KP_Add", "Next",    "space",
@@ -166,22 +173,30 @@ TEST_F(KWinWindowsTest, KeypadKeysArriveAsKeypadKeysWhateverNumLockAndNumLockSta
     const auto arrived = [&] {
       const std::vector<std::string> all = target.keysyms();
       return std::count_if(all.begin() + static_cast<long>(std::min(before, all.size())), all.end(),
-                           [](const std::string& key) { return key != "Num_Lock"; });
+                           [&](const std::string& key) { return !isLockKey(key); });
     };
     EXPECT_TRUE(waitUntil([&] { return arrived() >= static_cast<long>(expected.size()); }, 2s));
     std::vector<std::string> got = target.keysyms();
     got.erase(got.begin(), got.begin() + static_cast<long>(std::min(before, got.size())));
-    const auto locks = std::count(got.begin(), got.end(), "Num_Lock");
-    got.erase(std::remove(got.begin(), got.end(), "Num_Lock"), got.end());
-    EXPECT_EQ(got, expected) << "NumLock " << (*numLockBefore ? "on" : "off");
-    EXPECT_EQ(locks % 2, 0) << "each switch of the lock is switched back";
+    const auto numLocks = std::count(got.begin(), got.end(), "Num_Lock");
+    const auto capsLocks = std::count(got.begin(), got.end(), "Caps_Lock");
+    got.erase(std::remove_if(got.begin(), got.end(), isLockKey), got.end());
+    EXPECT_EQ(got, expected) << "NumLock " << (*numLockBefore ? "on" : "off") << ", Caps Lock "
+                             << (*capsLockBefore ? "on" : "off");
+    EXPECT_EQ(numLocks % 2, 0) << "each switch of NumLock is switched back";
+    EXPECT_EQ(capsLocks % 2, 0) << "each switch of Caps Lock is switched back";
     EXPECT_EQ(lockSwitch.numLock(), numLockBefore) << "NumLock left as it was";
+    EXPECT_EQ(lockSwitch.capsLock(), capsLockBefore) << "Caps Lock left as it was";
     ASSERT_TRUE(other.caughtUp());
     EXPECT_TRUE(other.keys().empty()) << "the window that held the focus got nothing";
 
-    // The other state for the second round: the lock key, as the user would press it.
+    // The other states for the second round, and back after it: the lock keys, as the user
+    // would press them.
     ASSERT_TRUE(lockSwitch.typeKeysym(XKB_KEY_Num_Lock));
-    ASSERT_TRUE(waitUntil([&] { return lockSwitch.numLock() == !*numLockBefore; }));
+    ASSERT_TRUE(lockSwitch.typeKeysym(XKB_KEY_Caps_Lock));
+    ASSERT_TRUE(waitUntil([&] {
+      return lockSwitch.numLock() == !*numLockBefore && lockSwitch.capsLock() == !*capsLockBefore;
+    }));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@ constexpr std::uint32_t kLeftShift = 42;
 constexpr std::uint32_t kLeftControl = 29;
 constexpr std::uint32_t kLeftAlt = 56;
 constexpr std::uint32_t kNumLock = 69;
+constexpr std::uint32_t kCapsLock = 58;
 
 struct ModifierKey {
   unsigned bit;
@@ -29,6 +31,11 @@ struct ModifierKey {
 };
 constexpr ModifierKey kModifierKeys[] = {
     {kShift, kLeftShift}, {kCtrl, kLeftControl}, {kAlt, kLeftAlt}};
+
+// A letter that Caps Lock would turn into its other case.
+bool isCasedLetter(std::uint32_t keysym) {
+  return xkb_keysym_to_lower(keysym) != xkb_keysym_to_upper(keysym);
+}
 
 void ignoreEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
 void ignoreLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
@@ -75,8 +82,10 @@ void KWinFakeKeyboard::keymapEvent(void* data, wl_keyboard*, std::uint32_t forma
 
 void KWinFakeKeyboard::keystateEvent(void* data, org_kde_kwin_keystate*, std::uint32_t key,
                                      std::uint32_t state) {
-  if (key == ORG_KDE_KWIN_KEYSTATE_KEY_NUMLOCK)
-    static_cast<KWinFakeKeyboard*>(data)->numLock_ = state != ORG_KDE_KWIN_KEYSTATE_STATE_UNLOCKED;
+  auto* self = static_cast<KWinFakeKeyboard*>(data);
+  const bool locked = state != ORG_KDE_KWIN_KEYSTATE_STATE_UNLOCKED;
+  if (key == ORG_KDE_KWIN_KEYSTATE_KEY_NUMLOCK) self->numLock_ = locked;
+  if (key == ORG_KDE_KWIN_KEYSTATE_KEY_CAPSLOCK) self->capsLock_ = locked;
 }
 
 bool KWinFakeKeyboard::connect() {
@@ -127,6 +136,7 @@ void KWinFakeKeyboard::disconnect() {
   keystate_ = nullptr;
   keymap_ = CompositorKeymap("");
   numLock_.reset();
+  capsLock_.reset();
 }
 
 bool KWinFakeKeyboard::available() { return connect(); }
@@ -134,6 +144,11 @@ bool KWinFakeKeyboard::available() { return connect(); }
 std::optional<bool> KWinFakeKeyboard::numLock() {
   if (!connect() || wl_display_roundtrip(display_) < 0) return std::nullopt;
   return numLock_;
+}
+
+std::optional<bool> KWinFakeKeyboard::capsLock() {
+  if (!connect() || wl_display_roundtrip(display_) < 0) return std::nullopt;
+  return capsLock_;
 }
 
 void KWinFakeKeyboard::key(std::uint32_t keycode, bool pressed) {
@@ -174,12 +189,19 @@ bool KWinFakeKeyboard::typeKeysyms(const std::vector<Press>& presses) {
   if (needsNumLock && !numLock_) return false;
   const bool numLockWas = numLock_.value_or(false);
   bool numLockIs = numLockWas;
+  // The keymap gives a letter's key for Caps Lock off: the lock goes off for the letters.
+  const bool capsLockWas = capsLock_.value_or(false);
+  bool capsLockIs = capsLockWas;
   for (std::size_t i = 0; i < presses.size(); ++i) {
     const CompositorKeymap::Key& target = keys[i];
     if (target.numLock != CompositorKeymap::NumLock::Any &&
         (target.numLock == CompositorKeymap::NumLock::On) != numLockIs) {
       tap(kNumLock);
       numLockIs = !numLockIs;
+    }
+    if (capsLockIs && isCasedLetter(presses[i].keysym)) {
+      tap(kCapsLock);
+      capsLockIs = false;
     }
     const unsigned held = presses[i].modifiers | (target.shift ? unsigned{kShift} : 0u);
     for (const ModifierKey& modifier : kModifierKeys)
@@ -190,6 +212,7 @@ bool KWinFakeKeyboard::typeKeysyms(const std::vector<Press>& presses) {
       if (held & modifier->bit) key(modifier->keycode, false);
   }
   if (numLockIs != numLockWas) tap(kNumLock);
+  if (capsLockIs != capsLockWas) tap(kCapsLock);
   return wl_display_roundtrip(display_) >= 0;
 }
 

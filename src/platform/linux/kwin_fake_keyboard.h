@@ -44,6 +44,8 @@ class KWinFakeKeyboard {
   bool type(const std::vector<KeyStroke>& strokes);
   // KWin's NumLock state as it last told it; nothing before it has.
   std::optional<bool> numLock();
+  // The same for Caps Lock.
+  std::optional<bool> capsLock();
 
  private:
   struct Press {
@@ -73,6 +75,7 @@ class KWinFakeKeyboard {
   org_kde_kwin_keystate* keystate_ = nullptr;
   CompositorKeymap keymap_{""};
   std::optional<bool> numLock_;
+  std::optional<bool> capsLock_;
   std::set<std::string> reported_;
 };
 
