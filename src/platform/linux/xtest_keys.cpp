@@ -34,7 +34,8 @@ class Keymap {
   };
   // The plain level first, so "1" does not come out as a shifted key that also gives "1".
   Key find(KeySym sym) const {
-    if (!syms_) return {};
+    // Empty places of the mapping are NoSymbol: that is never a key to type.
+    if (!syms_ || sym == NoSymbol) return {};
     for (int level = 0; level < 2 && level < perCode_; ++level)
       for (int code = min_; code <= max_; ++code)
         if (syms_[(code - min_) * perCode_ + level] == sym)
