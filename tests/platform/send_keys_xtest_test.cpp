@@ -2,6 +2,7 @@
 // display, as the keys and modifiers the notation names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,21 @@ TEST(SendKeysXTest, ACharacterIsFoundUnderTheKeysymLayoutsGiveIt) {
   KeySym none = NoSymbol;
   XChangeKeyboardMapping(sender.display, key, 1, &none, 1);
   XSync(sender.display, False);
+}
+
+// On a German keyboard "z" and "y" have changed places, "ä" has a key of its own, and "@", the
+// brackets, the braces, "~" and "€" need AltGr.
+TEST(SendKeysXTest, TheUsersLayoutIsFollowedAltGrIncluded) {
+  ASSERT_EQ(std::system("setxkbmap -layout de"), 0) << "setxkbmap, which Xvfb needs, is missing";
+  // Opened after the change, so that their copies of the mapping are the German one.
+  KeyRecorder recorder;
+  ASSERT_TRUE(recorder.ready()) << "no display: run the tests through scripts/test";
+  Sender sender;
+  testing::internal::CaptureStderr();
+  sender.keys.send("zy\xc3\xa4@[]{{}{}}{~}\xe2\x82\xac+z");
+  EXPECT_EQ(recorder.keys(), (Keys{"z", "y", "adiaeresis", "at", "bracketleft", "bracketright",
+                                   "braceleft", "braceright", "asciitilde", "EuroSign", "S+Z"}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(SendKeysXTest, ATextThatCannotBeTypedSendsNothingAndIsReportedOnce) {

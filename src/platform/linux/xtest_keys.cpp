@@ -31,15 +31,20 @@ class Keymap {
   struct Key {
     KeyCode code = 0;
     bool shift = false;
+    bool level3 = false;  // typed with AltGr held, as "@" on a German keyboard
   };
-  // The plain level first, so "1" does not come out as a shifted key that also gives "1".
+  // The plain level first, so "1" does not come out as a shifted key that also gives "1"; AltGr's
+  // levels last. The core mapping of a key lists the first group's two levels, the second
+  // group's, then the first group's third and fourth.
   Key find(KeySym sym) const {
     // Empty places of the mapping are NoSymbol: that is never a key to type.
     if (!syms_ || sym == NoSymbol) return {};
-    for (int level = 0; level < 2 && level < perCode_; ++level)
+    for (const int level : {0, 1, 4, 5}) {
+      if (level >= perCode_) break;
       for (int code = min_; code <= max_; ++code)
         if (syms_[(code - min_) * perCode_ + level] == sym)
-          return {static_cast<KeyCode>(code), level == 1};
+          return {static_cast<KeyCode>(code), level % 2 == 1, level >= 4};
+    }
     return {};
   }
 
@@ -57,8 +62,9 @@ bool isCasedLetter(KeySym sym) {
   return lower != upper;
 }
 
-// Presses and releases the key with the modifiers held. A modifier this keyboard lacks is left
-// out; `XTestKeys::type` checks for them beforehand. A keypad key on the shifted level wants
+// Presses and releases the key with the modifiers held, and AltGr for its third and fourth
+// levels. A modifier this keyboard lacks is left out; `XTestKeys::type` checks for them
+// beforehand. A keypad key on the shifted level wants
 // NumLock on, a letter wants Caps Lock off: the lock is switched for the key and back after it.
 void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsigned modifiers) {
   unsigned int lockMask = 0;  // the lock to switch, and so whether to switch it back
@@ -78,6 +84,7 @@ void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsi
     lockMask = 0;
   }
   std::vector<KeyCode> held;
+  if (key.level3) held.push_back(keymap.find(XK_ISO_Level3_Shift).code);
   for (const auto& [bit, modifierSym] :
        {std::pair{kShift, XK_Shift_L}, std::pair{kCtrl, XK_Control_L}, std::pair{kAlt, XK_Alt_L}}) {
     if (!(modifiers & bit)) continue;
@@ -105,7 +112,7 @@ bool typeKeysymWithXTest(Display* display, unsigned long keysym, unsigned modifi
   if (!display) return false;
   const Keymap keymap(display);
   const Keymap::Key key = keymap.find(keysym);
-  if (key.code == 0) return false;
+  if (key.code == 0 || (key.level3 && keymap.find(XK_ISO_Level3_Shift).code == 0)) return false;
   typeKey(display, keymap, keysym, key, modifiers);
   return true;
 }
@@ -120,6 +127,7 @@ bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) 
   const Keymap::Key shift = keymap.find(XK_Shift_L);
   const Keymap::Key ctrl = keymap.find(XK_Control_L);
   const Keymap::Key alt = keymap.find(XK_Alt_L);
+  const Keymap::Key altGr = keymap.find(XK_ISO_Level3_Shift);
 
   // Everything is looked up first, so that a missing key types nothing at all.
   std::vector<Keymap::Key> keys;
@@ -134,7 +142,8 @@ bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) 
     for (const auto& [needed, modifier, name] :
          {std::tuple{needsShift, shift, "Shift"},
           std::tuple{(stroke.modifiers & kCtrl) != 0, ctrl, "Ctrl"},
-          std::tuple{(stroke.modifiers & kAlt) != 0, alt, "Alt"}}) {
+          std::tuple{(stroke.modifiers & kAlt) != 0, alt, "Alt"},
+          std::tuple{key.level3, altGr, "AltGr"}}) {
       if (needed && modifier.code == 0) {
         error = std::string("no ") + name + " key on this keyboard";
         return false;
