@@ -137,8 +137,10 @@ start_kwin() {
   local dir=$1
   shift
   command -v kwin_wayland >/dev/null || return 0
-  mkdir -p -m 700 "$dir/run" "$dir/home" "$dir/share/applications"
+  mkdir -p -m 700 "$dir/run" "$dir/home/.config" "$dir/share/applications"
   cp "$(command -v kwin_wayland)" "$dir/kwin_wayland"
+  # A German keyboard: its AltGr characters, and the keys all layouts share, are what the tests type.
+  printf '[Layout]\nLayoutList=de\nUse=true\n' >"$dir/home/.config/kxkbrc"
   local program
   for program in "$@"; do
     printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\nNoDisplay=true\n%s\n' \

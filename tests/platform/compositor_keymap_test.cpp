@@ -5,16 +5,17 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tavo {
 namespace {
 
-// A compositor's keymap as KWin sends a US keyboard's: xkeyboard-config's own, as text.
-std::string usKeymap() {
+// A compositor's keymap as KWin sends it for a layout: xkeyboard-config's own, as text.
+std::string keymapOf(const char* layout) {
   std::unique_ptr<xkb_context, void (*)(xkb_context*)> context(
       xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
-  const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+  const xkb_rule_names names{"evdev", "pc105", layout, "", ""};
   std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)> keymap(
       xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS),
       xkb_keymap_unref);
@@ -26,7 +27,7 @@ std::string usKeymap() {
 }
 
 TEST(CompositorKeymap, FindsTheKeyAndTheShiftAndNumLockStateThatTypeAKeysym) {
-  const CompositorKeymap keymap(usKeymap());
+  const CompositorKeymap keymap(keymapOf("us"));
   ASSERT_TRUE(keymap.ok()) << "xkeyboard-config's US layout compiles";
   using NumLock = CompositorKeymap::NumLock;
   const struct {
@@ -53,6 +54,36 @@ TEST(CompositorKeymap, FindsTheKeyAndTheShiftAndNumLockStateThatTypeAKeysym) {
   EXPECT_FALSE(keymap.keyOf(0));
   EXPECT_FALSE(CompositorKeymap("not a keymap").ok());
   EXPECT_FALSE(CompositorKeymap("not a keymap").keyOf(XKB_KEY_a));
+}
+
+// On a German keyboard "z" and "y" have changed places, "ä" has a key of its own, and "@", "{",
+// "[" and "\" are on AltGr's level of "q", "7", "8" and "ß". xkeyboard-config makes the right
+// Alt key AltGr, and the key it keeps for the third level too.
+TEST(CompositorKeymap, FindsAltGrsLevelsWhereTheLayoutHasThem) {
+  const CompositorKeymap keymap(keymapOf("de"));
+  ASSERT_TRUE(keymap.ok()) << "xkeyboard-config's German layout compiles";
+  using NumLock = CompositorKeymap::NumLock;
+  const struct {
+    std::uint32_t keysym;
+    CompositorKeymap::Key key;  // evdev codes
+  } cases[] = {
+      {XKB_KEY_z, {21, false, NumLock::Any, false}},
+      {XKB_KEY_Y, {44, true, NumLock::Any, false}},
+      {XKB_KEY_adiaeresis, {40, false, NumLock::Any, false}},
+      {XKB_KEY_at, {16, false, NumLock::Any, true}},
+      {XKB_KEY_braceleft, {8, false, NumLock::Any, true}},
+      {XKB_KEY_bracketleft, {9, false, NumLock::Any, true}},
+      {XKB_KEY_backslash, {12, false, NumLock::Any, true}},
+  };
+  for (const auto& c : cases) {
+    const auto key = keymap.keyOf(c.keysym);
+    ASSERT_TRUE(key) << std::hex << c.keysym;
+    EXPECT_EQ(*key, c.key) << std::hex << c.keysym << std::dec << " on " << key->keycode;
+  }
+  const std::optional<std::uint32_t> altGr = keymap.level3Key();
+  ASSERT_TRUE(altGr);
+  EXPECT_TRUE(*altGr == 100 || *altGr == 84) << *altGr;
+  EXPECT_FALSE(CompositorKeymap("not a keymap").level3Key());
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ TEST_F(KWinWindowsTest, AScanForADeadTaskOrOneAboveThisProgramTypesNothing) {
 
 // KWin applies its own keymap and lock states to the key codes of fake input: keypad keys arrive
 // as keypad keys whatever NumLock, letters in their case whatever Caps Lock, and both locks are
-// left as they were. Two rounds, each lock switched between them.
+// left as they were; on the German keyboard the test KWin has, "@" comes with AltGr. Two rounds,
+// each lock switched between them.
 TEST_F(KWinWindowsTest, KeysArriveAsTypedWhateverNumLockAndCapsLockAndTheLocksStayAsTheyWere) {
   WaylandRecorder target(launcher, folder.path(), "target");
   WaylandRecorder other(launcher, folder.path(), "other");
@@ -165,11 +166,12 @@ TEST_F(KWinWindowsTest, KeysArriveAsTypedWhateverNumLockAndCapsLockAndTheLocksSt
     const std::vector<std::string> expected{
         "KP_0",      "KP_1", "KP_2",    "KP_3",       "KP_4",   "KP_5",    "KP_6",
         "KP_7",      "KP_8", "KP_9",    "KP_Decimal", "KP_Add", "Next",    "space",
-        "Control_L", "a",    "Shift_L", "B",          "Return", "Shift_L", "A"};
+        "Control_L", "a",    "Shift_L", "B",          "Return", "Shift_L", "A",
+        "z",         "ISO_Level3_Shift",  "at"};
     const std::size_t before = target.keys().size();
     for (const int vk : {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 110, 107, 34, 32})
       windows.keyPress(vk);
-    windows.sendKeys("^a+b{ENTER}A");
+    windows.sendKeys("^a+b{ENTER}Az@");
     const auto arrived = [&] {
       const std::vector<std::string> all = target.keysyms();
       return std::count_if(all.begin() + static_cast<long>(std::min(before, all.size())), all.end(),

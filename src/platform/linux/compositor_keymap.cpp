@@ -1,7 +1,9 @@
 #include "platform/linux/compositor_keymap.h"
 
+#include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace tavo {
@@ -32,23 +34,43 @@ std::optional<CompositorKeymap::Key> CompositorKeymap::keyOf(std::uint32_t keysy
   };
   const xkb_mod_mask_t shiftMask = bit(XKB_MOD_NAME_SHIFT);
   const xkb_mod_mask_t numLockMask = bit(XKB_MOD_NAME_NUM);
-  const auto typed = [&](xkb_keycode_t code, bool shift, bool numLock) {
-    xkb_state_update_mask(state.get(), shift ? shiftMask : 0, 0, numLock ? numLockMask : 0, 0, 0,
-                          0);
+  // AltGr's levels are chosen by the real modifier its key sets in xkeyboard-config's keymaps.
+  const xkb_mod_mask_t level3Mask = level3Key() ? bit("Mod5") : 0;
+  const auto typed = [&](xkb_keycode_t code, bool shift, bool numLock, bool level3) {
+    const xkb_mod_mask_t held = (shift ? shiftMask : 0) | (level3 ? level3Mask : 0);
+    xkb_state_update_mask(state.get(), held, 0, numLock ? numLockMask : 0, 0, 0, 0);
     return xkb_state_key_get_one_sym(state.get(), code);
   };
-  // In order of preference: no modifier, NumLock on, Shift, both.
-  for (const auto& [shift, numLock] : {std::pair{false, false}, std::pair{false, true},
-                                       std::pair{true, false}, std::pair{true, true}}) {
-    if (numLock && !numLockMask) continue;
+  struct Modifiers {
+    bool shift, numLock, level3;
+  };
+  // In order of preference.
+  for (const Modifiers& m : {Modifiers{false, false, false}, Modifiers{false, true, false},
+                             Modifiers{true, false, false}, Modifiers{true, true, false},
+                             Modifiers{false, false, true}, Modifiers{true, false, true}}) {
+    if (m.numLock && !numLockMask) continue;
+    if (m.level3 && !level3Mask) continue;
     for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap);
          code <= xkb_keymap_max_keycode(keymap); ++code) {
-      if (code < 8 || typed(code, shift, numLock) != keysym) continue;
+      if (code < 8 || typed(code, m.shift, m.numLock, m.level3) != keysym) continue;
       NumLock needs = NumLock::Any;
-      if (numLockMask && typed(code, shift, !numLock) != keysym)
-        needs = numLock ? NumLock::On : NumLock::Off;
-      return Key{code - 8, shift, needs};
+      if (numLockMask && typed(code, m.shift, !m.numLock, m.level3) != keysym)
+        needs = m.numLock ? NumLock::On : NumLock::Off;
+      return Key{code - 8, m.shift, needs, m.level3};
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> CompositorKeymap::level3Key() const {
+  if (!keymap_) return std::nullopt;
+  xkb_keymap* keymap = keymap_.get();
+  for (xkb_keycode_t code = std::max<xkb_keycode_t>(xkb_keymap_min_keycode(keymap), 8);
+       code <= xkb_keymap_max_keycode(keymap); ++code) {
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &syms) == 1 &&
+        syms[0] == XKB_KEY_ISO_Level3_Shift)
+      return code - 8;
   }
   return std::nullopt;
 }

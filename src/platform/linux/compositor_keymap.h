@@ -11,7 +11,7 @@ struct xkb_keymap;
 namespace tavo {
 
 // The keymap a compositor applies to the key codes it is sent, as its wl_keyboard gives it: says
-// which key, with which of Shift and NumLock in effect, types a keysym. A client that may only
+// which key, with which of Shift, NumLock and AltGr in effect, types a keysym. A client that may only
 // send key codes types through it.
 class CompositorKeymap {
  public:
@@ -26,11 +26,15 @@ class CompositorKeymap {
     std::uint32_t keycode;  // evdev, 8 below the XKB keycode
     bool shift;             // Shift must be held
     NumLock numLock;        // the NumLock state the key needs
+    bool level3 = false;    // AltGr must be held, as for "@" on a German keyboard
     bool operator==(const Key&) const = default;
   };
   // The key of the first layout that types the keysym with no modifier, else with NumLock on,
-  // else with Shift, else with both; nothing when no key of the keymap types it so.
+  // else with Shift, else with both, else with AltGr, else with AltGr and Shift; nothing when no
+  // key of the keymap types it so. AltGr counts only where a key of the keymap is AltGr.
   std::optional<Key> keyOf(std::uint32_t keysym) const;
+  // The key that is AltGr (ISO_Level3_Shift on its first level), as an evdev code.
+  std::optional<std::uint32_t> level3Key() const;
   bool ok() const { return keymap_ != nullptr; }
 
  private:

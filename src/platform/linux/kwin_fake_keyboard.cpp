@@ -182,6 +182,8 @@ bool KWinFakeKeyboard::typeKeysyms(const std::vector<Press>& presses) {
     if (!found) return false;
     keys.push_back(*found);
   }
+  // Found only where the keymap has one.
+  const std::uint32_t altGr = keymap_.level3Key().value_or(0);
   // Without KWin's word on NumLock, a key that depends on it could come out as another key.
   const bool needsNumLock = std::any_of(keys.begin(), keys.end(), [](const auto& key) {
     return key.numLock != CompositorKeymap::NumLock::Any;
@@ -204,12 +206,14 @@ bool KWinFakeKeyboard::typeKeysyms(const std::vector<Press>& presses) {
       capsLockIs = false;
     }
     const unsigned held = presses[i].modifiers | (target.shift ? unsigned{kShift} : 0u);
+    if (target.level3) key(altGr, true);
     for (const ModifierKey& modifier : kModifierKeys)
       if (held & modifier.bit) key(modifier.keycode, true);
     tap(target.keycode);
     for (auto modifier = std::rbegin(kModifierKeys); modifier != std::rend(kModifierKeys);
          ++modifier)
       if (held & modifier->bit) key(modifier->keycode, false);
+    if (target.level3) key(altGr, false);
   }
   if (numLockIs != numLockWas) tap(kNumLock);
   if (capsLockIs != capsLockWas) tap(kCapsLock);
