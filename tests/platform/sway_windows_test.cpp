@@ -217,19 +217,19 @@ TEST_F(SwayWindowsTest, AStartedWindowThatTakesTheFocusGivesItBackAtOnceAndOwnWi
     EXPECT_TRUE(ownedBy.viewsOf(taskId).empty());
   }
 
-  // Watches the focus while the call blocks: when the started window took it, when it came back.
+  // Follows sway's focus events while the call blocks: when the started window took the focus,
+  // when it came back. Subscribed before the start, so no change is missed, however short.
+  SwayWindowEvents events(swaySocket);
+  ASSERT_TRUE(events.ok());
   std::atomic<bool> watching{true};
   std::optional<Clock::time_point> taken, back;
   std::int32_t started = 0;
   std::thread watcher([&] {
     while (watching) {
-      const auto views = SwayIpc(swaySocket).views();
-      for (const SwayView& view : views.value_or(std::vector<SwayView>{})) {
-        if (!view.focused) continue;
-        if (!taken && view.pid != own.pid && view.pid > 0) taken = Clock::now();
-        if (taken && !back && view.pid == own.pid) back = Clock::now();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const std::optional<SwayWindowEvents::Event> event = events.next(50);
+      if (!event || event->change != "focus") continue;
+      if (!taken && event->pid != own.pid && event->pid > 0) taken = Clock::now();
+      if (taken && !back && event->pid == own.pid) back = Clock::now();
     }
   });
   const std::string out = folder.path() + "/started.keys";

@@ -144,16 +144,20 @@ SwayWindowEvents::~SwayWindowEvents() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool SwayWindowEvents::wait(int ms) {
-  if (fd_ < 0) return false;
+std::optional<SwayWindowEvents::Event> SwayWindowEvents::next(int ms) {
+  if (fd_ < 0) return std::nullopt;
   pollfd ready{fd_, POLLIN, 0};
-  if (::poll(&ready, 1, ms) <= 0) return false;
-  std::string event;
-  if (readMessage(fd_, event)) return true;
+  if (::poll(&ready, 1, ms) <= 0) return std::nullopt;
+  std::string payload;
+  if (readMessage(fd_, payload)) {
+    const QJsonObject event = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object();
+    return Event{event.value("change").toString().toStdString(),
+                 event.value("container").toObject().value("pid").toInt()};
+  }
   // The compositor has gone: nothing more will come.
   ::close(fd_);
   fd_ = -1;
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace tavo

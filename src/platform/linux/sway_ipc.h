@@ -49,8 +49,14 @@ class SwayWindowEvents {
   SwayWindowEvents& operator=(const SwayWindowEvents&) = delete;
 
   bool ok() const { return fd_ >= 0; }
+  struct Event {
+    std::string change;  // "focus", "new", "close", ...
+    int pid = 0;         // the window's process; 0 when the compositor does not know it
+  };
+  // The next event, within `ms`; nothing when none came or the compositor has gone.
+  std::optional<Event> next(int ms);
   // Blocks until an event arrives or `ms` have passed; true when one arrived.
-  bool wait(int ms);
+  bool wait(int ms) { return next(ms).has_value(); }
 
  private:
   int fd_ = -1;
