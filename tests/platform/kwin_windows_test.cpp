@@ -163,11 +163,13 @@ TEST_F(KWinWindowsTest, KeysArriveAsTypedWhateverNumLockAndCapsLockAndTheLocksSt
     // KWin's keymap may give a keypad key only with NumLock on, and a letter's case follows Caps
     // Lock: then the lock is switched around the key and back, and the target sees the lock keys
     // too, in pairs.
-    const std::vector<std::string> expected{
-        "KP_0",      "KP_1", "KP_2",    "KP_3",       "KP_4",   "KP_5",    "KP_6",
-        "KP_7",      "KP_8", "KP_9",    "KP_Decimal", "KP_Add", "Next",    "space",
-        "Control_L", "a",    "Shift_L", "B",          "Return", "Shift_L", "A",
-        "z",         "ISO_Level3_Shift",  "at"};
+    std::vector<std::string> expected{"KP_0",       "KP_1",   "KP_2", "KP_3", "KP_4",
+                                      "KP_5",       "KP_6",   "KP_7", "KP_8", "KP_9",
+                                      "KP_Decimal", "KP_Add", "Next", "space"};
+    // "^a+b{ENTER}Az@": Control with a, Shift with b, Return, Shift with a, z, AltGr with @.
+    for (const char* key : {"Control_L", "a", "Shift_L", "B", "Return", "Shift_L", "A", "z",
+                            "ISO_Level3_Shift", "at"})
+      expected.push_back(key);
     const std::size_t before = target.keys().size();
     for (const int vk : {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 110, 107, 34, 32})
       windows.keyPress(vk);

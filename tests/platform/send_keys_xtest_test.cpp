@@ -178,7 +178,8 @@ TEST(SendKeysXTest, ATextThatCannotBeTypedSendsNothingAndIsReportedOnce) {
   KeyRecorder recorder;
   ASSERT_TRUE(recorder.ready()) << "no display: run the tests through scripts/test";
   Sender sender;
-  // A snowman, which the keyboard lacks; U+FFFF, a code point that is no character and has no keysym.
+  // A snowman, which the keyboard lacks; U+FFFF, a code point that is no character and has no
+  // keysym.
   for (const char* text : {"ab+", "x{NOSUCHKEY}", "a\xe2\x98\x83", "a\xef\xbf\xbf"}) {
     testing::internal::CaptureStderr();
     sender.keys.send(text);

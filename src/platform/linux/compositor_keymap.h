@@ -11,8 +11,8 @@ struct xkb_keymap;
 namespace tavo {
 
 // The keymap a compositor applies to the key codes it is sent, as its wl_keyboard gives it: says
-// which key, with which of Shift, NumLock and AltGr in effect, types a keysym. A client that may only
-// send key codes types through it.
+// which key, with which of Shift, NumLock and AltGr in effect, types a keysym. A client that may
+// only send key codes types through it.
 class CompositorKeymap {
  public:
   // The keymap in XKB text format; an unreadable one has no keys.

@@ -15,7 +15,7 @@ namespace tavo {
 
 namespace {
 
-// The keyboard's mapping: which keycode gives a keysym, and whether Shift is needed for it.
+// The keyboard's mapping: which keycode gives a keysym, and whether Shift or AltGr is needed.
 class Keymap {
  public:
   explicit Keymap(Display* d) {
@@ -64,8 +64,8 @@ bool isCasedLetter(KeySym sym) {
 
 // Presses and releases the key with the modifiers held, and AltGr for its third and fourth
 // levels. A modifier this keyboard lacks is left out; `XTestKeys::type` checks for them
-// beforehand. A keypad key on the shifted level wants
-// NumLock on, a letter wants Caps Lock off: the lock is switched for the key and back after it.
+// beforehand. A keypad key on the shifted level wants NumLock on, a letter wants Caps Lock off:
+// the lock is switched for the key and back after it.
 void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsigned modifiers) {
   unsigned int lockMask = 0;  // the lock to switch, and so whether to switch it back
   bool lockOn = false;        // how the key wants it
