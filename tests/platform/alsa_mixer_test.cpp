@@ -142,9 +142,10 @@ TEST_F(AlsaMixerTest, ReadsWhatAnotherProgramSet) {
 
 TEST_F(AlsaMixerTest, WriteAfterAnotherProgramsChangeIsNotLost) {
   ASSERT_TRUE(m2.setvol(kMasterVolume, 50));
+  ASSERT_EQ(m2.getvol(kMasterVolume), 50) << "whatever the write itself told is taken in";
   ASSERT_TRUE(pactl("set-sink-volume @DEFAULT_SINK@ 13107"));
-  // No read in between: the write itself must notice the change, or it is skipped as unchanged.
-  ASSERT_TRUE(waitUntil([] { return sinkVolume() == 13107; }, 2s));
+  // No read in between: the write itself must take the change in, or it is skipped as unchanged.
+  ASSERT_TRUE(mixer.waitForChange(1500)) << "the change never reached this mixer";
   EXPECT_TRUE(m2.setvol(kMasterVolume, 50));
   EXPECT_EQ(sinkVolume(), 32750);
 }

@@ -1,6 +1,7 @@
 #include "platform/linux/alsa_mixer.h"
 
 #include <alsa/asoundlib.h>
+#include <poll.h>
 
 #include <QMetaObject>
 #include <QObject>
@@ -349,6 +350,22 @@ int AlsaMixer::setValue(std::uint32_t controlId, std::uint32_t value) {
     }
     return err;
   });
+}
+
+bool AlsaMixer::waitForChange(int ms) {
+  ms = std::min<int>(ms, static_cast<int>(kDeadline.count()) - 100);
+  return call([ms](Device& d) {
+           if (d.handle == nullptr) return -EBADFD;
+           const int count = snd_mixer_poll_descriptors_count(d.handle);
+           if (count <= 0) return -EINVAL;
+           std::vector<pollfd> fds(static_cast<std::size_t>(count));
+           if (snd_mixer_poll_descriptors(d.handle, fds.data(), fds.size()) < 0) return -EINVAL;
+           if (::poll(fds.data(), fds.size(), ms) <= 0) return -ETIMEDOUT;
+           unsigned short events = 0;
+           if (snd_mixer_poll_descriptors_revents(d.handle, fds.data(), fds.size(), &events) < 0)
+             return -EINVAL;
+           return (events & POLLIN) ? 0 : -EAGAIN;
+         }) == 0;
 }
 
 int AlsaMixer::close() {

@@ -49,6 +49,11 @@ class AlsaMixer : public Mixer {
   int setValue(std::uint32_t controlId, std::uint32_t value) override;
   int close() override;
 
+  // Waits up to `ms` (at most kDeadline) until the device has told of a change this mixer has not
+  // taken in yet, as another program's change of the volume; true when one is waiting. Takes
+  // nothing in: the next read or write does.
+  bool waitForChange(int ms);
+
  private:
   struct Opened {
     int error;
