@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,11 +30,6 @@ struct ModifierKey {
 };
 constexpr ModifierKey kModifierKeys[] = {
     {kShift, kLeftShift}, {kCtrl, kLeftControl}, {kAlt, kLeftAlt}};
-
-// A letter that Caps Lock would turn into its other case.
-bool isCasedLetter(std::uint32_t keysym) {
-  return xkb_keysym_to_lower(keysym) != xkb_keysym_to_upper(keysym);
-}
 
 void ignoreEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
 void ignoreLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}

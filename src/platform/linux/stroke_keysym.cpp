@@ -63,4 +63,8 @@ std::uint32_t keysymOfStroke(const KeyStroke& stroke) {
   return XKB_KEY_F1 + (static_cast<int>(stroke.key) - static_cast<int>(NamedKey::F1));
 }
 
+bool isCasedLetter(std::uint32_t keysym) {
+  return xkb_keysym_to_lower(keysym) != xkb_keysym_to_upper(keysym);
+}
+
 }  // namespace tavo

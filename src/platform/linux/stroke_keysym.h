@@ -12,4 +12,7 @@ namespace tavo {
 // the Unicode keysym only where there is none.
 std::uint32_t keysymOfStroke(const KeyStroke& stroke);
 
+// A letter that Caps Lock would turn into its other case.
+bool isCasedLetter(std::uint32_t keysym);
+
 }  // namespace tavo

@@ -2,7 +2,6 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -55,13 +54,6 @@ class Keymap {
 
 bool isKeypadKeysym(KeySym sym) { return sym >= XK_KP_Space && sym <= XK_KP_Equal; }
 
-// A letter that Caps Lock would turn into its other case.
-bool isCasedLetter(KeySym sym) {
-  KeySym lower = 0, upper = 0;
-  XConvertCase(sym, &lower, &upper);
-  return lower != upper;
-}
-
 // Presses and releases the key with the modifiers held, and AltGr for its third and fourth
 // levels. A modifier this keyboard lacks is left out; `XTestKeys::type` checks for them
 // beforehand. A keypad key on the shifted level wants NumLock on, a letter wants Caps Lock off:
@@ -72,7 +64,7 @@ void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsi
   if (key.shift && isKeypadKeysym(sym)) {
     lockMask = XkbKeysymToModifiers(d, XK_Num_Lock);
     lockOn = true;
-  } else if (isCasedLetter(sym)) {
+  } else if (isCasedLetter(static_cast<std::uint32_t>(sym))) {
     lockMask = LockMask;
   }
   if (key.shift && !isKeypadKeysym(sym)) modifiers |= kShift;
