@@ -13,9 +13,9 @@
 #include "platform/fake/fake_desktop.h"
 #include "platform/linux/absent_services.h"
 #include "platform/linux/process_launcher.h"
-#include "platform/linux/qt_runtime.h"
-#include "platform/linux/x11_windows.h"
-#include "platform/x11_recorder.h"
+#include "platform/linux/x11/x11_windows.h"
+#include "platform/qt/qt_runtime.h"
+#include "support/x11_recorder.h"
 #include "test_folder.h"
 
 int main(int argc, char** argv) {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/linux/process_launcher.h"
-#include "platform/linux/sway_windows.h"
-#include "platform/linux/x11_windows.h"
-#include "platform/wayland_recorder.h"
+#include "platform/linux/wayland/sway/sway_windows.h"
+#include "platform/linux/x11/x11_windows.h"
+#include "support/wayland_recorder.h"
 #include "test_folder.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "platform/fake/fake_desktop.h"
-#include "platform/linux/qt_runtime.h"
-#include "window/cancellable_wait.h"
+#include "platform/qt/qt_runtime.h"
+#include "window/module1.h"
 #include "window/shared_state.h"
 
 namespace {

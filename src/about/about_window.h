@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/desktop.h"
-#include "window/cancellable_wait.h"
 #include "window/form.h"
+#include "window/module1.h"
 
 namespace tavo {
 

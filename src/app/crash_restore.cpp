@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/desktop.h"
+#include "volume/module2.h"
 #include "window/controls.h"
-#include "window/master_volume.h"
 #include "window/restores_on_close.h"
 
 namespace tavo {

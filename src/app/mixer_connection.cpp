@@ -4,7 +4,7 @@
 
 #include "app/crash_restore.h"
 #include "platform/mixer.h"
-#include "window/master_volume.h"
+#include "volume/module2.h"
 
 namespace tavo {
 

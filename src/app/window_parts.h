@@ -5,13 +5,13 @@
 #include "audio/ad_break_dim.h"
 #include "audio/dim_cycle.h"
 #include "players/launchers.h"
-#include "players/music_player_control.h"
 #include "players/music_player_remote.h"
 #include "players/play_cycle.h"
 #include "players/station_scan.h"
+#include "players/winamp_control.h"
 #include "settings/settings_file.h"
 #include "worktimer/alerts.h"
-#include "worktimer/work_log.h"
+#include "worktimer/work_log_dialogue.h"
 #include "worktimer/work_timer.h"
 
 namespace tavo {

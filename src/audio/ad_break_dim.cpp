@@ -7,7 +7,7 @@
 
 #include "audio/volume_fields.h"
 #include "platform/desktop.h"
-#include "window/master_volume.h"
+#include "volume/module2.h"
 #include "window/numbers.h"
 
 namespace tavo {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/desktop.h"
-#include "window/cancellable_wait.h"
-#include "window/master_volume.h"
+#include "volume/module2.h"
+#include "window/module1.h"
 
 namespace tavo {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/desktop.h"
-#include "players/music_player_control.h"
+#include "players/winamp_control.h"
 
 namespace tavo {
 

@@ -7,8 +7,8 @@
 
 #include "platform/desktop.h"
 #include "platform/send_keys.h"
-#include "players/music_player_control.h"
 #include "players/target_keys.h"
+#include "players/winamp_control.h"
 #include "window/numbers.h"
 
 namespace tavo {

@@ -6,7 +6,7 @@
 
 #include "platform/desktop.h"
 #include "players/target_keys.h"
-#include "window/mute.h"
+#include "volume/mute.h"
 #include "window/numbers.h"
 
 namespace tavo {

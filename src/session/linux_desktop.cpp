@@ -1,9 +1,9 @@
 #include "session/linux_desktop.h"
 
-#include "platform/linux/kwin_windows.h"
-#include "platform/linux/sway_windows.h"
-#include "platform/linux/wayland_limited_windows.h"
-#include "platform/linux/wayland_session.h"
+#include "platform/linux/wayland/kwin/kwin_windows.h"
+#include "platform/linux/wayland/sway/sway_windows.h"
+#include "platform/linux/wayland/wayland_limited_windows.h"
+#include "platform/linux/wayland/wayland_session.h"
 #include "ui/form_view.h"
 
 namespace tavo {

@@ -4,14 +4,14 @@
 
 #include "platform/desktop.h"
 #include "platform/linux/absent_services.h"
-#include "platform/linux/dbus_notifier.h"
+#include "platform/linux/dbus/dbus_notifier.h"
+#include "platform/linux/dbus/mpris_player.h"
 #include "platform/linux/linux_system.h"
-#include "platform/linux/mpris_player.h"
 #include "platform/linux/process_launcher.h"
-#include "platform/linux/pulse_sound.h"
-#include "platform/linux/qt_runtime.h"
-#include "platform/linux/x11_shell.h"
-#include "platform/linux/x11_windows.h"
+#include "platform/linux/sound/pulse_sound.h"
+#include "platform/linux/x11/x11_shell.h"
+#include "platform/linux/x11/x11_windows.h"
+#include "platform/qt/qt_runtime.h"
 #include "ui/qt_dialogs.h"
 
 class QWidget;

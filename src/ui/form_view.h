@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <map>
 
-#include "platform/linux/qt_runtime.h"
+#include "platform/qt/qt_runtime.h"
 #include "window/form.h"
 
 namespace tavo {

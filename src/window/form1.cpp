@@ -1,6 +1,6 @@
 #include "window/form1.h"
 
-#include "window/cancellable_wait.h"
+#include "window/module1.h"
 
 namespace tavo {
 

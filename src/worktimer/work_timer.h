@@ -6,7 +6,7 @@
 #include "window/controls.h"
 #include "window/window_timer.h"
 #include "worktimer/alerts.h"
-#include "worktimer/work_log.h"
+#include "worktimer/work_log_dialogue.h"
 
 namespace tavo {
 

@@ -14,7 +14,7 @@
 #include "app/mixer_connection.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
-#include "window/mute.h"
+#include "volume/mute.h"
 
 namespace tavo {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/remote_control.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
-#include "window/mute.h"
+#include "volume/mute.h"
 
 namespace tavo {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/fake/virtual_runtime.h"
-#include "platform/linux/qt_runtime.h"
+#include "platform/qt/qt_runtime.h"
 #include "window/window_timer.h"
 
 namespace tavo {

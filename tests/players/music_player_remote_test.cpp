@@ -3,7 +3,7 @@
 #include <string>
 
 #include "players/music_player_rig.h"
-#include "players/music_player_control.h"
+#include "players/winamp_control.h"
 
 namespace tavo {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/volume_rig.h"
-#include "window/mute.h"
+#include "volume/mute.h"
 
 namespace tavo {
 namespace {

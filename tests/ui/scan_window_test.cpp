@@ -10,8 +10,8 @@
 #include <QPushButton>
 
 #include "platform/linux/process_launcher.h"
-#include "platform/linux/x11_windows.h"
-#include "platform/x11_recorder.h"
+#include "platform/linux/x11/x11_windows.h"
+#include "support/x11_recorder.h"
 #include "ui/real_window.h"
 
 // Xlib's macros clash with Qt's and GoogleTest's names: included last.

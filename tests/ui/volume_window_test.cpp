@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/linux/alsa_mixer.h"
+#include "platform/linux/sound/alsa_mixer.h"
 #include "private_pulse.h"
 #include "ui/real_window.h"
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/linux/pulse_sound.h"
+#include "platform/linux/sound/pulse_sound.h"
 #include "private_pulse.h"
 #include "sink_recording.h"
 #include "ui/real_window.h"

@@ -6,7 +6,7 @@
 #include "app/main_controller.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
-#include "window/cancellable_wait.h"
+#include "window/module1.h"
 
 namespace tavo {
 namespace {

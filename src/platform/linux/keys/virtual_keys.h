@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tavo {
+
+// The keysym a virtual-key code of the key press stands for (the keypad digits are keypad keys);
+// 0 for a code without one.
+std::uint32_t keysymOfVirtualKey(int virtualKey);
+
+}  // namespace tavo

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/linux/wayland/compositor_keymap.h"
+#include "platform/linux/wayland/native_keyboard.h"
+#include "platform/send_keys.h"
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct wl_keyboard;
+struct org_kde_kwin_fake_input;
+struct org_kde_kwin_keystate;
+
+namespace tavo {
+
+// Keys through KWin's fake input: KWin takes key codes only and applies its own keymap and lock
+// state to them, as to the user's keyboard, so each key is looked up in the keymap KWin gives its
+// clients, and NumLock is switched for keypad keys and put back as it was. KWin offers fake input
+// only to a program whose installed desktop file asks for it. Each call returns once KWin has
+// handled every key (a round trip), so the keys have reached the focused program's connection.
+class KWinFakeKeyboard : public NativeKeyboard {
+ public:
+  // An empty name: $WAYLAND_DISPLAY. An absolute path names the socket itself. The connection
+  // opens at the first use and again after the compositor dropped it.
+  explicit KWinFakeKeyboard(std::string displayName = {});
+  ~KWinFakeKeyboard() override;
+  KWinFakeKeyboard(const KWinFakeKeyboard&) = delete;
+  KWinFakeKeyboard& operator=(const KWinFakeKeyboard&) = delete;
+
+  // Whether KWin takes keys from this program.
+  bool available() override;
+  // Press and release with `modifiers` (send-keys `Modifier` bits) held. False when the key
+  // cannot be typed here.
+  bool typeKeysym(std::uint32_t keysym, unsigned modifiers = 0) override;
+  // Text in the send-keys notation; what cannot be typed is reported on standard error the
+  // first time only, since the play cycle sends it again and again.
+  void send(const std::string& keys) override;
+  // The strokes, all or none.
+  bool type(const std::vector<KeyStroke>& strokes);
+  // KWin's NumLock state as it last told it; nothing before it has.
+  std::optional<bool> numLock();
+  // The same for Caps Lock.
+  std::optional<bool> capsLock();
+
+ private:
+  struct Press {
+    std::uint32_t keysym;
+    unsigned modifiers;
+  };
+  bool typeKeysyms(const std::vector<Press>& presses);
+  bool connect();
+  void disconnect();
+  void key(std::uint32_t keycode, bool pressed);
+  void tap(std::uint32_t keycode);
+
+  static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
+  static void globalRemove(void*, wl_registry*, std::uint32_t) {}
+  static void keymapEvent(void* data, wl_keyboard*, std::uint32_t format, int fd,
+                          std::uint32_t size);
+  static void keystateEvent(void* data, org_kde_kwin_keystate*, std::uint32_t key,
+                            std::uint32_t state);
+
+  std::string displayName_;
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  wl_keyboard* keyboard_ = nullptr;
+  org_kde_kwin_fake_input* fakeInput_ = nullptr;
+  org_kde_kwin_keystate* keystate_ = nullptr;
+  CompositorKeymap keymap_{""};
+  std::optional<bool> numLock_;
+  std::optional<bool> capsLock_;
+  std::set<std::string> reported_;
+};
+
+}  // namespace tavo

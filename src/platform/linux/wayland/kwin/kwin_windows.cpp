@@ -1,0 +1,99 @@
+#include "platform/linux/wayland/kwin/kwin_windows.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "platform/linux/wayland/kwin/kwin_fake_keyboard.h"
+
+namespace tavo {
+
+using Clock = KWinScripting::Clock;
+
+namespace {
+
+std::vector<CompositorWindow> compositorWindows(const std::vector<KWinWindow>& all) {
+  std::vector<CompositorWindow> windows;
+  for (const KWinWindow& window : all)
+    windows.push_back(
+        {window.pid, window.active, window.x11Window != 0, window.x11Window, window.id});
+  return windows;
+}
+
+}  // namespace
+
+KWinWindows::KWinWindows(std::string busAddress, std::string waylandDisplay, X11Windows& xwayland,
+                         int ownPid)
+    : CompositorWindows(xwayland, std::make_unique<KWinFakeKeyboard>(std::move(waylandDisplay)),
+                        ownPid),
+      scripting_(std::move(busAddress)) {}
+
+Clock::time_point KWinWindows::lookDeadline(int waitMs) const {
+  return Clock::now() + std::chrono::milliseconds(std::max(waitMs, kLookMs));
+}
+
+std::optional<std::vector<CompositorWindow>> KWinWindows::listWindows() {
+  const auto all = scripting_.windows(lookDeadline(0));
+  if (!all) return std::nullopt;
+  return compositorWindows(*all);
+}
+
+void KWinWindows::focusWindow(const CompositorWindow& window) {
+  scripting_.windows(lookDeadline(0), window.id);
+}
+
+KeyTarget KWinWindows::waitForTasksFocus(std::int32_t taskId, int waitMs) {
+  const auto deadline = lookDeadline(waitMs);
+  const auto waitEnds = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  std::optional<KeyTarget> answer;
+  const bool answered =
+      scripting_.watchActivations(deadline, [&](const std::vector<KWinWindow>& all) {
+        const std::vector<CompositorWindow> windows = windowsOf(taskId, compositorWindows(all));
+        if (windows.empty()) {
+          answer = KeyTarget::NoWindow;
+          return true;
+        }
+        const auto focused =
+            std::find_if(windows.begin(), windows.end(),
+                         [](const CompositorWindow& window) { return window.focused; });
+        if (focused == windows.end()) {
+          answer = KeyTarget::NotFocused;
+          return Clock::now() >= waitEnds;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(waitEnds - Clock::now());
+        answer = focusedAnswer(*focused, taskId, static_cast<int>(left.count()));
+        return true;
+      });
+  if (!answered || !answer) return KeyTarget::Unreachable;
+  return *answer;
+}
+
+std::string KWinWindows::unansweredText() {
+  return "KWin does not answer Tavo's window scripts on the session bus, so Tavo cannot find or "
+         "bring to the front other programs' windows, and sends no keys.";
+}
+
+std::string KWinWindows::noKeyboardText() {
+  std::error_code error;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  return "KWin lets a program type into native Wayland windows only when an installed desktop "
+         "file names it by its full path and asks for it, and none does for " +
+         (program.empty() ? std::string("this Tavo") : program) +
+         ". The keys of \"SCAN TV\" and \"OFF-ON pdvd\" reach only programs that run through "
+         "XWayland.";
+}
+
+void KWinWindows::keepFocusFrom(std::int32_t taskId, int waitMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  const auto lookEnds = lookDeadline(waitMs);
+  scripting_.watchActivations(lookEnds, [&](const std::vector<KWinWindow>& all) {
+    if (const auto own = ownWindowToRefocus(taskId, compositorWindows(all)))
+      scripting_.windows(lookEnds, own->id);
+    return Clock::now() >= deadline;
+  });
+  // A KWin that refused at once leaves the rest of the pause.
+  std::this_thread::sleep_until(deadline);
+}
+
+}  // namespace tavo

@@ -1,0 +1,35 @@
+#include "platform/linux/wayland/wayland_limited_windows.h"
+
+#include "platform/linux/x11/x11_windows.h"
+
+namespace tavo {
+
+WaylandLimitedWindows::WaylandLimitedWindows(X11Windows& xwayland, std::string desktop)
+    : xwayland_(xwayland), desktop_(std::move(desktop)) {}
+
+void WaylandLimitedWindows::activate(std::int32_t taskId) { xwayland_.activate(taskId); }
+
+KeyTarget WaylandLimitedWindows::waitForFocus(std::int32_t taskId, int waitMs) {
+  // Without an X11 window the task may have a native one, out of reach.
+  const KeyTarget target = xwayland_.waitForFocus(taskId, waitMs);
+  return target == KeyTarget::NoWindow ? KeyTarget::Unreachable : target;
+}
+
+void WaylandLimitedWindows::sendKeys(const std::string& keys) { xwayland_.sendKeys(keys); }
+
+void WaylandLimitedWindows::keyPress(int virtualKey) { xwayland_.keyPress(virtualKey); }
+
+std::string WaylandLimitedWindows::reachLimits() {
+  const std::string desktop =
+      desktop_ == "this" ? "this Wayland desktop" : "the " + desktop_ + " Wayland desktop";
+  return "On " + desktop +
+         " Tavo cannot find, bring to the front or type into the native Wayland windows of other "
+         "programs. The keys of \"SCAN TV\" and \"OFF-ON pdvd\" reach only programs that run "
+         "through XWayland, and only when the desktop lets Tavo bring them to the front.";
+}
+
+void WaylandLimitedWindows::keepFocusFrom(std::int32_t taskId, int waitMs) {
+  xwayland_.keepFocusFrom(taskId, waitMs);
+}
+
+}  // namespace tavo

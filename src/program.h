@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/mixer.h"
+
+namespace tavo {
+
+// Makes the mixer the program drives from the real one; none: the real one itself.
+using MixerWrapper = std::function<std::unique_ptr<Mixer>(Mixer& real)>;
+
+// The whole program: a command of the command line, or the window until it closes. Returns the
+// exit status.
+int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer = {});
+
+}  // namespace tavo

@@ -1,0 +1,41 @@
+#include "volume/mute.h"
+
+#include <optional>
+
+#include "volume/module2.h"
+#include "window/numbers.h"
+#include "window/restores_on_close.h"
+
+namespace tavo {
+
+void Mute::onmute() {
+  mutedflag_ = -1;
+  // A level that could not be read is none to give back: nothing is written for this mute, now or
+  // when it ends, so a mixer that answers again meanwhile is not left at 0.
+  const std::optional<int> read = module2_.readvol(0);
+  levelUnread_ = !read;
+  if (levelUnread_) {
+    mutedlevel = 0;
+    // Without a mixer the mute still takes its second.
+    if (!module2_.isOpen()) module2_.setvolramp(0, 0, 0);
+    return;
+  }
+  const int level = *read;
+  mutedlevel = static_cast<float>(level);
+  // The program going away while muted must not leave the user's volume at 0.
+  restores_.set("mute", level, [this] { module2_.setvol(0, toInt16Nearest(mutedlevel)); });
+  module2_.setvolramp(0, 0, level);
+}
+
+void Mute::unmute() {
+  if (mutedflag_ == 0) return;
+  if (!levelUnread_)
+    module2_.setvolramp(0, toInt16Nearest(mutedlevel), 0);
+  else if (!module2_.isOpen())
+    module2_.setvolramp(0, 0, 0);  // writes nothing, and takes its second
+  mutedflag_ = 0;
+  levelUnread_ = false;
+  restores_.clear("mute");
+}
+
+}  // namespace tavo
