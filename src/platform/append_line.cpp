@@ -1,15 +1,27 @@
 #include "platform/append_line.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_storage.h"
+
 namespace tavo {
 
 bool appendLineToFile(const std::string& path, const std::string& text, std::string* reason) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
+  std::string refused;
+  const int fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, refused);
+  if (fd < 0) {
+    if (reason) *reason = refused;
+    return false;
+  }
+  std::FILE* file = ::fdopen(fd, "ab");
   if (!file) {
     if (reason) *reason = std::strerror(errno);
+    ::close(fd);
     return false;
   }
   bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&

@@ -68,20 +68,40 @@ bool failWith(std::string* reason, const std::string& text) {
 
 }  // namespace
 
+int openRegularFile(const std::string& path, int flags, std::string& reason, bool* missing) {
+  constexpr const char* kNotRegular = "it is not a regular file";
+  if (missing) *missing = false;
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // A FIFO opened for writing without a reader.
+    reason = errno == ENXIO ? kNotRegular : reasonFor(errno);
+    if (missing) *missing = isMissing(errno);
+    return -1;
+  }
+  struct stat info {};
+  const bool statted = ::fstat(fd, &info) == 0;
+  if (!statted || !S_ISREG(info.st_mode)) {
+    reason = statted ? kNotRegular : reasonFor(errno);
+    ::close(fd);
+    return -1;
+  }
+  // Reads and writes of a regular file do not block anyway; the flag is put back for those that
+  // follow the descriptor through a FILE.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
   FileRead result;
-  // Non-blocking, so that a FIFO in the file's place cannot hold up the caller.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  bool missing = false;
+  const int fd = openRegularFile(path, O_RDONLY, result.reason, &missing);
   if (fd < 0) {
-    result.outcome = isMissing(errno) ? FileRead::Missing : FileRead::Unreadable;
-    result.reason = reasonFor(errno);
+    result.outcome = missing ? FileRead::Missing : FileRead::Unreadable;
     return result;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     result.reason = reasonFor(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    result.reason = "it is not a regular file";
   } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
     result.reason = tooLarge(maxBytes);
   } else {

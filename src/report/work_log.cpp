@@ -1,11 +1,15 @@
 #include "report/work_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "platform/file_storage.h"
 #include "report/work_log_line.h"
 
 namespace tavo {
@@ -137,10 +141,18 @@ WorkTotals readWorkLog(std::string_view content) {
 
 std::optional<WorkTotals> readWorkLogFile(const std::string& path, std::string& error,
                                           sys_days keepFrom) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string reason;
+  bool missing = false;
+  const int fd = openRegularFile(path, O_RDONLY, reason, &missing);
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
   if (!file) {
-    if (errno == ENOENT) return WorkTotals{};
-    error = "cannot read " + path + ": " + std::strerror(errno);
+    if (fd >= 0) {
+      reason = std::strerror(errno);
+      ::close(fd);
+    } else if (missing) {
+      return WorkTotals{};
+    }
+    error = "cannot read " + path + ": " + reason;
     return std::nullopt;
   }
   WorkLogReader reader(keepFrom);

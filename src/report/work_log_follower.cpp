@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_storage.h"
+
 namespace tavo {
 
 namespace {
@@ -33,10 +35,12 @@ void WorkLogFollower::restart() {
 
 bool WorkLogFollower::update(std::string& error) {
   lastRead_ = 0;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string reason;
+  bool missing = false;
+  const int fd = openRegularFile(path_, O_RDONLY, reason, &missing);
   if (fd < 0) {
-    if (errno != ENOENT) {
-      error = "cannot read " + path_ + ": " + std::strerror(errno);
+    if (!missing) {
+      error = "cannot read " + path_ + ": " + reason;
       return false;
     }
     restart();

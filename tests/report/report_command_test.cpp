@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <tuple>
 
+#include "blocking_fifo.h"
 #include "comma_locale.h"
 #include "report/fixture_log.h"
 #include "test_folder.h"
@@ -230,12 +233,28 @@ TEST_F(ReportCommandTest, BadValuesAreNamed) {
   }
 }
 
-TEST_F(ReportCommandTest, ALogThatCannotBeReadIsExitCodeOne) {
-  std::filesystem::remove(logPath);
-  std::filesystem::create_directory(logPath);
-  EXPECT_EQ(run(std::nullopt), 1);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find("cannot read " + logPath), std::string::npos) << err.str();
+TEST_F(ReportCommandTest, ALogThatCannotBeReadIsExitCodeOneAtOnce) {
+  const struct {
+    const char* name;
+    std::function<bool()> make;
+    const char* why;
+  } cases[] = {
+      {"a folder", [&] { return std::filesystem::create_directory(logPath); },
+       "it is not a regular file"},
+      {"a FIFO nobody writes to", [&] { return test::makeFifo(logPath); },
+       "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(logPath);
+    ASSERT_TRUE(c.make()) << c.name;
+    int exitCode = -1;
+    EXPECT_TRUE(test::returnsWithoutAPeer(logPath, false, [&] { exitCode = run(std::nullopt); }))
+        << c.name;
+    EXPECT_EQ(exitCode, 1) << c.name;
+    EXPECT_EQ(out.str(), "") << c.name;
+    EXPECT_NE(err.str().find("cannot read " + logPath + ": " + c.why), std::string::npos)
+        << c.name << ": " << err.str();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "blocking_fifo.h"
 #include "test_folder.h"
 
 namespace tavo {
@@ -82,6 +83,14 @@ TEST(WorkLogFollower, AFileThatCannotBeReadSaysWhyAndTheNextLookStartsAfresh) {
   std::filesystem::remove(r.path);
   r.write(line(30, "vb") + line(1, "xl"));
   EXPECT_EQ(std::get<0>(r.look()), 31);
+
+  // The window looks again whenever the log changes: a FIFO put in its place must not hold it.
+  std::filesystem::remove(r.path);
+  ASSERT_TRUE(test::makeFifo(r.path));
+  bool read = true;
+  EXPECT_TRUE(test::returnsWithoutAPeer(r.path, false, [&] { read = r.follower.update(error); }));
+  EXPECT_FALSE(read);
+  EXPECT_NE(error.find(r.path + ": it is not a regular file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "blocking_fifo.h"
 #include "test_folder.h"
 
 namespace tavo {
@@ -86,6 +87,16 @@ TEST(LinuxSystem, AppendLineAddsCrLfAndCreatesTheFile) {
   content << file.rdbuf();
   EXPECT_EQ(content.str(), "a\tb\r\nc\r\n");
   EXPECT_FALSE(system.appendLine(folder.path() + "/no/such/folder/x.log", "d"));
+
+  // The work-log dialogue appends on the window's thread: a FIFO as the log must not freeze it.
+  const std::string fifo = folder.path() + "/fifo.log";
+  ASSERT_TRUE(test::makeFifo(fifo));
+  bool appended = true;
+  std::string reason;
+  EXPECT_TRUE(test::returnsWithoutAPeer(fifo, true,
+                                        [&] { appended = system.appendLine(fifo, "e", &reason); }));
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(reason, "it is not a regular file");
 }
 
 // Where a log beside an unusable, empty program folder would go.
