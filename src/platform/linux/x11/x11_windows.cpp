@@ -339,7 +339,11 @@ void X11Windows::keepFocusFrom(std::int32_t taskId, int waitMs) {
   const Window root = DefaultRootWindow(d);
   // The active window is a property of the root window; new windows are its children.
   XSelectInput(d, root, PropertyChangeMask | SubstructureNotifyMask);
-  const bool activeWindowReported = ewmhWindowManagerRuns();
+  bool activeWindowReported = false;
+  {
+    ErrorTrap trap(d);
+    activeWindowReported = ewmhWindowManagerRuns();
+  }
   for (;;) {
     takeFocusBackFrom(taskId);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
