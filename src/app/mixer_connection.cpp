@@ -36,17 +36,37 @@ void MixerConnection::stop() {
   retry_.reset();
 }
 
-std::string MixerConnection::state() const {
-  if (open_) return "open";
-  if (stalled_) return "not answering";
-  return opening_ && retrySeconds_ == 0 ? "waiting" : "none";
+MixerConnection::State MixerConnection::state() const {
+  if (open_) return State::Open;
+  if (stalled_) return State::NotAnswering;
+  return opening_ && retrySeconds_ == 0 ? State::Waiting : State::None;
+}
+
+const char* MixerConnection::nameOf(State state) {
+  switch (state) {
+    case State::Open:
+      return "open";
+    case State::Waiting:
+      return "waiting";
+    case State::NotAnswering:
+      return "not answering";
+    case State::None:
+      break;
+  }
+  return "none";
 }
 
 std::optional<std::string> MixerConnection::problem() const {
-  const std::string now = state();
-  if (now == "open") return std::nullopt;
-  if (now == "waiting") return "Tavo is still waiting for the sound server";
-  if (now == "not answering") return "the sound server does not answer";
+  switch (state()) {
+    case State::Open:
+      return std::nullopt;
+    case State::Waiting:
+      return "Tavo is still waiting for the sound server";
+    case State::NotAnswering:
+      return "the sound server does not answer";
+    case State::None:
+      break;
+  }
   return "Tavo has no mixer: the sound server could not be reached";
 }
 

@@ -42,9 +42,15 @@ class MixerConnection {
   // Why the volume cannot be changed now; nothing once the mixer is open.
   std::optional<std::string> problem() const;
   bool opening() const { return opening_; }
-  // "open", "waiting" (the first opening is under way), "not answering" (the open mixer's sound
-  // server stopped answering; waiting for it) or "none" (it failed; trying again).
-  std::string state() const;
+  enum class State {
+    Open,
+    Waiting,       // the first opening is under way
+    NotAnswering,  // the open mixer's sound server stopped answering; waiting for it
+    None,          // opening failed; trying again
+  };
+  State state() const;
+  // The state as the remote control names it: "open", "waiting", "not answering" or "none".
+  static const char* nameOf(State state);
 
   static constexpr const char* kWaitingNote = "Waiting for the sound server...";
   static constexpr const char* kFailedNote =

@@ -152,7 +152,7 @@ RemoteStatus RemoteControl::status() const {
   s.workTimerRunning = w.Timer2a.enabled();
   s.workTimerMinutes = toInt16Nearest(leadingNumber(w.Text2a.text));
   s.workTimerTotal = static_cast<int>(leadingNumber(w.Label1_7.caption));
-  s.mixer = mixerConnection_.state();
+  s.mixer = MixerConnection::nameOf(mixerConnection_.state());
   return s;
 }
 

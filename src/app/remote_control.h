@@ -49,7 +49,7 @@ struct RemoteStatus {
   bool workTimerRunning = false;
   int workTimerMinutes = 0;    // the counter: minutes left, or elapsed when counting up
   int workTimerTotal = 0;      // the minutes total of the work period
-  std::string mixer = "open";  // "open", "waiting" for the sound server, or "none"
+  std::string mixer = "open";  // as MixerConnection::nameOf names its state
 
   bool operator==(const RemoteStatus&) const = default;
 };
