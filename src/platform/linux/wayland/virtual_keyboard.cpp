@@ -5,11 +5,9 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
-#include "platform/linux/keys/stroke_keysym.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace tavo {
@@ -107,18 +105,7 @@ void VirtualKeyboard::setModifiers(std::uint32_t mask) {
   zwp_virtual_keyboard_v1_modifiers(keyboard_, mask, 0, 0, 0);
 }
 
-bool VirtualKeyboard::typeKeysym(std::uint32_t keysym, unsigned modifiers) {
-  return typeKeysyms({{keysym, modifiers}});
-}
-
-bool VirtualKeyboard::type(const std::vector<KeyStroke>& strokes) {
-  std::vector<Press> presses;
-  for (const KeyStroke& stroke : strokes)
-    presses.push_back({keysymOfStroke(stroke), stroke.modifiers});
-  return typeKeysyms(presses);
-}
-
-bool VirtualKeyboard::typeKeysyms(const std::vector<Press>& presses) {
+bool VirtualKeyboard::typePresses(const std::vector<Press>& presses) {
   if (!connect()) return false;
   std::vector<std::uint32_t> keysyms;
   for (const Press& press : presses) keysyms.push_back(press.keysym);
@@ -146,12 +133,6 @@ bool VirtualKeyboard::typeKeysyms(const std::vector<Press>& presses) {
   return wl_display_roundtrip(display_) >= 0;
 }
 
-void VirtualKeyboard::send(const std::string& keys) {
-  const ParsedKeys parsed = parseSendKeys(keys);
-  std::string error = parsed.error;
-  if (parsed.ok() && !type(parsed.strokes)) error = "the compositor takes no keys from Tavo";
-  if (error.empty() || !reported_.insert(keys).second) return;
-  std::fprintf(stderr, "tavo: keys not sent: %s in \"%s\"\n", error.c_str(), keys.c_str());
-}
+std::string VirtualKeyboard::refusal() const { return "the compositor takes no keys from Tavo"; }
 
 }  // namespace tavo

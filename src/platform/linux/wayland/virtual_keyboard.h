@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -32,21 +31,10 @@ class VirtualKeyboard : public NativeKeyboard {
 
   // Whether the compositor takes keys from this program.
   bool available() override;
-  // Press and release with `modifiers` (send-keys `Modifier` bits) held. False when there is no
-  // virtual keyboard here.
-  bool typeKeysym(std::uint32_t keysym, unsigned modifiers = 0) override;
-  // Text in the send-keys notation. A text that does not parse types nothing; it is reported on
-  // standard error the first time only, since the play cycle sends it again and again.
-  void send(const std::string& keys) override;
-  // The strokes, all or none.
-  bool type(const std::vector<KeyStroke>& strokes);
+  bool typePresses(const std::vector<Press>& presses) override;
 
  private:
-  struct Press {
-    std::uint32_t keysym;
-    unsigned modifiers;
-  };
-  bool typeKeysyms(const std::vector<Press>& presses);
+  std::string refusal() const override;
   bool connect();
   void disconnect();
   bool uploadKeymap();
@@ -65,7 +53,6 @@ class VirtualKeyboard : public NativeKeyboard {
   zwp_virtual_keyboard_manager_v1* manager_ = nullptr;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
   VirtualKeyboardKeymap keymap_;
-  std::set<std::string> reported_;
 };
 
 }  // namespace tavo

@@ -6,7 +6,6 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "fake-input-client-protocol.h"
@@ -156,18 +155,7 @@ void KWinFakeKeyboard::tap(std::uint32_t keycode) {
   key(keycode, false);
 }
 
-bool KWinFakeKeyboard::typeKeysym(std::uint32_t keysym, unsigned modifiers) {
-  return typeKeysyms({{keysym, modifiers}});
-}
-
-bool KWinFakeKeyboard::type(const std::vector<KeyStroke>& strokes) {
-  std::vector<Press> presses;
-  for (const KeyStroke& stroke : strokes)
-    presses.push_back({keysymOfStroke(stroke), stroke.modifiers});
-  return typeKeysyms(presses);
-}
-
-bool KWinFakeKeyboard::typeKeysyms(const std::vector<Press>& presses) {
+bool KWinFakeKeyboard::typePresses(const std::vector<Press>& presses) {
   // The round trip brings the keymap and the lock state the user may have changed meanwhile.
   if (!connect() || wl_display_roundtrip(display_) < 0) return false;
   std::vector<CompositorKeymap::Key> keys;
@@ -214,13 +202,8 @@ bool KWinFakeKeyboard::typeKeysyms(const std::vector<Press>& presses) {
   return wl_display_roundtrip(display_) >= 0;
 }
 
-void KWinFakeKeyboard::send(const std::string& keys) {
-  const ParsedKeys parsed = parseSendKeys(keys);
-  std::string error = parsed.error;
-  if (parsed.ok() && !type(parsed.strokes))
-    error = "KWin's keyboard layout has no key for it, or KWin takes no keys from Tavo";
-  if (error.empty() || !reported_.insert(keys).second) return;
-  std::fprintf(stderr, "tavo: keys not sent: %s in \"%s\"\n", error.c_str(), keys.c_str());
+std::string KWinFakeKeyboard::refusal() const {
+  return "KWin's keyboard layout has no key for it, or KWin takes no keys from Tavo";
 }
 
 }  // namespace tavo

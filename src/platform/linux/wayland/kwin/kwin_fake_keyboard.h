@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,25 +34,14 @@ class KWinFakeKeyboard : public NativeKeyboard {
 
   // Whether KWin takes keys from this program.
   bool available() override;
-  // Press and release with `modifiers` (send-keys `Modifier` bits) held. False when the key
-  // cannot be typed here.
-  bool typeKeysym(std::uint32_t keysym, unsigned modifiers = 0) override;
-  // Text in the send-keys notation; what cannot be typed is reported on standard error the
-  // first time only, since the play cycle sends it again and again.
-  void send(const std::string& keys) override;
-  // The strokes, all or none.
-  bool type(const std::vector<KeyStroke>& strokes);
+  bool typePresses(const std::vector<Press>& presses) override;
   // KWin's NumLock state as it last told it; nothing before it has.
   std::optional<bool> numLock();
   // The same for Caps Lock.
   std::optional<bool> capsLock();
 
  private:
-  struct Press {
-    std::uint32_t keysym;
-    unsigned modifiers;
-  };
-  bool typeKeysyms(const std::vector<Press>& presses);
+  std::string refusal() const override;
   bool connect();
   void disconnect();
   void key(std::uint32_t keycode, bool pressed);
@@ -77,7 +65,6 @@ class KWinFakeKeyboard : public NativeKeyboard {
   CompositorKeymap keymap_{""};
   std::optional<bool> numLock_;
   std::optional<bool> capsLock_;
-  std::set<std::string> reported_;
 };
 
 }  // namespace tavo
