@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/wayland/key_plan.h"
+
 namespace tavo {
 namespace {
 
@@ -71,6 +73,66 @@ TEST(CompositorKeymap, FindsTheKeyAndTheShiftNumLockAndAltGrStateThatTypeAKeysym
   EXPECT_FALSE(CompositorKeymap("not a keymap").ok());
   EXPECT_FALSE(CompositorKeymap("not a keymap").keyOf(XKB_KEY_a));
   EXPECT_FALSE(CompositorKeymap("not a keymap").level3Key());
+}
+
+// What a compositor that takes only key codes is sent for each press: a stroke that leaves no key
+// held and the locks as it found them.
+TEST(KeyPlan, EachStrokeSwitchesTheLocksItNeedsAndBack) {
+  const CompositorKeymap us(keymapOf("us"));
+  const CompositorKeymap de(keymapOf("de"));
+  ASSERT_TRUE(us.ok() && de.ok());
+  const std::uint32_t altGr = de.level3Key().value_or(0);
+  using Events = std::vector<KeyEvent>;
+  const auto tap = [](std::uint32_t code) { return Events{{code, true}, {code, false}}; };
+  const auto join = [](std::initializer_list<Events> parts) {
+    Events all;
+    for (const Events& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const struct {
+    const char* name;
+    const CompositorKeymap& keymap;
+    NativeKeyboard::Press press;
+    bool numLock, capsLock;
+    Events stroke;
+  } cases[] = {
+      {"a keypad digit, NumLock off",
+       us,
+       {XKB_KEY_KP_1, 0},
+       false,
+       false,
+       join({tap(69), tap(79), tap(69)})},
+      {"a keypad digit, NumLock on", us, {XKB_KEY_KP_1, 0}, true, false, tap(79)},
+      {"a capital, Caps Lock on",
+       us,
+       {XKB_KEY_A, 0},
+       false,
+       true,
+       join({tap(58), {{42, true}}, tap(30), {{42, false}}, tap(58)})},
+      {"Control with a letter",
+       us,
+       {XKB_KEY_a, kCtrl},
+       false,
+       false,
+       join({{{29, true}}, tap(30), {{29, false}}})},
+      {"AltGr's level",
+       de,
+       {XKB_KEY_at, 0},
+       false,
+       false,
+       join({{{altGr, true}}, tap(16), {{altGr, false}}})},
+      {"not a letter, Caps Lock on", us, {XKB_KEY_KP_Add, 0}, false, true, tap(78)},
+  };
+  for (const auto& c : cases) {
+    const auto strokes = planKeys(c.keymap, {c.press, c.press}, c.numLock, c.capsLock);
+    ASSERT_TRUE(strokes) << c.name;
+    EXPECT_EQ(*strokes, (std::vector<Events>{c.stroke, c.stroke})) << c.name;
+  }
+  EXPECT_FALSE(planKeys(us, {{XKB_KEY_a, 0}, {XKB_KEY_eacute, 0}}, false, false))
+      << "a key the keymap lacks: nothing at all";
+  EXPECT_FALSE(planKeys(us, {{XKB_KEY_KP_1, 0}}, std::nullopt, false))
+      << "NumLock unknown: a keypad digit could come out as another key";
+  EXPECT_TRUE(planKeys(us, {{XKB_KEY_a, 0}}, std::nullopt, std::nullopt));
 }
 
 }  // namespace

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/wayland/compositor_keymap.h"
 #include "platform/linux/wayland/native_keyboard.h"
+#include "platform/linux/wayland/seat_keymap.h"
 #include "platform/send_keys.h"
 
 struct wl_display;
 struct wl_registry;
-struct wl_seat;
-struct wl_keyboard;
 struct org_kde_kwin_fake_input;
 struct org_kde_kwin_keystate;
 
@@ -45,24 +43,19 @@ class KWinFakeKeyboard : public NativeKeyboard {
   bool connect();
   void disconnect();
   void key(std::uint32_t keycode, bool pressed);
-  void tap(std::uint32_t keycode);
 
   static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version);
   static void globalRemove(void*, wl_registry*, std::uint32_t) {}
-  static void keymapEvent(void* data, wl_keyboard*, std::uint32_t format, int fd,
-                          std::uint32_t size);
   static void keystateEvent(void* data, org_kde_kwin_keystate*, std::uint32_t key,
                             std::uint32_t state);
 
   std::string displayName_;
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
-  wl_seat* seat_ = nullptr;
-  wl_keyboard* keyboard_ = nullptr;
   org_kde_kwin_fake_input* fakeInput_ = nullptr;
   org_kde_kwin_keystate* keystate_ = nullptr;
-  CompositorKeymap keymap_{""};
+  SeatKeymap keymap_;
   std::optional<bool> numLock_;
   std::optional<bool> capsLock_;
 };
