@@ -17,13 +17,6 @@ namespace {
 
 constexpr const char* kReportInterface = "org.tavo.WindowReport";
 
-int msLeft(KWinScripting::Clock::time_point deadline) {
-  // Rounded up, so that no wait ends before the deadline.
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - KWinScripting::Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
-}
-
 // KWin 5.27's scripting: the workspace's clients and its active client.
 std::string scriptText(const std::string& service, const std::string& token,
                        const std::string& activateId, bool watch) {
@@ -101,64 +94,26 @@ bool isPlainWindowId(const std::string& id) {
   });
 }
 
-KWinScripting::KWinScripting(std::string busAddress) : busAddress_(std::move(busAddress)) {}
+KWinScripting::KWinScripting(std::string busAddress) : bus_(std::move(busAddress)) {}
 
 KWinScripting::~KWinScripting() {
   // Each goes with an answer or with the deadline.
   const auto deadline = Clock::now() + std::chrono::milliseconds(100);
   for (const std::string& plugin : unloading_) unload(plugin, deadline);
-  disconnect();
   if (!folder_.empty()) ::rmdir(folder_.c_str());
 }
 
 bool KWinScripting::connect() {
-  if (connection_ && dbus_connection_get_is_connected(connection_)) return true;
-  disconnect();
-  DBusError error;
-  dbus_error_init(&error);
-  connection_ = busAddress_.empty() ? dbus_bus_get_private(DBUS_BUS_SESSION, &error)
-                                    : dbus_connection_open_private(busAddress_.c_str(), &error);
-  if (connection_ && !busAddress_.empty() && !dbus_bus_register(connection_, &error)) {
-    dbus_connection_close(connection_);
-    dbus_connection_unref(connection_);
-    connection_ = nullptr;
+  if (!bus_.connect()) {
+    kwin_.clear();
+    return false;
   }
-  dbus_error_free(&error);
-  if (!connection_) return false;
-  dbus_connection_set_exit_on_disconnect(connection_, false);
   if (folder_.empty()) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string pattern = std::string(runtime && *runtime ? runtime : "/tmp") + "/tavo-kwin.XXXXXX";
     if (::mkdtemp(pattern.data())) folder_ = pattern;
   }
   return !folder_.empty();
-}
-
-void KWinScripting::disconnect() {
-  if (!connection_) return;
-  dbus_connection_close(connection_);
-  dbus_connection_unref(connection_);
-  connection_ = nullptr;
-  kwin_.clear();
-}
-
-DBusMessage* KWinScripting::callUntil(DBusMessage* call, Clock::time_point deadline) {
-  DBusPendingCall* pending = nullptr;
-  const int timeout = msLeft(deadline);
-  const bool sent = timeout > 0 &&
-                    dbus_connection_send_with_reply(connection_, call, &pending, timeout) &&
-                    pending;
-  dbus_message_unref(call);
-  if (!sent) return nullptr;
-  // Gives up after the timeout given above: the deadline.
-  dbus_pending_call_block(pending);
-  DBusMessage* reply = dbus_pending_call_steal_reply(pending);
-  dbus_pending_call_unref(pending);
-  if (reply && dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
-    dbus_message_unref(reply);
-    return nullptr;
-  }
-  return reply;
 }
 
 std::string KWinScripting::start(const std::string& token, const std::string& activateId,
@@ -173,7 +128,7 @@ std::string KWinScripting::start(const std::string& token, const std::string& ac
   const std::string path = folder_ + "/" + plugin + ".js";
   {
     std::ofstream file(path);
-    file << scriptText(dbus_bus_get_unique_name(connection_), token, activateId, watch);
+    file << scriptText(dbus_bus_get_unique_name(bus_.connection()), token, activateId, watch);
     if (!file.flush()) return {};
   }
   DBusMessage* load = scriptingCall("/Scripting", "org.kde.kwin.Scripting", "loadScript");
@@ -181,7 +136,7 @@ std::string KWinScripting::start(const std::string& token, const std::string& ac
   const char* pluginArg = plugin.c_str();
   dbus_message_append_args(load, DBUS_TYPE_STRING, &pathArg, DBUS_TYPE_STRING, &pluginArg,
                            DBUS_TYPE_INVALID);
-  DBusMessage* loaded = callUntil(load, deadline);
+  DBusMessage* loaded = bus_.call(load, deadline);
   dbus_int32_t id = -1;
   if (loaded) {
     kwin_ = dbus_message_get_sender(loaded) ? dbus_message_get_sender(loaded) : "";
@@ -196,7 +151,7 @@ std::string KWinScripting::start(const std::string& token, const std::string& ac
   // KWin 5.27 puts each loaded script on a path of its number.
   const std::string scriptPath = "/" + std::to_string(id);
   DBusMessage* ran =
-      callUntil(scriptingCall(scriptPath.c_str(), "org.kde.kwin.Script", "run"), deadline);
+      bus_.call(scriptingCall(scriptPath.c_str(), "org.kde.kwin.Script", "run"), deadline);
   std::remove(path.c_str());  // read by now, or never
   if (!ran) {
     unloadLater(plugin, deadline);
@@ -207,11 +162,11 @@ std::string KWinScripting::start(const std::string& token, const std::string& ac
 }
 
 bool KWinScripting::unload(const std::string& plugin, Clock::time_point deadline) {
-  if (!connection_) return false;
+  if (!bus_.connection()) return false;
   DBusMessage* call = scriptingCall("/Scripting", "org.kde.kwin.Scripting", "unloadScript");
   const char* pluginArg = plugin.c_str();
   dbus_message_append_args(call, DBUS_TYPE_STRING, &pluginArg, DBUS_TYPE_INVALID);
-  DBusMessage* reply = callUntil(call, deadline);
+  DBusMessage* reply = bus_.call(call, deadline);
   if (!reply) return false;
   dbus_message_unref(reply);
   return true;
@@ -227,7 +182,7 @@ void KWinScripting::unloadLater(const std::string& plugin, Clock::time_point dea
 std::optional<std::vector<KWinWindow>> KWinScripting::nextReport(const std::string& token,
                                                                  Clock::time_point deadline) {
   for (;;) {
-    while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+    while (DBusMessage* message = dbus_connection_pop_message(bus_.connection())) {
       std::optional<std::vector<KWinWindow>> windows;
       if (dbus_message_is_method_call(message, kReportInterface, "windows")) {
         const char* sender = dbus_message_get_sender(message);
@@ -238,18 +193,17 @@ std::optional<std::vector<KWinWindow>> KWinScripting::nextReport(const std::stri
         // KWin waits for an answer to each call.
         if (!dbus_message_get_no_reply(message)) {
           DBusMessage* reply = dbus_message_new_method_return(message);
-          dbus_connection_send(connection_, reply, nullptr);
+          dbus_connection_send(bus_.connection(), reply, nullptr);
           dbus_message_unref(reply);
         }
       }
       dbus_message_unref(message);
       if (windows) {
-        dbus_connection_flush(connection_);
+        dbus_connection_flush(bus_.connection());
         return windows;
       }
     }
-    const int left = msLeft(deadline);
-    if (left <= 0 || !dbus_connection_read_write(connection_, left)) return std::nullopt;
+    if (!bus_.readUntil(deadline)) return std::nullopt;
   }
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-struct DBusConnection;
+#include "platform/linux/dbus/deadline_bus.h"
+
 struct DBusMessage;
 
 namespace tavo {
@@ -36,7 +37,7 @@ bool isPlainWindowId(const std::string& id);
 // answer needs no event loop.
 class KWinScripting {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = DeadlineBus::Clock;
   // An empty address: the session bus.
   explicit KWinScripting(std::string busAddress = {});
   ~KWinScripting();
@@ -54,7 +55,6 @@ class KWinScripting {
 
  private:
   bool connect();
-  void disconnect();
   // Loads and runs the script; the plugin name it was loaded under, empty when it was not.
   std::string start(const std::string& token, const std::string& activateId, bool watch,
                     Clock::time_point deadline);
@@ -62,14 +62,11 @@ class KWinScripting {
   bool unload(const std::string& plugin, Clock::time_point deadline);
   // Unloads it now if KWin answers by the deadline, else before the next script is loaded.
   void unloadLater(const std::string& plugin, Clock::time_point deadline);
-  // The reply to `call`, or nothing at the deadline.
-  DBusMessage* callUntil(DBusMessage* call, Clock::time_point deadline);
   // The next report with `token`, or nothing at the deadline.
   std::optional<std::vector<KWinWindow>> nextReport(const std::string& token,
                                                     Clock::time_point deadline);
 
-  std::string busAddress_;
-  DBusConnection* connection_ = nullptr;
+  DeadlineBus bus_;
   std::string kwin_;  // KWin's unique name on the bus, the only sender of reports taken
   std::string folder_;
   std::vector<std::string> unloading_;  // scripts that KWin has not yet said it unloaded
