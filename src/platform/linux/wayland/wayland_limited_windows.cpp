@@ -1,5 +1,8 @@
 #include "platform/linux/wayland/wayland_limited_windows.h"
 
+#include <unistd.h>
+
+#include "platform/linux/process_tree.h"
 #include "platform/linux/x11/x11_windows.h"
 
 namespace tavo {
@@ -10,9 +13,12 @@ WaylandLimitedWindows::WaylandLimitedWindows(X11Windows& xwayland, std::string d
 void WaylandLimitedWindows::activate(std::int32_t taskId) { xwayland_.activate(taskId); }
 
 KeyTarget WaylandLimitedWindows::waitForFocus(std::int32_t taskId, int waitMs) {
-  // Without an X11 window the task may have a native one, out of reach.
   const KeyTarget target = xwayland_.waitForFocus(taskId, waitMs);
-  return target == KeyTarget::NoWindow ? KeyTarget::Unreachable : target;
+  if (target != KeyTarget::NoWindow) return target;
+  // A task above this program covers every window, and none is its own: that is the reason.
+  if (descendsFrom(static_cast<int>(getpid()), taskId)) return KeyTarget::NoWindow;
+  // Without an X11 window the task may have a native one, out of reach.
+  return KeyTarget::Unreachable;
 }
 
 void WaylandLimitedWindows::sendKeys(const std::string& keys) { xwayland_.sendKeys(keys); }

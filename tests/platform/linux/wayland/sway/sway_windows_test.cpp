@@ -270,6 +270,9 @@ TEST_F(SwayWindowsTest, WithoutTheIpcAnXWaylandTargetIsTypedIntoOnlyOnceTheUserF
   limited.activate(target.taskId);
   EXPECT_EQ(limited.waitForFocus(target.taskId, 300), KeyTarget::NotFocused);
   EXPECT_EQ(limited.waitForFocus(native.taskId, 0), KeyTarget::Unreachable);
+  for (const int above : {static_cast<int>(::getpid()), 1})
+    EXPECT_EQ(limited.waitForFocus(above, 0), KeyTarget::NoWindow)
+        << above << ": a task above this program has no window of its own";
 
   SwayIpc(swaySocket).command("[pid=" + std::to_string(target.pid) + "] focus");
   EXPECT_EQ(limited.waitForFocus(target.taskId, 300), KeyTarget::Focused);
