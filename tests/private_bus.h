@@ -43,6 +43,7 @@ class PrivateSessionBus {
 
   bool started() const { return !address_.empty() && pid_ > 0; }
   const std::string& address() const { return address_; }
+  int pid() const { return pid_; }
 
  private:
   static std::string trimmed(std::string s) {

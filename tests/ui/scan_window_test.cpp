@@ -4,10 +4,10 @@
 #include <signal.h>
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
 
 #include "platform/linux/process_launcher.h"
 #include "platform/linux/x11/x11_windows.h"
@@ -59,20 +59,22 @@ TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {
   form.busyLock.ena1();  // as after the first dim
   FormView::refreshAll();
 
-  QElapsedTimer clock;
-  clock.start();
+  const auto clicked = std::chrono::steady_clock::now();
   test::clickWidget(real.widget("Command3"));
   test::KeyRecorder target(out);
   ASSERT_NE(target.window, 0u);
   auto* targetBox = qobject_cast<QLineEdit*>(real.widget("Text2"));
   EXPECT_TRUE(test::waitUntil([&] { return targetBox->text() == QString::number(target.pid); }));
-  EXPECT_GE(clock.elapsed(), 2900) << "the pause of the start";
-  // The recorder took the focus when it showed its window; the launcher took it back at once.
+  EXPECT_GE(std::chrono::steady_clock::now() - clicked, 2900ms) << "the pause of the start";
+  // The recorder took the focus when it showed its window; the launcher took it back at once,
+  // before the 3 s pause from the click could be over. The recorder writes steady clock times.
   ASSERT_TRUE(target.caughtUp());
   const auto changes = target.focusChanges();
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_TRUE(changes[0].in && !changes[1].in);
-  EXPECT_LT(changes[1].ms - changes[0].ms, 1000) << "not only at the end of the pause";
+  const auto earliestPauseEnd =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clicked.time_since_epoch() + 3s);
+  EXPECT_LT(changes[1].ms, earliestPauseEnd.count()) << "not only at the end of the pause";
   const unsigned long own = real.window.winId();
   EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == own; }, 2s));
   ASSERT_TRUE(test::settleWithWindowManager());

@@ -3,6 +3,7 @@
 #include "platform/linux/dbus/dbus_notifier.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,6 +17,7 @@ namespace tavo {
 namespace {
 
 using test::waitUntil;
+using namespace std::chrono_literals;
 
 class DBusNotifierTest : public ::testing::Test {
  protected:
@@ -48,9 +50,14 @@ TEST_F(DBusNotifierTest, SendsSummaryAndBodyToTheNotificationService) {
 
 TEST_F(DBusNotifierTest, WithoutANotificationServiceReturnsAtOnce) {
   DBusNotifier notifier(client);
+  // The bus is held stopped meanwhile: a notify that waited for an answer, even the bus's own that
+  // nobody has the name, would wait for D-Bus's 25 s reply timeout.
+  ASSERT_EQ(::kill(bus.pid(), SIGSTOP), 0);
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 20; ++i) notifier.notify("Nobody", "listens");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  const auto waited = [&] { return std::chrono::steady_clock::now() - start >= 10s; };
+  for (int i = 0; i < 20 && !waited(); ++i) notifier.notify("Nobody", "listens");
+  EXPECT_FALSE(waited()) << "a notify waited for the bus";
+  ::kill(bus.pid(), SIGCONT);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -117,13 +118,16 @@ TEST(AlsaMixerStalled, OpeningAgainstAHungServerBlocksNothing) {
   {
     AlsaMixer mixer;
     mixer.beginOpening(0, [&] { ready = true; });
-    EXPECT_NE(mixer.open(0), 0);
+    // The connection is still under way: neither call waited for the server.
+    EXPECT_EQ(mixer.open(0), -EAGAIN);
     const auto until = std::chrono::steady_clock::now() + 1s;
     while (std::chrono::steady_clock::now() < until)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   }
   EXPECT_FALSE(ready) << "the hung server answered";
-  EXPECT_LT(std::chrono::steady_clock::now() - began, 1500ms) << "something waited for it";
+  // The sound library gives up on the server after 30 s: an end of the mixer that waited for the
+  // opening would take that long.
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 10s) << "something waited for it";
 }
 
 TEST_F(AlsaMixerTest, ReadsWhatAnotherProgramSet) {

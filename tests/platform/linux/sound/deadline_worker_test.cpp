@@ -20,9 +20,10 @@ TEST(DeadlineWorker, AJobPastItsDeadlineHoldsUpOnlyTheWorker) {
   std::shared_future<void> released = release.get_future().share();
   auto ran = std::make_shared<std::atomic<int>>(0);
 
-  const auto began = std::chrono::steady_clock::now();
-  EXPECT_FALSE(worker.run([released, ran] { released.wait(), ++*ran; }, 100ms));
-  EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+  // Held until released, or for 30 s: a run that waited for the job instead of its deadline sees
+  // it end.
+  EXPECT_FALSE(worker.run([released, ran] { released.wait_for(30s), ++*ran; }, 100ms));
+  EXPECT_EQ(ran->load(), 0) << "returned while the job still ran";
   EXPECT_TRUE(worker.overdue());
   EXPECT_FALSE(worker.run([ran] { *ran += 100; }, 1s)) << "refused while the late one runs";
 

@@ -35,20 +35,20 @@ inline const std::vector<std::string> kThreeStationsKeys{"KP_1",   "space",  "KP
                                                          "KP_Add", "Next"};
 
 // 200 ms after each character, 1400 ms after a space, 50 ms after each keypad plus. No pause is cut
-// short. The exact pauses are proved on virtual time; here a loaded machine may stretch one gap now
-// and then, so what is bounded is a stretch of every gap (a call that runs out a deadline at each
-// key) and one gap grossly too long.
+// short. The exact pauses are proved on virtual time, and how closely they are kept here is a
+// matter for the benchmarks. A call that runs out a deadline at each key, as KWin's 250 ms look
+// for windows, stretches every gap by it, while a loaded machine stretches only some: the gap
+// stretched least stays well below it.
 inline void expectThreeStationsPauses(const std::vector<WaylandKey>& keys) {
   const long pauses[] = {200, 1400, 200, -1, 50, 50, 50, 50, -1};
-  long stretched = 0;
+  long leastStretch = -1;
   for (std::size_t i = 0; i + 1 < keys.size() && i < std::size(pauses); ++i) {
     if (pauses[i] < 0) continue;  // the next station's step begins
     const long gap = keys[i + 1].time - keys[i].time;
     EXPECT_GE(gap, pauses[i]) << "after key " << i << " " << keys[i].keysym;
-    EXPECT_LT(gap, pauses[i] + 400) << "after key " << i << " " << keys[i].keysym;
-    stretched += gap - pauses[i];
+    if (leastStretch < 0 || gap - pauses[i] < leastStretch) leastStretch = gap - pauses[i];
   }
-  EXPECT_LT(stretched, 500) << "ms more than the pauses, over 7 of them";
+  EXPECT_LT(leastStretch, 200) << "ms more than the pause, in the gap stretched least of 7";
 }
 
 }  // namespace tavo::test

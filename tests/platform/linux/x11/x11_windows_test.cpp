@@ -210,20 +210,26 @@ TEST_F(X11WindowsTest, SaysWhereKeysTypedNowWouldGo) {
     const char* name;
     std::int32_t taskId;
     KeyTarget where;
-    int leastMs, mostMs;  // how long the answer took, with a 300 ms wait
+    int waitMs;
+    bool waitsItOut;  // else the answer needs no wait and comes at once
   };
+  // Far longer than any delay of a loaded machine: an answer that needs no wait comes before half
+  // of it, while one that waits it out does not.
+  constexpr int kLongWaitMs = 20000;
   const Case cases[] = {
-      {"a task id that has ended", ended, KeyTarget::NoProcess, 0, 100},
-      {"no task id", 0, KeyTarget::NoProcess, 0, 100},
-      {"a task without a window", windowless, KeyTarget::NoWindow, 0, 250},
-      {"another window has the focus", target.taskId, KeyTarget::NotFocused, 300, 600},
+      {"a task id that has ended", ended, KeyTarget::NoProcess, kLongWaitMs, false},
+      {"no task id", 0, KeyTarget::NoProcess, kLongWaitMs, false},
+      {"a task without a window", windowless, KeyTarget::NoWindow, kLongWaitMs, false},
+      {"another window has the focus", target.taskId, KeyTarget::NotFocused, 300, true},
   };
   for (const Case& c : cases) {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(windows.waitForFocus(c.taskId, 300), c.where) << c.name;
-    EXPECT_GE(clock.elapsed(), c.leastMs) << c.name;
-    EXPECT_LE(clock.elapsed(), c.mostMs) << c.name;
+    EXPECT_EQ(windows.waitForFocus(c.taskId, c.waitMs), c.where) << c.name;
+    if (c.waitsItOut)
+      EXPECT_GE(clock.elapsed(), c.waitMs) << c.name;
+    else
+      EXPECT_LT(clock.elapsed(), c.waitMs / 2) << c.name << ": answered without waiting";
   }
   windows.activate(target.taskId);
   EXPECT_EQ(windows.waitForFocus(target.taskId, 2000), KeyTarget::Focused);

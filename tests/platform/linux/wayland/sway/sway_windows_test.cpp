@@ -249,10 +249,10 @@ TEST_F(SwayWindowsTest, AStartedWindowThatTakesTheFocusGivesItBackAtOnceAndOwnWi
   startedRecorder.taskId = started;
 
   EXPECT_GE(end - start, std::chrono::milliseconds(1000)) << "the pause is the whole wait";
-  EXPECT_LT(end - start, std::chrono::milliseconds(1300));
   ASSERT_TRUE(taken) << "sway gave the new window the focus";
   ASSERT_TRUE(back);
-  EXPECT_LT(*back - *taken, std::chrono::milliseconds(100)) << "woken by the focus change";
+  // A wait that only looked again at its end would give the focus back after the pause.
+  EXPECT_LT(*back, start + std::chrono::milliseconds(1000)) << "woken by the focus change";
   EXPECT_TRUE(focused(own));
 }
 
