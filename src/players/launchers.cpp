@@ -1,10 +1,12 @@
 #include "players/launchers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/desktop.h"
+#include "platform/runtime.h"
 #include "volume/module2.h"
 #include "window/module1.h"
 
@@ -12,7 +14,10 @@ namespace tavo {
 
 namespace {
 constexpr const char* kRadioRestore = "call radio";
-}
+constexpr int kStartPauseMs = 3000;
+// How long the window's events may wait while the focus is watched.
+constexpr int kFocusLookMs = 50;
+}  // namespace
 
 std::string Launchers::startFailedText(const std::string& button, const std::string& commandLine) {
   if (commandLine.find_first_not_of(" \t") == std::string::npos)
@@ -70,9 +75,8 @@ void Launchers::Command6_Click() {
     return;
   }
   w.procid = taskId;
-  w.module1.waitsec(3);
+  waitKeepingFocus(taskId);
   if (w.shutdown.unloaded()) return;
-  windows_.keepFocusFrom(taskId, 0);
   // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
   w.procid = taskId;
   w.Text2.text = std::to_string(taskId);
@@ -81,6 +85,7 @@ void Launchers::Command6_Click() {
     w.restoresOnClose.clear(kRadioRestore);
   }
   w.Text4 = "2";
+  keepFocusForTheRest(taskId);
 }
 
 void Launchers::Command10_Click() {
@@ -88,12 +93,31 @@ void Launchers::Command10_Click() {
   const std::int32_t taskId = start("call pdvd", w.playerpath);
   if (taskId == 0) return;
   w.procid = taskId;
-  w.module1.waitsec(3);
+  waitKeepingFocus(taskId);
   if (w.shutdown.unloaded()) return;
-  windows_.keepFocusFrom(taskId, 0);
   w.procid = taskId;
   w.Text2.text = std::to_string(taskId);
   w.Text2.tooltip = "pdvd";
+  keepFocusForTheRest(taskId);
+}
+
+void Launchers::waitKeepingFocus(std::int32_t taskId) {
+  focusKeptMs_ = 0;
+  window_.module1.waitsec(kStartPauseMs / 1000, [this, taskId](double maxSeconds) {
+    const int ms = std::clamp(static_cast<int>(maxSeconds * 1000), 0, kFocusLookMs);
+    windows_.keepFocusFrom(taskId, ms);
+    focusKeptMs_ += ms;
+    runtime_.pumpEvents();
+  });
+}
+
+void Launchers::keepFocusForTheRest(std::int32_t taskId) {
+  while (focusKeptMs_ < kStartPauseMs && !window_.shutdown.unloaded()) {
+    const int ms = std::min(kFocusLookMs, kStartPauseMs - focusKeptMs_);
+    windows_.keepFocusFrom(taskId, ms);
+    focusKeptMs_ += ms;
+    runtime_.pumpEvents();
+  }
 }
 
 }  // namespace tavo

@@ -14,6 +14,7 @@ class Launcher;
 class Windows;
 class Module1;
 class Module2;
+class Runtime;
 
 // "call flyTV", "call radio" and "call pdvd": start a program from its command line and make it
 // the active target (task id in `Text2`, tag as its tooltip, station-table row in `Text4`).
@@ -34,12 +35,13 @@ class Launchers {
   };
 
   Launchers(WindowParts window, Module2& module2, Dialogs& dialogs, Launcher& launcher,
-            Windows& windows)
+            Windows& windows, Runtime& runtime)
       : window_(window),
         module2_(module2),
         dialogs_(dialogs),
         launcher_(launcher),
-        windows_(windows) {}
+        windows_(windows),
+        runtime_(runtime) {}
 
   void Command3_Click();   // "call flyTV"
   void Command6_Click();   // "call radio"
@@ -51,12 +53,19 @@ class Launchers {
  private:
   // The task id, or 0 after telling the user that the command line could not be started.
   std::int32_t start(const char* button, const std::string& commandLine);
+  // `waitsec(3)` for the started program to show its window, taking the focus back from it
+  // whenever it takes it; the window handles its events in between.
+  void waitKeepingFocus(std::int32_t taskId);
+  // The rest of the 3 s after a STOP ended that wait early: the program may still be starting.
+  void keepFocusForTheRest(std::int32_t taskId);
 
   WindowParts window_;
   Module2& module2_;
   Dialogs& dialogs_;
   Launcher& launcher_;
   Windows& windows_;
+  Runtime& runtime_;
+  int focusKeptMs_ = 0;  // of the 3 s after the last start
 };
 
 }  // namespace tavo

@@ -7,6 +7,10 @@ constexpr float kSecondsPerDay = 86400.0f;
 }
 
 void Module1::waitsec(std::int16_t seconds) {
+  waitsec(seconds, [this](double maxSeconds) { runtime_.waitForEvents(maxSeconds); });
+}
+
+void Module1::waitsec(std::int16_t seconds, const std::function<void(double)>& meanwhile) {
   Runtime& runtime = runtime_;
   const float start = runtime.secondsSinceMidnight();
   float end = start + static_cast<float>(seconds);
@@ -26,7 +30,7 @@ void Module1::waitsec(std::int16_t seconds) {
       break;
     }
     const float remaining = waitForMidnight ? (kSecondsPerDay - now) + end : end - now;
-    runtime.waitForEvents(remaining);
+    meanwhile(remaining);
     if (state_.stopflag != 0 || closing_()) break;
   }
   state_.stopflag = 0;

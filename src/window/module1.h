@@ -19,6 +19,9 @@ class Module1 {
   // Waits `seconds` while handling window events, until the time is up or STOP is pressed. Always
   // leaves `stopflag` at 0. Sleeps between events instead of spinning.
   void waitsec(std::int16_t seconds);
+  // The same with `meanwhile` in place of the plain wait for events: it waits up to the seconds it
+  // is given and handles the window's events, doing its own work as it waits.
+  void waitsec(std::int16_t seconds, const std::function<void(double maxSeconds)>& meanwhile);
 
   // Reads the serial of the volume at `root` into `serial`; leaves it unchanged when that fails.
   bool volserial(const std::string& root, std::int32_t& serial);

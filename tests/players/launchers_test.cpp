@@ -10,6 +10,24 @@
 namespace tavo {
 namespace {
 
+// Whether the recorded calls kept the focus from the task from `from` to `to` without a gap in
+// which the started program could take it for longer than a look lasts.
+::testing::AssertionResult focusKeptThroughout(const std::vector<FakeWindows::Event>& events,
+                                               std::int32_t taskId, double from, double to) {
+  constexpr double kLook = 0.05;
+  if (events.empty()) return ::testing::AssertionFailure() << "the focus was never kept";
+  double covered = from;
+  for (const auto& e : events) {
+    if (e.what != "keep focus from " + std::to_string(taskId))
+      return ::testing::AssertionFailure() << "at " << e.time << ": " << e.what;
+    if (e.time > covered + 1e-9)
+      return ::testing::AssertionFailure() << "not kept from " << covered << " to " << e.time;
+    covered = e.time + kLook;
+  }
+  if (covered < to - 1e-9) return ::testing::AssertionFailure() << "kept only until " << covered;
+  return ::testing::AssertionSuccess();
+}
+
 struct Rig : VolumeRig {
   Rig() {
     form.state.tvpath = "tv-tuner --full";
@@ -37,7 +55,7 @@ TEST(Launchers, CallFlyTvStartsTheTvProgramAndMakesItTheTargetAfterABlockingPaus
   EXPECT_TRUE(r.writes().empty());
 }
 
-TEST(Launchers, CallRadioHoldsTheVolumeAtOnePercentForThreeSecondsOrUntilStop) {
+TEST(Launchers, CallRadioHoldsTheVolumeAtOnePercentForThreeSecondsOrUntilStopAndKeepsTheFocus) {
   struct Case {
     const char* name;
     double stopAt;  // < 0: no STOP; 0: pressed before the click
@@ -51,28 +69,39 @@ TEST(Launchers, CallRadioHoldsTheVolumeAtOnePercentForThreeSecondsOrUntilStop) {
     if (c.stopAt > 0) r.fd.runtime.at(c.stopAt, [&] { r.form.Command1.click(); });
     r.form.Command6.click();
     EXPECT_EQ(r.writes(), (Writes{{0, 1}, {c.endsAt, 40}})) << c.name;
-    EXPECT_EQ(r.fd.runtime.now(), c.endsAt) << c.name;
+    // A STOP ends the wait, not the program's start: its window may come and take the focus
+    // after it.
+    EXPECT_EQ(r.fd.runtime.now(), 3) << c.name;
+    EXPECT_TRUE(focusKeptThroughout(r.fd.windows.events, 4000, 0, 3)) << c.name;
     EXPECT_EQ(r.form.Text2.text, "4000") << c.name;
     EXPECT_EQ(r.form.Text4, "2") << c.name;
     EXPECT_EQ(r.form.Text2.tooltip, "tv") << "the tag stays";
     EXPECT_EQ(r.form.savedvol, 40);
     EXPECT_EQ(r.form.state.stopflag, 0) << c.name;
-    ASSERT_EQ(r.fd.windows.events.size(), 1u) << c.name;
-    EXPECT_EQ(r.fd.windows.events[0].time, c.endsAt) << c.name;
   }
 }
 
-TEST(Launchers, CallPdvdWaitsThenSetsTheTagAndLeavesTheRow) {
-  Rig r;
-  r.form.Text4 = "2";
-  r.form.Command10.click();
-  EXPECT_EQ(r.fd.launcher.started, (std::vector<std::string>{"video-player 'my film.mkv'"}));
-  EXPECT_EQ(r.fd.runtime.now(), 3);
-  EXPECT_EQ(r.form.Text2.text, "4000");
-  EXPECT_EQ(r.form.Text2.tooltip, "pdvd");
-  EXPECT_EQ(r.form.Text4, "2");
-  ASSERT_EQ(r.fd.windows.events.size(), 1u);
-  EXPECT_EQ(r.fd.windows.events[0].what, "keep focus from 4000");
+TEST(Launchers, CallPdvdWaitsKeepingTheFocusThenSetsTheTagAndLeavesTheRow) {
+  for (const bool stopPending : {false, true}) {
+    Rig r;
+    r.form.Text4 = "2";
+    if (stopPending) r.form.Command1.click();
+    double tagged = -1;
+    r.fd.runtime.at(0.01,
+                    [&] { tagged = r.form.Text2.tooltip == "pdvd" ? r.fd.runtime.now() : -1; });
+    r.form.Command10.click();
+    EXPECT_EQ(r.fd.launcher.started, (std::vector<std::string>{"video-player 'my film.mkv'"}));
+    EXPECT_EQ(r.fd.runtime.now(), 3);
+    // A pending STOP ends the wait at once: the tag is there long before the focus watch ends.
+    if (stopPending)
+      EXPECT_TRUE(tagged >= 0 && tagged < 0.5) << tagged;
+    else
+      EXPECT_EQ(tagged, -1);
+    EXPECT_EQ(r.form.Text2.text, "4000");
+    EXPECT_EQ(r.form.Text2.tooltip, "pdvd");
+    EXPECT_EQ(r.form.Text4, "2");
+    EXPECT_TRUE(focusKeptThroughout(r.fd.windows.events, 4000, 0, 3)) << stopPending;
+  }
 }
 
 TEST(Launchers, TagAndRowFollowTheLastLauncherThatSetsThem) {

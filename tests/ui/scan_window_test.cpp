@@ -90,6 +90,33 @@ TEST(ScanWindowTest, CallFlyTvThenScanTvTypeTheStationIntoTheStartedProgram) {
   EXPECT_EQ(form.Label4, "4");
 }
 
+// "call pdvd" waits with the window answering, and a STOP pressed before it ends that wait at once;
+// either way the video player that takes the focus when it shows its window gets it taken back.
+TEST(ScanWindowTest, CallPdvdTakesTheFocusBackFromThePlayerAlsoAfterAPendingStop) {
+  for (const bool stopFirst : {false, true}) {
+    ScanWindow real;
+    Form1& form = real.form;
+    const std::string out = real.folder.path() + "/player.keys";
+    form.state.playerpath = std::string(TAVO_KEY_RECORDER) + " " + out;
+    form.Command10.enabled = true;
+    FormView::refreshAll();
+    if (stopFirst) test::clickWidget(real.widget("Command1"));
+
+    test::clickWidget(real.widget("Command10"));
+    test::KeyRecorder player(out);
+    ASSERT_NE(player.window, 0u) << stopFirst;
+    ASSERT_TRUE(player.caughtUp());
+    EXPECT_TRUE(test::waitUntil([&] { return player.focusChanges().size() >= 2; }))
+        << stopFirst << ": the player took the focus and lost it again";
+    const unsigned long own = real.window.winId();
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == own; }, 5s)) << stopFirst;
+    auto* targetBox = qobject_cast<QLineEdit*>(real.widget("Text2"));
+    EXPECT_TRUE(test::waitUntil([&] { return targetBox->text() == QString::number(player.pid); }));
+    ASSERT_TRUE(test::settleWithWindowManager());
+    EXPECT_EQ(activeWindow(), own) << stopFirst << ": and kept it";
+  }
+}
+
 // Counts the key events that reach any widget of the program.
 struct KeyEventCounter : QObject {
   KeyEventCounter() { qApp->installEventFilter(this); }
