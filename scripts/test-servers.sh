@@ -176,3 +176,84 @@ start_kwin() {
   export TAVO_TEST_KWIN_WAYLAND_DISPLAY="$dir/run/wayland-kwin"
   export TAVO_TEST_KWIN_XWAYLAND_DISPLAY=$(cat "$dir/display")
 }
+
+# A headless GNOME Shell for the GNOME tests, with XWayland, a session bus of its own and a
+# private system bus (without one it stops at its login manager). Tavo's extension is copied from
+# the build folder into the shell's data folder, serving the test programs named, and switched on
+# in the shell's settings (a key file in its own home) before it starts. Exports the bus, the
+# Wayland socket by its full path, the XWayland display and its authority file under TAVO_TEST_
+# names. Where the shell cannot start, the GNOME tests say so and skip.
+start_gnome_shell() {
+  local dir=$1 extension=$2
+  shift 2
+  command -v gnome-shell >/dev/null || return 0
+  local uuid
+  uuid=$(basename "$extension")
+  mkdir -p -m 700 "$dir/run" "$dir/home/.config/glib-2.0/settings" \
+    "$dir/share/gnome-shell/extensions"
+  cp -r "$extension" "$dir/share/gnome-shell/extensions/"
+  local schemas="$dir/share/gnome-shell/extensions/$uuid/schemas" program list=""
+  for program in "$@"; do list+="'$program', "; done
+  printf '[org.gnome.shell.extensions.tavo-keys]\nallowed-programs=[%s]\n' "${list%, }" \
+    >"$schemas/tests.gschema.override"
+  glib-compile-schemas --strict "$schemas" >"$dir/schemas.log" 2>&1 || {
+    echo "the extension's settings did not compile; the GNOME tests will skip:" >&2
+    cat "$dir/schemas.log" >&2
+    return 0
+  }
+  printf "[org/gnome/shell]\nenabled-extensions=['%s']\n" "$uuid" \
+    >"$dir/home/.config/glib-2.0/settings/keyfile"
+  local info bus system
+  info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$dir/bus")
+  bus=$(echo "$info" | sed -n 1p)
+  pids+=("$(echo "$info" | sed -n 2p)")
+  info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 \
+    --address="unix:path=$dir/system-bus")
+  system=$(echo "$info" | sed -n 1p)
+  pids+=("$(echo "$info" | sed -n 2p)")
+  (cd "$dir" && exec env -i PATH=/usr/bin:/bin HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" \
+    XDG_DATA_DIRS="$dir/share:/usr/share" DBUS_SESSION_BUS_ADDRESS="$bus" \
+    DBUS_SYSTEM_BUS_ADDRESS="$system" GSETTINGS_BACKEND=keyfile \
+    gnome-shell --headless --wayland --virtual-monitor 1280x1024 >"$dir/gnome-shell.log" 2>&1) &
+  local shell=$!
+  pids+=("$shell")
+  local xwayland=""
+  for _ in $(seq 100); do
+    xwayland=$(pgrep -P "$shell" -x Xwayland || true)
+    [ -n "$xwayland" ] && DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply \
+      --dest=org.gnome.Shell /org/tavo/Keys org.freedesktop.DBus.Introspectable.Introspect \
+      2>/dev/null | grep -q org.tavo.Keys && break
+    xwayland=""
+    sleep 0.1
+  done
+  if [ -z "$xwayland" ]; then
+    echo "GNOME Shell did not start with the extension; the GNOME tests will skip:" >&2
+    tail -n 5 "$dir/gnome-shell.log" >&2
+    return 0
+  fi
+  # Xwayland :1 -rootless ... -auth FILE ...
+  local arguments
+  mapfile -d '' arguments <"/proc/$xwayland/cmdline"
+  local i
+  for ((i = 0; i < ${#arguments[@]}; ++i)); do
+    case "${arguments[$i]}" in
+      :*) export TAVO_TEST_GNOME_XWAYLAND_DISPLAY="${arguments[$i]}" ;;
+      -auth) export TAVO_TEST_GNOME_XAUTHORITY="${arguments[$((i + 1))]}" ;;
+    esac
+  done
+  # The shell starts in its overview, which keeps the keyboard from the windows of the tests; it
+  # goes once the shell's start-up animation has ended.
+  local shown=""
+  for _ in $(seq 50); do
+    DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --dest=org.gnome.Shell \
+      /org/gnome/Shell org.freedesktop.DBus.Properties.Set string:org.gnome.Shell \
+      string:OverviewActive variant:boolean:false >/dev/null 2>&1
+    sleep 0.2
+    shown=$(DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply \
+      --dest=org.gnome.Shell /org/gnome/Shell org.freedesktop.DBus.Properties.Get \
+      string:org.gnome.Shell string:OverviewActive 2>/dev/null | grep -o 'boolean [a-z]*')
+    [ "$shown" = "boolean false" ] && break
+  done
+  export TAVO_TEST_GNOME_BUS="$bus"
+  export TAVO_TEST_GNOME_WAYLAND_DISPLAY="$dir/run/wayland-0"
+}

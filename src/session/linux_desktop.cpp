@@ -1,5 +1,6 @@
 #include "session/linux_desktop.h"
 
+#include "platform/linux/wayland/gnome/gnome_windows.h"
 #include "platform/linux/wayland/kwin/kwin_windows.h"
 #include "platform/linux/wayland/sway/sway_windows.h"
 #include "platform/linux/wayland/wayland_limited_windows.h"
@@ -18,6 +19,8 @@ std::unique_ptr<Windows> windowsOfSession(X11Windows& x11) {
       return std::make_unique<SwayWindows>(environment.swaySocket, environment.waylandDisplay, x11);
     case DesktopSession::KWin:
       return std::make_unique<KWinWindows>(std::string(), environment.waylandDisplay, x11);
+    case DesktopSession::Gnome:
+      return std::make_unique<GnomeWindows>(std::string(), environment.waylandDisplay, x11);
     case DesktopSession::OtherWayland:
       return std::make_unique<WaylandLimitedWindows>(x11, desktopName(environment));
     case DesktopSession::X11:

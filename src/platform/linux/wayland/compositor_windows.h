@@ -70,6 +70,7 @@ class CompositorWindows : public Windows {
                                                      const std::vector<CompositorWindow>& all);
 
   int ownPid() const { return ownPid_; }
+  NativeKeyboard& nativeKeyboard() { return *keyboard_; }
 
  private:
   bool focusedIsXWayland();

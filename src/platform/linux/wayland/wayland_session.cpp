@@ -26,12 +26,13 @@ DesktopSession desktopSession(const SessionEnvironment& environment) {
                        (environment.sessionType != "x11" && !environment.waylandDisplay.empty());
   if (!wayland) return DesktopSession::X11;
   if (!environment.swaySocket.empty()) return DesktopSession::Sway;
-  // Plasma names itself in the desktop list ("KDE"); asking the bus who owns KWin's name would
-  // cost a round trip at every start.
+  // The desktops name themselves in the desktop list ("KDE", "ubuntu:GNOME"); asking the bus who
+  // owns the compositor's name would cost a round trip at every start.
   const std::string& list = environment.currentDesktop;
   for (std::size_t start = 0; start <= list.size();) {
     const std::size_t end = std::min(list.find(':', start), list.size());
     if (list.compare(start, end - start, "KDE") == 0) return DesktopSession::KWin;
+    if (list.compare(start, end - start, "GNOME") == 0) return DesktopSession::Gnome;
     start = end + 1;
   }
   return DesktopSession::OtherWayland;

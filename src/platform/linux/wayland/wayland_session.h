@@ -18,6 +18,7 @@ enum class DesktopSession {
   X11,           // windows and keys through the X server
   Sway,          // a Wayland compositor with sway's IPC
   KWin,          // KDE Plasma's compositor, with its scripting and fake input
+  Gnome,         // GNOME Shell, reached through Tavo's extension of it where that is switched on
   OtherWayland,  // a Wayland compositor that lets no program find or type into others' windows
 };
 
