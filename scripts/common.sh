@@ -6,7 +6,7 @@ TAVO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev
   qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libasound2-dev
   libasound2-plugins libpulse-dev libdbus-1-dev libx11-dev libxtst-dev libxres-dev libwayland-dev
   plasma-wayland-protocols
-  libxkbcommon-dev libgl-dev fonts-liberation fonts-thai-tlwg)
+  libxkbcommon-dev libgl-dev libglib2.0-bin fonts-liberation fonts-thai-tlwg)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

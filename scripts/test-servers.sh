@@ -196,6 +196,7 @@ start_gnome_shell() {
   for program in "$@"; do list+="'$program', "; done
   printf '[org.gnome.shell.extensions.tavo-keys]\nallowed-programs=[%s]\n' "${list%, }" \
     >"$schemas/tests.gschema.override"
+  # Compiled again with the override, over the build folder's own.
   glib-compile-schemas --strict "$schemas" >"$dir/schemas.log" 2>&1 || {
     echo "the extension's settings did not compile; the GNOME tests will skip:" >&2
     cat "$dir/schemas.log" >&2
