@@ -106,6 +106,12 @@ void capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
 void seatName(void*, wl_seat*, const char*) {}
 const wl_seat_listener seatListener = {capabilities, seatName};
 
+void frameDone(void* data, wl_callback* callback, std::uint32_t) {
+  *static_cast<bool*>(data) = true;
+  wl_callback_destroy(callback);
+}
+const wl_callback_listener frameListener = {frameDone};
+
 void ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
 const xdg_wm_base_listener wmBaseListener = {ping};
 
@@ -192,6 +198,20 @@ int main(int argc, char** argv) {
   xdg_toplevel_set_app_id(toplevel, "key_recorder");
   wl_surface_commit(r.surface);
   while (!r.configured && wl_display_dispatch(display) >= 0) {
+  }
+  // Shown once the compositor has drawn it: only then has it also decided on the focus a new
+  // window gets. A compositor that draws nothing is given a few seconds.
+  bool drawn = false;
+  wl_callback* frame = wl_surface_frame(r.surface);
+  wl_callback_add_listener(frame, &frameListener, &drawn);
+  wl_surface_commit(r.surface);
+  wl_display_flush(display);
+  for (int waited = 0; !drawn && waited < 3000; waited += 10) {
+    pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&connection, 1, 10) > 0)
+      wl_display_dispatch(display);
+    else
+      wl_display_dispatch_pending(display);
   }
   wl_display_roundtrip(display);
   std::fprintf(r.out, "window %d\n", static_cast<int>(getpid()));
