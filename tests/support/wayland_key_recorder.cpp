@@ -206,12 +206,16 @@ int main(int argc, char** argv) {
   wl_callback_add_listener(frame, &frameListener, &drawn);
   wl_surface_commit(r.surface);
   wl_display_flush(display);
-  for (int waited = 0; !drawn && waited < 3000; waited += 10) {
+  timespec start{}, now{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (!drawn) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long left =
+        3000 - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
     pollfd connection{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&connection, 1, 10) > 0)
-      wl_display_dispatch(display);
-    else
-      wl_display_dispatch_pending(display);
+    if (left <= 0 || poll(&connection, 1, static_cast<int>(left)) <= 0 ||
+        wl_display_dispatch(display) < 0)
+      break;
   }
   wl_display_roundtrip(display);
   std::fprintf(r.out, "window %d\n", static_cast<int>(getpid()));
