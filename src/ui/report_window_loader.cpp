@@ -25,6 +25,16 @@ CreateReportWindow loadEntry(const std::string& executableFolder, std::string& p
     if (!entry) problem = library.errorString().toStdString();
     return entry;
   }
+  for (const QString& folder : folders) {
+    if (!QDir(folder)
+             .entryList({QStringLiteral("libtavo-report-window-*.so")}, QDir::Files)
+             .isEmpty()) {
+      problem =
+          "Tavo has been upgraded since it started, and its report window with it: start "
+          "Tavo again to open the report.";
+      return nullptr;
+    }
+  }
   problem = std::string(kReportWindowLibrary) + " is in none of " +
             folders.join(QStringLiteral(", ")).toStdString();
   return nullptr;

@@ -7,8 +7,9 @@
 namespace tavo {
 
 // The report window lives in a library of its own, so that Qt Charts is loaded only when the
-// window is first asked for, not at every start.
-inline constexpr char kReportWindowLibrary[] = "libtavo-report-window.so";
+// window is first asked for, not at every start. Its name holds the program's version: a program
+// started before an upgrade finds no library of its own version and loads none of another.
+inline constexpr char kReportWindowLibrary[] = TAVO_REPORT_WINDOW_LIBRARY;
 // The name its entry point is exported under: QWidget* (const char* logPath, QWidget* parent).
 inline constexpr char kReportWindowEntry[] = "tavoCreateReportWindow";
 

@@ -17,6 +17,7 @@
 #include "report/work_log.h"
 #include "report/work_log_line.h"
 #include "test_folder.h"
+#include "ui/report_window_loader.h"
 #include "wait.h"
 
 // Xlib's macros clash with other headers: included last.
@@ -279,8 +280,8 @@ TEST_F(ProgramTest, ShowsTheIconOfTheIconThemeElseTheOneBesideItself) {
 // the start.
 TEST_F(ProgramTest, LoadsTheChartsOnlyWhenTheReportWindowFirstOpens) {
   const std::filesystem::path built = std::filesystem::path(TAVO_BINARY).parent_path();
-  std::filesystem::copy_file(built / "libtavo-report-window.so",
-                             folder.path() + "/libtavo-report-window.so");
+  std::filesystem::copy_file(built / kReportWindowLibrary,
+                             folder.path() + "/" + kReportWindowLibrary);
   std::ofstream(folder.path() + "/tavo.log", std::ios::binary)
       << "90\t1:30:00 AM\t" << formatLogDate(localToday()) << "\telec\r\n";
   start();
@@ -306,7 +307,7 @@ TEST_F(ProgramTest, LoadsTheChartsOnlyWhenTheReportWindowFirstOpens) {
   EXPECT_TRUE(
       test::waitUntil([&] { return showsColour(display, report); }, std::chrono::seconds(5)))
       << "the bars are drawn";
-  EXPECT_TRUE(mapsFile(pid, folder.path() + "/libtavo-report-window.so"));
+  EXPECT_TRUE(mapsFile(pid, folder.path() + "/" + kReportWindowLibrary));
   EXPECT_TRUE(mapsFile(pid, "libQt6Charts"));
   ASSERT_EQ(stopWith(SIGTERM), 0);
 }

@@ -25,6 +25,7 @@
 #include "report/report_format.h"
 #include "report/work_log_line.h"
 #include "ui/real_window.h"
+#include "ui/report_window_loader.h"
 #include "ui/when_modal_shows.h"
 #include "ui/x11_input.h"
 
@@ -181,14 +182,16 @@ TEST(ReportWindow, WithoutItsLibraryTheMenuEntrySaysSoAndTheWindowGoesOn) {
   const std::string bin = real.folder.path() + "/bin";
   std::filesystem::create_directories(bin);
   real.system.executable = bin;
-  const std::string library = bin + "/libtavo-report-window.so";
+  const std::string library = bin + "/" + kReportWindowLibrary;
   struct Case {
-    bool file;
+    std::string file;  // put beside the program, as it is named; none when empty
     std::string says;
   };
   for (const Case& c :
-       {Case{false, "libtavo-report-window.so is in none of " + bin + ", "}, Case{true, library}}) {
-    if (c.file) std::ofstream(library) << "not a library\n";
+       {Case{"", std::string(kReportWindowLibrary) + " is in none of " + bin + ", "},
+        // That of another version, as after an upgrade: never loaded.
+        Case{bin + "/libtavo-report-window-0.9.so", "start Tavo again"}, Case{library, library}}) {
+    if (!c.file.empty()) std::ofstream(c.file) << "not a library\n";
     QString title, text;
     const test::WhenModalShows answer([&](QWidget* box) {
       title = box->windowTitle();
