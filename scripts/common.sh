@@ -12,7 +12,8 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs those of the given packages that are not installed yet.
+# Installs those of the given packages that are not installed yet; with TAVO_INSTALLED_LIST set,
+# adds their names to that file.
 install_missing() {
   local missing=()
   for package in "$@"; do
@@ -21,6 +22,8 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
+  # Where the caller wants to know what was installed for it.
+  [ -z "${TAVO_INSTALLED_LIST:-}" ] || printf '%s\n' "${missing[@]}" >>"$TAVO_INSTALLED_LIST"
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
