@@ -1,8 +1,14 @@
 #include "platform/linux/sound/wav_sound.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+
+#include "platform/file_storage.h"
 
 namespace tavo {
 
@@ -37,17 +43,35 @@ std::optional<WavSound::Format> formatOf(std::uint16_t tag, std::uint16_t bits) 
   }
 }
 
+// The file's first kMaxFileBytes; nothing when it is no regular file: a FIFO chosen as the sound
+// would hold the player's thread, and with it the program's end, until someone wrote to it.
+std::optional<std::vector<std::uint8_t>> readHead(const std::string& path) {
+  std::string reason;
+  const int fd = openRegularFile(path, O_RDONLY, reason);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::vector<std::uint8_t>> file;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    file.emplace(std::min(static_cast<std::size_t>(info.st_size), kMaxFileBytes));
+    std::size_t got = 0;
+    while (got < file->size()) {
+      const ssize_t n = ::read(fd, file->data() + got, file->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    file->resize(got);
+  }
+  ::close(fd);
+  return file;
+}
+
 }  // namespace
 
 std::optional<WavSound> readWav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff length = in.tellg();
-  if (length <= 0) return std::nullopt;
-  in.seekg(0);
-  std::vector<std::uint8_t> file(std::min(static_cast<std::size_t>(length), kMaxFileBytes));
-  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  file.resize(static_cast<std::size_t>(in.gcount()));
+  const std::optional<std::vector<std::uint8_t>> head = readHead(path);
+  if (!head) return std::nullopt;
+  const std::vector<std::uint8_t>& file = *head;
   if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
       std::memcmp(file.data() + 8, "WAVE", 4) != 0)
     return std::nullopt;

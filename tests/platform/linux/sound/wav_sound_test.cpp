@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "blocking_fifo.h"
 #include "test_folder.h"
 
 namespace tavo {
@@ -104,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadWavFile, MissingFileIsNothing) {
   TestFolder folder;
   EXPECT_FALSE(readWav(folder.path() + "/missing.wav"));
+}
+
+// Chosen as the alert sound, a FIFO nobody writes to would hold the player's thread for ever, and
+// the program's end with it.
+TEST(ReadWavFile, WhatIsNoRegularFileIsNothingAndNeverWaitedFor) {
+  TestFolder folder;
+  const std::string fifo = folder.path() + "/sound.wav";
+  ASSERT_TRUE(test::makeFifo(fifo));
+  std::optional<WavSound> wav;
+  EXPECT_TRUE(test::returnsWithoutAPeer(fifo, false, [&] { wav = readWav(fifo); }));
+  EXPECT_FALSE(wav);
+  EXPECT_FALSE(readWav(folder.path())) << "a folder";
+  EXPECT_FALSE(readWav("/dev/zero")) << "an endless device";
 }
 
 }  // namespace
