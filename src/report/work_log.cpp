@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "platform/file_storage.h"
 #include "report/work_log_line.h"
@@ -98,17 +99,47 @@ void WorkLogReader::feed(std::string_view bytes) {
     started_ = true;
     if (pending_.starts_with(kByteOrderMark)) pending_.erase(0, kByteOrderMark.size());
   }
+  // Only the bytes not yet looked at are searched: a long line that comes in many pieces is read
+  // in time linear in its length.
   std::size_t done = 0;
-  for (std::size_t end; (end = pending_.find('\n', done)) != std::string::npos; done = end + 1)
-    readLine(std::string_view(pending_).substr(done, end - done));
+  for (std::size_t end; (end = pending_.find('\n', searched_)) != std::string::npos;
+       done = searched_ = end + 1) {
+    if (std::exchange(overlong_, false)) {
+      countUnreadLine();
+    } else {
+      readLine(std::string_view(pending_).substr(done, end - done));
+    }
+  }
   pending_.erase(0, done);
+  searched_ = pending_.size();
+  // No line the program writes comes near this: the rest of one is not kept, only counted.
+  if (pending_.size() > kMaxLineBytes) {
+    overlong_ = true;
+    pending_.clear();
+    searched_ = 0;
+  }
 }
 
 WorkTotals WorkLogReader::finished() const {
-  if (pending_.empty()) return totals_;
+  if (!endsInsideALine()) return totals_;
   WorkLogReader finished = *this;
-  finished.readLine(pending_);
+  if (overlong_) {
+    finished.countUnreadLine();
+  } else {
+    finished.readLine(pending_);
+  }
   return std::move(finished.totals_);
+}
+
+void WorkLogReader::countUnreadLine() {
+  ++lineNumber_;
+  noteUnread();
+}
+
+void WorkLogReader::noteUnread() {
+  if (totals_.firstUnreadLines.size() < kShownUnreadLines)
+    totals_.firstUnreadLines.push_back(lineNumber_);
+  ++totals_.unreadCount;
 }
 
 void WorkLogReader::readLine(std::string_view line) {
@@ -119,9 +150,7 @@ void WorkLogReader::readLine(std::string_view line) {
   const double minutes = fields ? usedMinutes(fields->usedTime) : 0;
   // A negative time or one of more than a year is a typing slip that would falsify the sums.
   if (!fields || minutes < 0 || minutes > kMaxPeriodMinutes) {
-    if (totals_.firstUnreadLines.size() < kShownUnreadLines)
-      totals_.firstUnreadLines.push_back(lineNumber_);
-    ++totals_.unreadCount;
+    noteUnread();
     return;
   }
   if (fields->date < keepFrom_) return;

@@ -39,6 +39,10 @@ struct WorkTotals {
 // LF. The minutes are the used time's leading number, 0 when it has none.
 class WorkLogReader {
  public:
+  // The work-log dialogue's boxes take some thousands of characters; a longer line is counted as
+  // unread without being held.
+  static constexpr std::size_t kMaxLineBytes = 1 << 20;
+
   // Periods before `keepFrom` are read and checked but not kept: no range reaches back to them.
   explicit WorkLogReader(std::chrono::sys_days keepFrom = std::chrono::sys_days::min())
       : keepFrom_(keepFrom) {}
@@ -47,17 +51,21 @@ class WorkLogReader {
   void feed(std::string_view bytes);
   // The sums of the lines ended so far.
   const WorkTotals& totals() const { return totals_; }
-  bool endsInsideALine() const { return !pending_.empty(); }
+  bool endsInsideALine() const { return !pending_.empty() || overlong_; }
   // The sums of everything fed, an unended last line read as a line.
   WorkTotals finished() const;
 
  private:
   void readLine(std::string_view line);
+  void countUnreadLine();
+  void noteUnread();  // the line just counted could not be read
 
   std::chrono::sys_days keepFrom_;
   WorkTotals totals_;
   std::unordered_map<std::string, std::size_t> typeIndex_;
   std::string pending_;
+  std::size_t searched_ = 0;  // how much of `pending_` holds no line end
+  bool overlong_ = false;     // the line under way is longer than kMaxLineBytes
   std::size_t lineNumber_ = 0;
   bool started_ = false;
 };

@@ -4,9 +4,10 @@
 
 #include <fstream>
 
+#include "child_deadline.h"
+#include "report/work_log_line.h"
 #include "test_folder.h"
 #include "worktimer/timer_rig.h"
-#include "report/work_log_line.h"
 
 namespace tavo {
 namespace {
@@ -130,6 +131,35 @@ TEST(WorkLogReader, ReadInPiecesItSumsTheSameAndNumbersOnlyTheFirstUnreadLines) 
   EXPECT_EQ(broken.unreadCount, 1000u);
   ASSERT_EQ(broken.firstUnreadLines.size(), kShownUnreadLines);
   EXPECT_EQ(broken.firstUnreadLines.back(), kShownUnreadLines);
+}
+
+// A last line without a line end, fed in many small pieces as a file is read, costs time in its
+// length, not in its square: 8 MB in 16-byte pieces takes milliseconds, where searching all that
+// waits on each piece would take minutes. A line longer than any the program writes is counted as
+// unread, not held; one just short of that is read.
+TEST(WorkLogReader, ALongUnendedLastLineIsReadInLinearTime) {
+  const std::string head = "15\t0:15:00\t09-13-2026\t";
+  const std::string first = "10\t0:10:00\t09-11-2026\tvb\r\n";
+  const std::optional<int> read = test::exitCodeInChild(
+      [&] {
+        const auto readInPieces = [&](const std::string& last) {
+          const std::string content = first + last;
+          WorkLogReader reader;
+          for (std::size_t at = 0; at < content.size(); at += 16)
+            reader.feed(std::string_view(content).substr(at, 16));
+          return reader.finished();
+        };
+        const std::string longest(WorkLogReader::kMaxLineBytes - head.size(), 'w');
+        const WorkTotals kept = readInPieces(head + longest);
+        const WorkTotals overlong = readInPieces(head + std::string(8 << 20, 'w'));
+        const bool right = kept.types == std::vector<std::string>{"vb", longest} &&
+                           kept.unreadCount == 0 && overlong.types.size() == 1 &&
+                           overlong.unreadCount == 1 &&
+                           overlong.firstUnreadLines == std::vector<std::size_t>{2};
+        return right ? 0 : 1;
+      },
+      std::chrono::seconds(30));
+  EXPECT_EQ(read, 0) << "nothing: still reading after 30 s";
 }
 
 TEST(WorkLogReader, AMissingFileIsAnEmptyLogAndAnUnreadableOneSaysWhy) {
