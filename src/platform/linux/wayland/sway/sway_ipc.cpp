@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstring>
 
 namespace tavo {
@@ -65,15 +66,24 @@ bool sendMessage(int fd, std::uint32_t type, const std::string& payload) {
          writeAll(fd, payload.data(), payload.size());
 }
 
-// The next message: its type, and its payload in `payload`; nothing when none can be read.
+// The next message: its type, and its payload in `payload`; nothing when none can be read. The
+// length comes from the other side: the payload grows by what has arrived, a piece at a time,
+// and a length beyond any tree a desktop could hold is refused before anything is read.
 std::optional<std::uint32_t> readMessage(int fd, std::string& payload) {
+  constexpr std::size_t kPieceBytes = 64 * 1024;
   char magic[sizeof kMagic];
   std::uint32_t header[2] = {};
   if (!readAll(fd, magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
-      !readAll(fd, reinterpret_cast<char*>(header), sizeof header))
+      !readAll(fd, reinterpret_cast<char*>(header), sizeof header) ||
+      header[0] > SwayIpc::kMaxReplyBytes)
     return std::nullopt;
-  payload.assign(header[0], '\0');
-  if (!readAll(fd, payload.data(), payload.size())) return std::nullopt;
+  payload.clear();
+  while (payload.size() < header[0]) {
+    const std::size_t piece = std::min<std::size_t>(kPieceBytes, header[0] - payload.size());
+    const std::size_t at = payload.size();
+    payload.resize(at + piece);
+    if (!readAll(fd, payload.data() + at, piece)) return std::nullopt;
+  }
   return header[1];
 }
 

@@ -21,6 +21,10 @@ struct SwayView {
 // request keeps no state that a restarted compositor could leave stale.
 class SwayIpc {
  public:
+  // A reply that says it is longer is refused unread: the tree of a desktop with thousands of
+  // windows is a few megabytes.
+  static constexpr std::uint32_t kMaxReplyBytes = 64 * 1024 * 1024;
+
   explicit SwayIpc(std::string socketPath) : socketPath_(std::move(socketPath)) {}
 
   // Every view of the tree, tiled and floating, in tree order; nothing when the socket does not

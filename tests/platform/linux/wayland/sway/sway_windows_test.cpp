@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -312,6 +317,93 @@ TEST(SwayIpcTree, GivesEveryViewTiledOrFloatingWithItsProcessShellAndFocus) {
     EXPECT_EQ(view.focused, expected[i].focused) << view.conId;
   }
   EXPECT_FALSE(SwayIpc::parseTree("not json"));
+}
+
+// A compositor's IPC socket of the test's own that answers the one request made to it with a
+// header of its choosing, then `body` in pieces of `piece` bytes; then it closes, or waits until
+// the asker has closed.
+class ScriptedSwayIpc {
+ public:
+  ScriptedSwayIpc(std::uint32_t claimed, std::string body, std::size_t piece, bool closeAfter)
+      : path_(folder_.path() + "/ipc.sock") {
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 1) != 0)
+      return;
+    server_ = std::thread([=, this] {
+      const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      char request[14];
+      if (::recv(client, request, sizeof request, MSG_WAITALL) == sizeof request) {
+        std::string reply = "i3-ipc";
+        const std::uint32_t header[2] = {claimed, 4};
+        reply.append(reinterpret_cast<const char*>(header), sizeof header);
+        ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        for (std::size_t at = 0; at < body.size(); at += piece)
+          ::send(client, body.data() + at, std::min(piece, body.size() - at), MSG_NOSIGNAL);
+        char rest;
+        if (!closeAfter) ::recv(client, &rest, 1, 0);
+      }
+      ::close(client);
+    });
+  }
+  ~ScriptedSwayIpc() {
+    if (server_.joinable()) server_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  TestFolder folder_;
+  std::string path_;
+  int listener_ = -1;
+  std::thread server_;
+};
+
+long residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+// The length in a reply's header comes from the other side: one claiming 2 GB, or a length
+// within reason that never arrives, costs the asker no more memory than the bytes that came. The
+// asker runs in a child, whose peak memory the system reports.
+TEST(SwayIpcReply, AClaimedLengthCostsOnlyWhatArrivesAndAHugeOneIsRefused) {
+  const struct {
+    const char* name;
+    std::uint32_t claimed;
+    bool closeAfter;
+  } cases[] = {
+      {"2 GB claimed, 10 bytes sent, the connection kept", 2'000'000'000u, false},
+      {"48 MB claimed, 10 bytes sent, then closed", 48u << 20, true},
+  };
+  for (const auto& c : cases) {
+    ScriptedSwayIpc ipc(c.claimed, "{\"id\": 1, ", 10, c.closeAfter);
+    const long before = residentKilobytes();
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(SwayIpc(ipc.path()).views() ? 1 : 0);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child) << c.name;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": " << status;
+    EXPECT_LT(usage.ru_maxrss - before, 16 * 1024) << c.name << ": kilobytes more at the peak";
+  }
+
+  // A tree in many small pieces is read whole.
+  std::string tree = R"({"id": 1, "type": "root", "nodes": [)";
+  for (int i = 0; i < 2000; ++i)
+    tree += R"({"id": )" + std::to_string(10 + i) + R"(, "type": "con", "pid": 7, "nodes": []},)";
+  tree.back() = ']';
+  tree += '}';
+  ScriptedSwayIpc pieces(static_cast<std::uint32_t>(tree.size()), tree, 1000, true);
+  const auto views = SwayIpc(pieces.path()).views();
+  ASSERT_TRUE(views);
+  EXPECT_EQ(views->size(), 2000u);
 }
 
 TEST(SwayWindowsWithoutCompositor, ReachesNothingAndSaysSo) {
