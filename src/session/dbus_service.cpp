@@ -105,16 +105,20 @@ void DBusService::CountUpPause() { request(RemoteAction::CountUpPause); }
 void DBusService::CountUpStop() { request(RemoteAction::CountUpStop); }
 
 void DBusService::WorkTimerPreset(const QString& name) {
+  // Looked at before anything of it is copied: a caller may send a name of 100 MB.
+  constexpr int kLongestName = 16;
+  if (name.size() > kLongestName) {
+    refuse(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+           QStringLiteral("a preset name has at most %1 characters; this one has %2")
+               .arg(kLongestName)
+               .arg(name.size()));
+    return;
+  }
   const std::optional<RemoteAction> action = presetAction(name.toStdString());
   if (!action) {
-    // Never the whole of a name that may be huge: an answer too big for the bus costs the
-    // connection.
-    constexpr int kShownChars = 20;
-    const QString shown =
-        name.size() > kShownChars ? name.left(kShownChars) + QStringLiteral("...") : name;
     refuse(dbus_names::kUnknownPresetError,
            QStringLiteral("no preset \"%1\"; the presets are 1h, 30m, 5m, 1m, reset and pause")
-               .arg(shown));
+               .arg(name));
     return;
   }
   request(*action);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -202,18 +203,31 @@ TEST_F(HostileCallers, AFloodOfPressesBehindAMessageBoxStacksNoBoxes) {
   EXPECT_TRUE(statusWithin(2s));
 }
 
-// A message of 100 MB is refused, and the service goes on answering.
-TEST_F(HostileCallers, AHugeMessageIsRefusedAndTheServiceStaysResponsive) {
+// The peak of the memory process `pid` has held, in kilobytes.
+long peakKilobytesOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+// An argument of 100 MB is refused for its length before the service copies it, and the service
+// goes on answering. The bus library and the toolkit hold it once each before the service sees
+// it (about 300 MB); converting it as well made that half as much again.
+TEST_F(HostileCallers, AHugeArgumentIsRefusedForItsLengthAndTheServiceStaysResponsive) {
   ASSERT_TRUE(tavo.start());
   QDBusConnection client = QDBusConnection::sessionBus();
   ASSERT_TRUE(client.isConnected());
   QDBusMessage call = QDBusMessage::createMethodCall(
       kService, kPath, QStringLiteral("org.tavo.Tavo"), QStringLiteral("WorkTimerPreset"));
   call << QString(100'000'000, QLatin1Char('x'));
+  const long before = peakKilobytesOf(tavo.pid());
   // A service that hung on it would leave the call to end with its timeout, not with this error.
   const QDBusMessage reply = client.call(call, QDBus::Block, 60000);
-  EXPECT_EQ(reply.errorName(), QStringLiteral("org.tavo.Tavo.Error.UnknownPreset"));
-  EXPECT_LT(reply.errorMessage().size(), 200);
+  EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+  EXPECT_EQ(reply.errorMessage(),
+            QStringLiteral("a preset name has at most 16 characters; this one has 100000000"));
+  EXPECT_LT(peakKilobytesOf(tavo.pid()) - before, 400 * 1024) << "kilobytes more at the peak";
   EXPECT_TRUE(statusWithin(2s)) << "the service no longer answers";
   EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
 }
