@@ -13,7 +13,7 @@ namespace tavo {
 
 bool appendLineToFile(const std::string& path, const std::string& text, std::string* reason) {
   std::string refused;
-  const int fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, refused);
+  const int fd = openOwnFile(path, O_WRONLY | O_APPEND | O_CREAT, refused);
   if (fd < 0) {
     if (reason) *reason = refused;
     return false;
@@ -32,7 +32,7 @@ bool appendLineToFile(const std::string& path, const std::string& text, std::str
     written = false;
     error = errno;
   }
-  if (!written && reason) *reason = std::strerror(error);
+  if (!written && reason) *reason = describeFileError(error);
   return written;
 }
 

@@ -115,7 +115,8 @@ class Sound {
 
 // What reading a whole file gave.
 struct FileRead {
-  enum Outcome { Read, Missing, Unreadable };
+  // OthersFile: another user's file, never read as the user's.
+  enum Outcome { Read, Missing, Unreadable, OthersFile };
   Outcome outcome = Unreadable;
   std::string bytes;   // the whole file when it was read
   std::string reason;  // why it was not
@@ -127,26 +128,28 @@ class System {
   // The folder tavo.ini and tavo.log live in, without a trailing separator; empty when no folder
   // can be used, and then nothing may be written.
   virtual std::string programFolder() = 0;
-  // Why programFolder() is empty.
+  // Why programFolder() is empty, or why nothing can be saved in it though what it holds can be
+  // read (it is read-only); empty when it serves in full.
   virtual std::string programFolderProblem() = 0;
   // The executable's own folder, where an earlier tavo.ini may stand when programFolder() is
   // elsewhere.
   virtual std::string executableFolder() = 0;
-  // Appends `text` and CR LF; creates the file when missing. False when it could not be written,
-  // with the reason in `reason` when given.
+  // Appends `text` and CR LF to a file of the user's own, whole or not at all; creates the file
+  // when missing. False when it could not be written, with the reason in `reason` when given.
   virtual bool appendLine(const std::string& path, const std::string& text,
                           std::string* reason = nullptr) = 0;
-  // The whole file, when it is a regular file of at most `maxBytes` that can be read to its end.
-  // Never waits for a writer: a FIFO in the file's place is unreadable.
+  // The whole file, when it is a regular file of the user's own of at most `maxBytes` that can be
+  // read to its end. Never waits for a writer: a FIFO in the file's place is unreadable.
   virtual FileRead readFile(const std::string& path, std::size_t maxBytes) = 0;
   // Whether anything stands at `path`, a symbolic link that leads nowhere too.
   virtual bool fileExists(const std::string& path) = 0;
-  // True when the file exists and the user may not, or does not want to, write it.
-  virtual bool isWriteProtected(const std::string& path) = 0;
+  // Why replaceFile would refuse the file that exists at `path`: a symbolic link, another user's
+  // file, or one the user may not, or does not want to, write. Nothing when it would not.
+  virtual std::optional<std::string> whyNotReplaceable(const std::string& path) = 0;
   // Replaces the file at `path` with `bytes` so that a failed write leaves the old file whole,
-  // keeping its permissions. A symbolic link is written through to the file it names. A success
-  // removes the temporaries that interrupted earlier writes left. False on failure, with the
-  // reason in `reason` when given.
+  // keeping its permissions. Never follows a symbolic link, and never replaces another user's
+  // file. A success removes the temporaries that interrupted earlier writes left. False on
+  // failure, with the reason in `reason` when given.
   virtual bool replaceFile(const std::string& path, const std::string& bytes,
                            std::string* reason = nullptr) = 0;
   // Removes the temporaries of replacements of `path` that never finished (the program was

@@ -30,25 +30,9 @@ std::string tooLarge(std::size_t maxBytes) {
 // No file there: writing one loses nothing.
 bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
-std::string reasonFor(int error) { return std::strerror(error); }
+std::string reasonFor(int error) { return describeFileError(error); }
 
-// The end of the chain of symbolic links starting at `path`, where writing it must land.
-bool resolveLinks(std::string& path, std::string& error) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-    std::error_code failed;
-    const fs::path target = fs::read_symlink(path, failed);
-    if (failed) {
-      error = failed.message();
-      return false;
-    }
-    path =
-        target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
-  }
-  error = reasonFor(ELOOP);
-  return false;
-}
+constexpr const char* kOthersFile = "it belongs to another user";
 
 constexpr std::string_view kTemporaryMark = ".tavo-tmp.";
 constexpr std::size_t kTemporaryUniqueChars = 6;  // the XXXXXX of mkstemp
@@ -68,10 +52,22 @@ bool failWith(std::string* reason, const std::string& text) {
 
 }  // namespace
 
+std::string describeFileError(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "the disk is full";
+    case EDQUOT:
+      return "the disk quota is used up";
+    default:
+      return std::strerror(error);
+  }
+}
+
 int openRegularFile(const std::string& path, int flags, std::string& reason, bool* missing) {
   constexpr const char* kNotRegular = "it is not a regular file";
   if (missing) *missing = false;
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  // A file made here is the user's alone.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     // A FIFO opened for writing without a reader.
     reason = errno == ENXIO ? kNotRegular : reasonFor(errno);
@@ -91,12 +87,23 @@ int openRegularFile(const std::string& path, int flags, std::string& reason, boo
   return fd;
 }
 
+int openOwnFile(const std::string& path, int flags, std::string& reason, bool* missing) {
+  const int fd = openRegularFile(path, flags, reason, missing);
+  struct stat info {};
+  if (fd < 0 || (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())) return fd;
+  reason = kOthersFile;
+  ::close(fd);
+  return -1;
+}
+
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
   FileRead result;
   bool missing = false;
-  const int fd = openRegularFile(path, O_RDONLY, result.reason, &missing);
+  const int fd = openOwnFile(path, O_RDONLY, result.reason, &missing);
   if (fd < 0) {
-    result.outcome = missing ? FileRead::Missing : FileRead::Unreadable;
+    result.outcome = missing                        ? FileRead::Missing
+                     : result.reason == kOthersFile ? FileRead::OthersFile
+                                                    : FileRead::Unreadable;
     return result;
   }
   struct stat info {};
@@ -135,11 +142,15 @@ bool fileExistsAt(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-bool isFileWriteProtected(const std::string& path) {
+std::optional<std::string> whyNotReplaceable(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+  if (info.st_uid != ::geteuid()) return kOthersFile;
   // The mode bits too: they are the user's word even where access() lets root through.
-  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+  if ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+    return "it is write-protected";
+  return std::nullopt;
 }
 
 void removeStaleTemporariesOf(const std::string& path) {
@@ -156,13 +167,10 @@ void removeStaleTemporariesOf(const std::string& path) {
 }
 
 bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string* reason) {
-  // Through a symbolic link to the file it names, so that the link stays.
-  std::string target = path;
-  std::string error;
-  if (!resolveLinks(target, error)) return failWith(reason, error);
-  if (isFileWriteProtected(target)) return failWith(reason, "it is write-protected");
+  // A link planted after this look is replaced itself by the rename, which follows no link.
+  if (const std::optional<std::string> why = whyNotReplaceable(path)) return failWith(reason, *why);
 
-  std::string temp = target + std::string(kTemporaryMark) + "XXXXXX";
+  std::string temp = path + std::string(kTemporaryMark) + "XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return failWith(reason, reasonFor(errno));
   auto fail = [&](int err) {
@@ -171,9 +179,9 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
     return failWith(reason, reasonFor(err));
   };
 
-  // Keep the old file's permissions; mkstemp makes the file private.
+  // Keep the old file's permissions; a new one stays as private as mkstemp makes it.
   struct stat old {};
-  ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  if (::lstat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
 
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -190,8 +198,8 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
-  removeStaleTemporariesOf(target);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  removeStaleTemporariesOf(path);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/desktop.h"
@@ -10,6 +11,11 @@ namespace tavo {
 // The POSIX files behind System's storage, shared by the desktop and the fakes. Each does what
 // the System member of the same name promises.
 
+// Why `error` stopped a file's reading or writing, in words for the user.
+std::string describeFileError(int error);
+
+// The user's own file in the program folder: the settings, the work log, the crash record. Read
+// through a symbolic link, but one another user owns is neither read nor written.
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Opens the file at `path` with the open(2) `flags`, only if it is a regular file, and never
@@ -17,9 +23,13 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes);
 // -1 with `reason` saying why and `missing` telling whether nothing is there.
 int openRegularFile(const std::string& path, int flags, std::string& reason,
                     bool* missing = nullptr);
+// The same for a file of the user's own: one that another user owns is refused.
+int openOwnFile(const std::string& path, int flags, std::string& reason, bool* missing = nullptr);
 bool fileExistsAt(const std::string& path);
-bool isFileWriteProtected(const std::string& path);
-// Through a synced temporary beside the file and a rename over it.
+// Why the file at `path` is not to be replaced: a symbolic link (never written through), another
+// user's file, or one the user write-protected. Nothing when it may be, or is missing.
+std::optional<std::string> whyNotReplaceable(const std::string& path);
+// Through a synced temporary beside the file and a rename over it; a new file is the user's alone.
 bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string* reason);
 void removeStaleTemporariesOf(const std::string& path);
 

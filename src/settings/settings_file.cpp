@@ -84,15 +84,26 @@ std::string SettingsFile::load() {
       !system.fileExists(own) && beside != own && system.fileExists(beside) ? beside : own;
 
   const FileRead read = system.readFile(source, kMaxSettingsBytes);
-  if (read.outcome == FileRead::Unreadable) {
+  if (read.outcome == FileRead::OthersFile && source == beside) {
+    // Not the user's: the user's own settings start in their folder.
+    tell("The settings in " + source + " belong to another user and are not read. Tavo starts " +
+             "with its design values.",
+         true);
+    return {};
+  }
+  if (read.outcome == FileRead::Unreadable || read.outcome == FileRead::OthersFile) {
     saving_ = false;
     tell("The settings could not be read from " + source + ": " + read.reason +
              ". Tavo starts with its design values and will not save the settings this run.",
          true);
-  } else if (source == own && system.isWriteProtected(own)) {
+    return {};
+  }
+  std::string why = system.programFolderProblem();
+  if (const std::optional<std::string> file = system.whyNotReplaceable(own); source == own && file)
+    why = *file;
+  if (!why.empty()) {
     saving_ = false;
-    tell(own + " is write-protected, so changes to the settings will not be saved this run.",
-         false);
+    tell("Changes to the settings will not be saved to " + own + " this run: " + why + ".", false);
   }
   return read.bytes;
 }

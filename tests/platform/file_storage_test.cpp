@@ -149,6 +149,16 @@ TEST(LinuxStorage, ReadGivesTheWholeRegularFileOrSaysWhyNot) {
          return path;
        },
        FileRead::Unreadable, "it is larger than 4 MiB"},
+      {"another user's file",
+       [&] {
+         writeFile(path, "theirs");
+         // Where the test may not give a file away, one it cannot own stands in.
+         if (::chown(path.c_str(), 65534, 65534) == 0) return path;
+         fs::remove(path);
+         fs::create_symlink("/etc/passwd", path);
+         return path;
+       },
+       FileRead::OthersFile, "it belongs to another user"},
       {"over a limit in bytes",
        [&] {
          writeFile(path, std::string(257, ' '));
@@ -179,52 +189,51 @@ TEST(LinuxStorage, ReadGivesTheWholeRegularFileOrSaysWhyNot) {
   EXPECT_TRUE(read.bytes == full) << "the file of the limit, to its end";
 }
 
-TEST(LinuxStorage, ReplaceWritesThroughSymbolicLinksAndKeepsThem) {
+// A link where the file should be is never written through, nor replaced: in a folder others
+// could write it would lead the write to any file of the user's. Neither is another user's file.
+TEST(LinuxStorage, ReplaceNeverFollowsALinkNorReplacesAnotherUsersFile) {
   TestFolder folder;
-  fs::create_directories(folder.path() + "/real/deeper");
-  const std::string link = folder.path() + "/tavo.ini";
-  const std::string real = folder.path() + "/real/settings.ini";
+  const std::string path = folder.path() + "/tavo.restore";
+  const std::string victim = folder.path() + "/victim";
   struct Case {
     const char* name;
-    std::function<void()> makeLink;
-    std::string file;
+    std::function<bool()> prepare;  // false: cannot be made here
+    std::string reason;
   };
   const std::vector<Case> cases = {
-      {"relative", [&] { fs::create_symlink("real/settings.ini", link); }, real},
-      {"absolute", [&] { fs::create_symlink(real, link); }, real},
-      {"a chain of two",
+      {"a link to a file",
        [&] {
-         fs::create_symlink("../settings.ini", folder.path() + "/real/deeper/link");
-         fs::create_symlink("real/deeper/link", link);
+         fs::create_symlink(victim, path);
+         return true;
        },
-       real},
-      {"to a file not yet there", [&] { fs::create_symlink("real/new.ini", link); },
-       folder.path() + "/real/new.ini"},
+       "it is a symbolic link"},
+      {"a link to a file not yet there",
+       [&] {
+         fs::remove(victim);
+         fs::create_symlink(victim, path);
+         return true;
+       },
+       "it is a symbolic link"},
+      {"another user's file",
+       [&] {
+         writeFile(path, "theirs");
+         return ::chown(path.c_str(), 65534, 65534) == 0;
+       },
+       "it belongs to another user"},
   };
   for (const Case& c : cases) {
-    fs::remove(link);
-    fs::remove(folder.path() + "/real/deeper/link");
-    fs::remove(folder.path() + "/real/new.ini");
-    writeFile(real, "old");
-    ::chmod(real.c_str(), 0640);
-    c.makeLink();
-
+    fs::remove(path);
+    writeFile(victim, "the user's");
+    if (!c.prepare()) continue;
+    const fs::file_status before = fs::symlink_status(path);
     std::string error;
-    ASSERT_TRUE(LinuxSystem().replaceFile(link, "new", &error)) << c.name << ": " << error;
-    EXPECT_TRUE(fs::is_symlink(link)) << c.name;
-    EXPECT_EQ(readFile(c.file), "new") << c.name;
-    if (c.file == real) {
-      EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640)) << c.name;
-    }
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"real", "tavo.ini"})) << c.name;
+    EXPECT_FALSE(LinuxSystem().replaceFile(path, "new", &error)) << c.name;
+    EXPECT_EQ(error, c.reason) << c.name;
+    EXPECT_EQ(LinuxSystem().whyNotReplaceable(path), c.reason) << c.name;
+    EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << c.name;
+    if (fs::exists(victim)) EXPECT_EQ(readFile(victim), "the user's") << c.name;
+    EXPECT_EQ(namesIn(folder.path()).size(), fs::exists(victim) ? 2u : 1u) << c.name;
   }
-
-  fs::remove(link);
-  fs::create_symlink("tavo.ini", link);
-  std::string error;
-  EXPECT_FALSE(LinuxSystem().replaceFile(link, "new", &error));
-  EXPECT_EQ(error, std::strerror(ELOOP)) << "a link to itself";
-  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 // Where a record beside an unusable, empty program folder would go.
@@ -251,20 +260,32 @@ TEST(LinuxStorage, ExistsWriteProtectedAndRemove) {
   LinuxSystem system;
   const std::string path = folder.path() + "/tavo.restore";
   EXPECT_FALSE(system.fileExists(path));
-  EXPECT_FALSE(system.isWriteProtected(path)) << "a missing file can be written";
+  EXPECT_EQ(system.whyNotReplaceable(path), std::nullopt) << "a missing file can be written";
   system.removeFile(path);
 
   writeFile(path, "x");
   EXPECT_TRUE(system.fileExists(path));
-  EXPECT_FALSE(system.isWriteProtected(path));
+  EXPECT_EQ(system.whyNotReplaceable(path), std::nullopt);
   ::chmod(path.c_str(), 0444);
-  EXPECT_TRUE(system.isWriteProtected(path)) << "even for root";
+  EXPECT_EQ(system.whyNotReplaceable(path), "it is write-protected") << "even for root";
   system.removeFile(path);
   EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
 
   fs::create_symlink("nowhere", path);
   EXPECT_TRUE(system.fileExists(path)) << "a link that leads nowhere stands there";
-  EXPECT_FALSE(system.isWriteProtected(path));
+  system.removeFile(path);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "the link itself goes";
+}
+
+// A new file is the user's alone, whoever else could read the folder.
+TEST(LinuxStorage, NewFilesAreTheUsersAlone) {
+  TestFolder folder;
+  ::chmod(folder.path().c_str(), 0755);
+  LinuxSystem system;
+  ASSERT_TRUE(system.replaceFile(folder.path() + "/tavo.ini", "x"));
+  ASSERT_TRUE(system.appendLine(folder.path() + "/tavo.log", "x"));
+  for (const char* name : {"/tavo.ini", "/tavo.log"})
+    EXPECT_EQ(fs::status(folder.path() + name).permissions(), fs::perms(0600)) << name;
 }
 
 }  // namespace

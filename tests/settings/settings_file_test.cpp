@@ -258,65 +258,85 @@ TEST_F(SettingsFileTest, NoUsableFolderIsSaidOnceAndNothingIsSaved) {
   EXPECT_EQ(readFile(beside.path() + "/tavo.ini"), formatSettings(plainSample()));
 }
 
-TEST_F(SettingsFileTest, SymbolicLinkIsWrittenThroughToItsFile) {
-  fs::create_directories(folder.path() + "/real/deeper");
-  const std::string real = folder.path() + "/real/settings.ini";
+// What stops the settings from being saved is said once at start, the file is read all the same,
+// and the close writes nothing: a write-protected file, a symbolic link (never written through:
+// in a folder others could write it would lead the write anywhere), a read-only folder.
+TEST_F(SettingsFileTest, WhatCannotBeSavedIsReadSaidOnceAndLeftAsItIs) {
+  const std::string sample = formatSettings(plainSample());
+  const std::string real = folder.path() + "/real.ini";
   struct Case {
     const char* name;
-    std::function<void()> link;
-    std::string file;
+    std::function<void()> prepare;
+    std::string why;
   };
   const std::vector<Case> cases = {
-      {"relative", [&] { fs::create_symlink("real/settings.ini", iniPath()); }, real},
-      {"absolute", [&] { fs::create_symlink(real, iniPath()); }, real},
-      {"a chain of two",
+      {"write-protected", [&] { ::chmod(iniPath().c_str(), 0444); }, "it is write-protected"},
+      {"a symbolic link",
        [&] {
-         fs::create_symlink("../settings.ini", folder.path() + "/real/deeper/link");
-         fs::create_symlink("real/deeper/link", iniPath());
+         fs::rename(iniPath(), real);
+         fs::create_symlink("real.ini", iniPath());
        },
-       real},
-      {"to a file not yet there", [&] { fs::create_symlink("real/new.ini", iniPath()); },
-       folder.path() + "/real/new.ini"},
+       "it is a symbolic link"},
+      {"in a read-only folder",
+       [&] { fake.system.folderProblem = "the folder " + folder.path() + " is not writable"; },
+       "the folder " + folder.path() + " is not writable"},
   };
   for (const Case& c : cases) {
-    fs::remove(iniPath());
-    fs::remove(folder.path() + "/real/deeper/link");
-    writeFile(real, formatSettings(plainSample()));
-    ::chmod(real.c_str(), 0640);
-    c.link();
-    const auto app = start();
-    app->form.Text1_1.text = "8";
-    app->Form_Unload();
+    for (const std::string& name : namesIn(folder.path())) fs::remove(folder.path() + "/" + name);
+    fake.system.folderProblem.clear();
+    fake.dialogs.boxes.clear();
+    writeFile(iniPath(), sample);
+    c.prepare();
+    const std::vector<std::string> names = namesIn(folder.path());
+    const fs::file_status before = fs::symlink_status(iniPath());
 
-    EXPECT_TRUE(fs::is_symlink(iniPath())) << c.name;
-    EXPECT_EQ(readFile(iniPath()), readFile(c.file)) << c.name;
-    EXPECT_EQ(start()->form.Text1_1.text, "8") << c.name;
-    if (c.file == real) {
-      EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640)) << c.name;
-    }
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"real", "tavo.ini"})) << c.name;
-    EXPECT_TRUE(fake.dialogs.boxes.empty()) << c.name;
-    fs::remove(folder.path() + "/real/new.ini");
+    const auto app = start();
+    EXPECT_EQ(app->form.Text1_0.text, "2") << c.name;
+    ASSERT_EQ(fake.dialogs.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(fake.dialogs.boxes[0].request.text, "Changes to the settings will not be saved to " +
+                                                      iniPath() + " this run: " + c.why + ".")
+        << c.name;
+    app->form.Text1_0.text = "9";
+    app->Form_Unload();
+    EXPECT_EQ(fake.dialogs.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(readFile(iniPath()), sample) << c.name;
+    EXPECT_EQ(fs::symlink_status(iniPath()).type(), before.type()) << c.name;
+    EXPECT_EQ(fs::symlink_status(iniPath()).permissions(), before.permissions()) << c.name;
+    EXPECT_EQ(namesIn(folder.path()), names) << c.name;
   }
-  EXPECT_EQ(namesIn(folder.path() + "/real"), (std::vector<std::string>{"deeper", "settings.ini"}));
 }
 
-TEST_F(SettingsFileTest, WriteProtectedFileIsReadSaidOnceAndKept) {
-  const std::string sample = formatSettings(plainSample());
-  writeFile(iniPath(), sample);
-  ::chmod(iniPath().c_str(), 0444);
+// Another user's tavo.ini is never taken for the user's: it could name any command line for
+// "call w-amp". Beside the program it is passed over, and the user's own settings start afresh in
+// the user's folder; in the program folder itself it is neither read nor replaced.
+TEST_F(SettingsFileTest, AnotherUsersSettingsAreNeitherReadNorReplaced) {
+  TestFolder beside;
+  fake.system.executable = beside.path();
+  SettingsValues theirs = plainSample();
+  theirs.wamppath = "their-command";
+  const std::string besideIni = beside.path() + "/tavo.ini";
+  writeFile(besideIni, formatSettings(theirs));
+  if (::chown(besideIni.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no file can be given away";
+  {
+    const auto app = start();
+    EXPECT_EQ(app->form.state.wamppath, "");
+    ASSERT_EQ(fake.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(fake.dialogs.boxes[0].request.text,
+              "The settings in " + besideIni +
+                  " belong to another user and are not read. Tavo starts with its design values.");
+    app->Form_Unload();
+  }
+  EXPECT_EQ(readFile(iniPath()), kDesignFile);
+
+  fake.dialogs.boxes.clear();
+  fs::rename(besideIni, iniPath());
   const auto app = start();
-  EXPECT_EQ(app->form.Text1_0.text, "2");
+  EXPECT_EQ(app->form.state.wamppath, "");
   ASSERT_EQ(fake.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(
-      fake.dialogs.boxes[0].request.text,
-      iniPath() + " is write-protected, so changes to the settings will not be saved this run.");
-  app->form.Text1_0.text = "9";
+  EXPECT_EQ(fake.dialogs.boxes[0].request.text,
+            unreadableText(iniPath(), "it belongs to another user"));
   app->Form_Unload();
-  EXPECT_EQ(fake.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(readFile(iniPath()), sample);
-  EXPECT_EQ(fs::status(iniPath()).permissions(), fs::perms(0444));
-  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tavo.ini"});
+  EXPECT_EQ(readFile(iniPath()), formatSettings(theirs));
 }
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {

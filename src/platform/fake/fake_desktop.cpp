@@ -100,7 +100,9 @@ FileRead FakeSystem::readFile(const std::string& path, std::size_t maxBytes) {
 
 bool FakeSystem::fileExists(const std::string& path) { return fileExistsAt(path); }
 
-bool FakeSystem::isWriteProtected(const std::string& path) { return isFileWriteProtected(path); }
+std::optional<std::string> FakeSystem::whyNotReplaceable(const std::string& path) {
+  return tavo::whyNotReplaceable(path);
+}
 
 bool FakeSystem::replaceFile(const std::string& path, const std::string& bytes,
                              std::string* reason) {

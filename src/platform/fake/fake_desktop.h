@@ -169,7 +169,7 @@ class FakeSystem : public System {
   // The storage works on the real files, as the desktop's does.
   FileRead readFile(const std::string& path, std::size_t maxBytes) override;
   bool fileExists(const std::string& path) override;
-  bool isWriteProtected(const std::string& path) override;
+  std::optional<std::string> whyNotReplaceable(const std::string& path) override;
   bool replaceFile(const std::string& path, const std::string& bytes,
                    std::string* reason = nullptr) override;
   void removeStaleTemporaries(const std::string& path) override;

@@ -8,7 +8,7 @@ namespace tavo {
 
 struct ProgramFolderChoice {
   std::string folder;   // empty when no folder can be used
-  std::string problem;  // why, when `folder` is empty
+  std::string problem;  // why, when `folder` is empty; else why nothing can be saved in it
 };
 
 class LinuxSystem : public System {
@@ -22,7 +22,7 @@ class LinuxSystem : public System {
                   std::string* reason = nullptr) override;
   FileRead readFile(const std::string& path, std::size_t maxBytes) override;
   bool fileExists(const std::string& path) override;
-  bool isWriteProtected(const std::string& path) override;
+  std::optional<std::string> whyNotReplaceable(const std::string& path) override;
   bool replaceFile(const std::string& path, const std::string& bytes,
                    std::string* reason = nullptr) override;
   void removeStaleTemporaries(const std::string& path) override;
@@ -37,10 +37,12 @@ class LinuxSystem : public System {
   std::optional<ProgramFolderChoice> choice_;
 };
 
-// The program folder: `executableFolder` when it is writable, else `xdgConfigHome`/tavo, or
-// `home`/.config/tavo when `xdgConfigHome` is not an absolute path; created when missing. Never the
-// root folder for want of a home. A program in `installFolder`, where the build installs it, is
-// installed: even when root may write there, that folder is shared and keeps no user's files.
+// The program folder: `executableFolder` when it is the user's (owned by the user, writable by no
+// one else) and writable, else `xdgConfigHome`/tavo, or `home`/.config/tavo when `xdgConfigHome`
+// is not an absolute path; created, for the user alone, when missing. A config folder that is not
+// the user's is not used; one that is read-only is, for reading. Never the root folder for want
+// of a home. A program in `installFolder`, where the build installs it, is installed: even when
+// root may write there, that folder is shared and keeps no user's files.
 ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
                                         const std::string& installFolder,
                                         const std::string& xdgConfigHome, const std::string& home);

@@ -1,12 +1,15 @@
 #include "platform/linux/linux_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "blocking_fifo.h"
+#include "test_files.h"
 #include "test_folder.h"
 
 namespace tavo {
@@ -39,6 +42,58 @@ TEST(LinuxSystem, ProgramFolderIsTheExecutablesFolderWhenWritableElseTheConfigFo
   }
 }
 
+// Files in a folder others can write could be planted or replaced by them (another user's tavo.ini
+// would name the command lines Tavo runs): such a folder is not the program's, whatever its mode
+// lets this user do.
+TEST(LinuxSystem, AFolderOthersCanWriteIsNotTheProgramFolder) {
+  TestFolder exe, config;
+  const std::string xdg = config.path() + "/xdg";
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;  // 0: the test's own user
+  } cases[] = {
+      {"writable by everyone, as /tmp", 01777, 0},
+      {"writable by a group of others", 0775, 0},
+      {"another user's, writable by this one", 0777, 65534},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = exe.path() + "/" + std::to_string(c.mode);
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), c.mode);
+    // The group of the folder is the test's own; it counts as the user's alone only when it is a
+    // group of the user's alone.
+    if (c.mode == 0775 && ::chown(folder.c_str(), -1, 65534) != 0) continue;
+    if (c.owner != 0 && ::chown(folder.c_str(), c.owner, -1) != 0) continue;
+    const ProgramFolderChoice choice = chooseProgramFolder(folder, "/usr/bin", xdg, "");
+    EXPECT_EQ(choice.folder, xdg + "/tavo") << c.name;
+    EXPECT_EQ(choice.problem, "") << c.name;
+  }
+  EXPECT_EQ(std::filesystem::status(xdg + "/tavo").permissions(), std::filesystem::perms(0700))
+      << "made for the user alone";
+
+  // Nor a config folder: with nothing else to use, no folder.
+  const std::string shared = config.path() + "/shared";
+  std::filesystem::create_directories(shared + "/tavo");
+  ::chmod((shared + "/tavo").c_str(), 0777);
+  const ProgramFolderChoice none = chooseProgramFolder(exe.path() + "/missing", "", shared, "");
+  EXPECT_EQ(none.folder, "");
+  EXPECT_EQ(none.problem, shared + "/tavo is not used: other users may write in it");
+}
+
+// A read-only config folder is still read: only saving is lost, and the problem says why.
+TEST(LinuxSystem, AReadOnlyConfigFolderIsTheProgramFolderForReading) {
+  TestFolder exe, config;
+  ::chmod(exe.path().c_str(), 0555);
+  std::filesystem::create_directory(config.path() + "/tavo");
+  ::chmod((config.path() + "/tavo").c_str(), 0555);
+  const ProgramFolderChoice choice = chooseProgramFolder(exe.path(), "", config.path(), "");
+  EXPECT_EQ(choice.folder, config.path() + "/tavo");
+  EXPECT_EQ(choice.problem, "the folder " + config.path() + "/tavo is not writable");
+  ::chmod((config.path() + "/tavo").c_str(), 0700);
+  ::chmod(exe.path().c_str(), 0700);
+}
+
 TEST(LinuxSystem, NoProgramFolderRatherThanTheRootFolder) {
   TestFolder exe, config;
   const std::string missing = exe.path() + "/not-there";
@@ -49,10 +104,10 @@ TEST(LinuxSystem, NoProgramFolderRatherThanTheRootFolder) {
   } cases[] = {
       {"no home at all", "", "",
        "the program folder " + missing +
-           " is not writable and neither HOME nor XDG_CONFIG_HOME names a home folder"},
+           " is not usable and neither HOME nor XDG_CONFIG_HOME names a home folder"},
       {"relative names only", "xdg", "home",
        "the program folder " + missing +
-           " is not writable and neither HOME nor XDG_CONFIG_HOME names a home folder"},
+           " is not usable and neither HOME nor XDG_CONFIG_HOME names a home folder"},
       {"config folder cannot be created", config.path() + "/file", "",
        config.path() + "/file/tavo could not be created: Not a directory"},
   };
