@@ -1,9 +1,14 @@
 #include "platform/linux/linux_system.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -152,6 +157,46 @@ TEST(LinuxSystem, AppendLineAddsCrLfAndCreatesTheFile) {
                                         [&] { appended = system.appendLine(fifo, "e", &reason); }));
   EXPECT_FALSE(appended);
   EXPECT_EQ(reason, "it is not a regular file");
+}
+
+// A line that cannot be written whole, as on a full disk, is taken back: no fragment is left for
+// the next line to join, which the report would count as a period of the wrong length. A
+// fragment an earlier program left is ended before the next line.
+TEST(LinuxSystem, AppendLineWritesTheLineWholeOrNotAtAll) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  const std::string first = "60\t1:00:00\t09-11-2026\tvb\r\n";
+  writeFile(path, first);
+  // The limit on the file's size stands in for a full disk, in a child of its own.
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{first.size() + 10, first.size() + 10};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string reason;
+    const bool appended = LinuxSystem().appendLine(path, "45\t0:45:00\t09-11-2026\telec", &reason);
+    ::_exit(!appended && reason == std::strerror(EFBIG) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "it said it was written";
+  EXPECT_EQ(readFile(path), first) << "a fragment was left";
+
+  writeFile(path, first + "45\t0:45:0");
+  ASSERT_TRUE(LinuxSystem().appendLine(path, "30\t0:30:00\t09-11-2026\tvb"));
+  EXPECT_EQ(readFile(path), first + "45\t0:45:0\r\n30\t0:30:00\t09-11-2026\tvb\r\n");
+}
+
+TEST(LinuxSystem, AppendLineRefusesAnotherUsersLog) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  writeFile(path, "theirs\r\n");
+  if (::chown(path.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no file can be given away here";
+  std::string reason;
+  EXPECT_FALSE(LinuxSystem().appendLine(path, "mine", &reason));
+  EXPECT_EQ(reason, "it belongs to another user");
+  EXPECT_EQ(readFile(path), "theirs\r\n");
 }
 
 // Where a log beside an unusable, empty program folder would go.
