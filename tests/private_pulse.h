@@ -84,8 +84,10 @@ class PrivatePulseServer {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // Starts the server and waits until it answers with its null sink as the default sink.
-  bool start() {
+  // Starts the server and waits until it answers with its null sink as the default sink. With
+  // `restoreLevels` the server gives its sink the level it had when it last ran, as a desktop's
+  // sound server does.
+  bool start(bool restoreLevels = false) {
     const std::string address = "unix:" + dir_ + "/pulse/native";
     setenv("PULSE_SERVER", address.c_str(), 1);
     std::vector<std::string> env;
@@ -116,6 +118,8 @@ class PrivatePulseServer {
                                      "module-null-sink sink_name=tavo_mixer",
                                      "-L",
                                      "module-native-protocol-unix auth-anonymous=1"};
+    // Before the sink, so that it hears of the sink's coming.
+    if (restoreLevels) args.insert(args.begin() + 6, {"-L", "module-device-restore"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

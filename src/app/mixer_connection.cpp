@@ -27,6 +27,9 @@ void MixerConnection::start() {
   mixer_.setStallHandler([this, alive = std::weak_ptr<bool>(alive_)] {
     if (!alive.expired()) stalled();
   });
+  mixer_.setLossHandler([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) lost();
+  });
   enableVolumeControls(false);
   attempt();
 }
@@ -39,6 +42,7 @@ void MixerConnection::stop() {
 MixerConnection::State MixerConnection::state() const {
   if (open_) return State::Open;
   if (stalled_) return State::NotAnswering;
+  if (lost_) return State::None;
   return opening_ && retrySeconds_ == 0 ? State::Waiting : State::None;
 }
 
@@ -67,12 +71,13 @@ std::optional<std::string> MixerConnection::problem() const {
     case State::None:
       break;
   }
+  if (lost_) return "the sound server has gone; Tavo waits for it to come back";
   return "Tavo has no mixer: the sound server could not be reached";
 }
 
 void MixerConnection::attempt() {
   opening_ = true;
-  if (retrySeconds_ == 0 && !stalled_) showNote(kWaitingNote);
+  if (retrySeconds_ == 0 && !stalled_ && !lost_) showNote(kWaitingNote);
   mixer_.beginOpening(0, [this, alive = std::weak_ptr<bool>(alive_)] {
     if (!alive.expired()) ready();
   });
@@ -84,12 +89,14 @@ void MixerConnection::ready() {
   stalled_ = false;
   if (window_.shutdown.unloaded()) return;
   if (!module2_.mixopen(0)) {
-    showNote(kFailedNote);
+    showNote(lost_ ? kLostNote : kFailedNote);
     retryLater();
     return;
   }
   open_ = true;
   stalled_ = false;
+  lost_ = false;
+  retrySeconds_ = 0;
   showNote("");
   // Nothing else changes these two while they are greyed: the busy lock moves only when a dim
   // ends, or at STOP once a scan has run, and neither can happen before the first dim.
@@ -107,6 +114,20 @@ void MixerConnection::stalled() {
   showNote(kNotAnsweringNote);
   // The opening waits behind the unanswered call, so it ends when the server answers again.
   stop();
+  attempt();
+}
+
+void MixerConnection::lost() {
+  if (!open_ || window_.shutdown.unloaded()) return;
+  open_ = false;
+  lost_ = true;
+  module2_.mixclose();
+  crashRestore_.suspend();
+  enableVolumeControls(false);
+  showNote(kLostNote);
+  // Tried again at once, then less often the longer the server stays away.
+  stop();
+  retrySeconds_ = 0;
   attempt();
 }
 

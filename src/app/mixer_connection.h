@@ -18,8 +18,9 @@ class Module2;
 // does, keeps only the volume controls waiting. Until the mixer is open "dim AD vol" and
 // "OFF-ON dim" are greyed and the status line says why; a mixer that cannot be opened is tried
 // again, less often the longer it fails. Once open, a crashed run's level is put back. A sound
-// server that stops answering while the mixer is open greys them again until it answers; then the
-// mixer is opened anew and a level a dim could not give back meanwhile is put back.
+// server that stops answering, or goes away, while the mixer is open greys them again until it
+// answers or is back; then the mixer is opened anew and a level a dim or a cycle could not give
+// back meanwhile is put back.
 class MixerConnection {
  public:
   // The parts of the main window the connection uses.
@@ -57,11 +58,14 @@ class MixerConnection {
       "No mixer: the sound server could not be reached. Tavo keeps trying.";
   static constexpr const char* kNotAnsweringNote =
       "The sound server does not answer. Tavo waits for it.";
+  static constexpr const char* kLostNote =
+      "The sound server has gone. Tavo waits for it to come back.";
 
  private:
   void attempt();
   void ready();
   void stalled();
+  void lost();
   void retryLater();
   void showNote(const std::string& note);
   void enableVolumeControls(bool enabled);
@@ -74,6 +78,7 @@ class MixerConnection {
   bool opening_ = false;
   bool open_ = false;
   bool stalled_ = false;  // since the open mixer's sound server stopped answering, till it opens
+  bool lost_ = false;     // since the open mixer's sound server went away, till it opens
   int retrySeconds_ = 0;
   std::optional<Runtime::TimerId> retry_;
   std::string note_;  // the status line's note, while shown

@@ -37,6 +37,10 @@ class Mixer {
   // device did not answer in time. Calls fail at once until beginOpening has reopened it, which
   // waits for the unanswered call to end. A mixer that always answers never stalls.
   virtual void setStallHandler(std::function<void()> /*stalled*/) {}
+  // `lost` runs on the caller's thread, through its event loop, when a call failed because the
+  // device has gone and could not be reached again (its sound server ended, a card was pulled):
+  // once until beginOpening opens the device again. A mixer whose device never goes never tells.
+  virtual void setLossHandler(std::function<void()> /*lost*/) {}
   virtual int deviceCount() = 0;
   virtual int open(int device) = 0;
   // The line of a component type: fills `lineId`.

@@ -114,6 +114,41 @@ TEST(MixerConnection, ASoundServerThatStopsAnsweringGetsTheLevelBackWhenItAnswer
   EXPECT_FALSE(std::filesystem::exists(record));
 }
 
+// A sound server that ends while a dim holds the volume, and comes back later with the speakers
+// where the dim left them, as a server that restores its devices' levels does: the dim's end
+// cannot give the level back, the window greys the volume controls and says the server has gone,
+// the mixer is tried again, less often the longer it stays away, and once it opens the level is
+// put back.
+TEST(MixerConnection, ASoundServerThatGoesAndComesBackGetsTheLevelBack) {
+  Rig r;
+  r.app.Form_Load();
+  const std::string record = r.folder.path() + "/tavo.restore";
+  r.form.Text1_0.text = "0.1";
+  r.form.Text1_3.text = "5";
+  r.fd.runtime.at(1, [&r] { r.fd.mixer.gone = true; });
+  r.form.Command2.click();  // ends at 6 s
+  r.fd.runtime.runFor(1);
+  EXPECT_EQ(r.form.statusLine.caption, MixerConnection::kLostNote);
+  EXPECT_EQ(r.app.remote().status().mixer, "none");
+  EXPECT_EQ(r.app.remote().refusal(RemoteAction::Dim)->message,
+            "the sound server has gone; Tavo waits for it to come back");
+  EXPECT_FALSE(r.form.Command2.enabled);
+  EXPECT_FALSE(r.form.Check2.enabled);
+  EXPECT_TRUE(std::filesystem::exists(record));
+  EXPECT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 5u);
+
+  const int openings = r.fd.mixer.openings;
+  r.fd.runtime.at(3, [&r] { r.fd.mixer.gone = false; });
+  r.fd.runtime.runFor(2 + 4 + 1);
+  EXPECT_EQ(r.fd.mixer.openings, openings + 2) << "at 2 s and then 4 s later";
+  EXPECT_EQ(r.fd.mixer.values[FakeMixer::kMasterVolumeId], 40u);
+  EXPECT_EQ(r.form.statusLine.caption,
+            "Volume put back to 40 %: the sound server did not answer when Tavo gave it back.");
+  EXPECT_EQ(r.app.remote().status().mixer, "open");
+  EXPECT_TRUE(r.form.Command2.enabled);
+  EXPECT_FALSE(std::filesystem::exists(record));
+}
+
 // A window closed while the sound server does not answer leaves the level to put back on record
 // for the next start.
 TEST(MixerConnection, AClosedWindowWhoseLevelCannotBeWrittenLeavesItOnRecord) {

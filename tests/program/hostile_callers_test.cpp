@@ -1,6 +1,6 @@
 // The shipped program against callers that do not play by the rules: a sound server that never
-// answers, many starts at once, a flood of presses behind a message box, a message of 100 MB, a
-// question about an interface it does not have, options it does not know.
+// answers or ends and comes back, many starts at once, a flood of presses behind a message box, an
+// argument of 100 MB, a question about an interface it does not have, options it does not know.
 #include <gtest/gtest.h>
 
 #include <QDBusArgument>
@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,43 @@ TEST_F(HostileCallers, ASoundServerThatStopsAnsweringHoldsUpOnlyTheVolume) {
       << "left dimmed at " << test::sinkPercent().value_or(-1);
   EXPECT_EQ(tavo.tavo("--toggle-dim").status, 0);
   EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 5; }, 3s)) << "it dims again";
+}
+
+// A sound server that ends while a dim holds the volume, and comes back with the sink where the
+// dim left it: the dim's end cannot give the level back, the window says the server has gone, and
+// once it is back the mixer opens again and the level is put back; the next dim starts from the
+// user's level, not from the one Tavo left.
+TEST_F(HostileCallers, ASoundServerThatEndsAndComesBackGetsTheLevelBack) {
+  tavo.soundServer().stop();
+  ASSERT_TRUE(tavo.soundServer().start(true));
+  ASSERT_TRUE(test::setSinkPercent(70));
+  tavo.settings("0.1", "5");
+  ASSERT_TRUE(tavo.start());
+  ASSERT_EQ(tavo.tavo("--dim").status, 0);
+  ASSERT_TRUE(test::waitUntil([] { return test::sinkPercent() == 5; }, 3s));
+  tavo.soundServer().signal(SIGKILL);
+  tavo.soundServer().stop();
+  std::string status;
+  EXPECT_TRUE(test::waitUntil(
+      [&] {
+        status = tavo.tavo("--status").output;
+        return status.find("dim AD vol: off") != std::string::npos &&
+               status.find("mixer: none") != std::string::npos;
+      },
+      15s))
+      << status;
+  EXPECT_TRUE(std::filesystem::exists(tavo.restoreRecord()));
+
+  ASSERT_TRUE(tavo.soundServer().start(true));
+  ASSERT_EQ(test::sinkPercent(), 5) << "the server did not keep the sink's level";
+  EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 70; }, 40s))
+      << "left at " << test::sinkPercent().value_or(-1) << ": " << tavo.tavo("--status").output;
+  EXPECT_TRUE(test::waitUntil([&] { return !std::filesystem::exists(tavo.restoreRecord()); }, 3s));
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return tavo.tavo("--status").output.find("mixer:") == std::string::npos; }, 5s));
+  ASSERT_EQ(tavo.tavo("--dim").status, 0);
+  EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 5; }, 3s));
+  EXPECT_TRUE(test::waitUntil([] { return test::sinkPercent() == 70; }, 15s));
 }
 
 // Of ten starts at once one stays, and it has the mixer.

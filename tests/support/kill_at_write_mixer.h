@@ -26,6 +26,12 @@ class KillAtWriteMixer : public Mixer {
   void beginOpening(int device, std::function<void()> ready) override {
     inner_.beginOpening(device, std::move(ready));
   }
+  void setStallHandler(std::function<void()> stalled) override {
+    inner_.setStallHandler(std::move(stalled));
+  }
+  void setLossHandler(std::function<void()> lost) override {
+    inner_.setLossHandler(std::move(lost));
+  }
   int deviceCount() override { return inner_.deviceCount(); }
   int open(int device) override { return inner_.open(device); }
   int lineByComponentType(std::uint32_t componentType, std::uint32_t& lineId) override {

@@ -45,17 +45,27 @@ void FakeMixer::answer() {
   if (auto ready = std::exchange(ready_, nullptr)) ready();
 }
 
-void FakeMixer::tellStall() {
-  if (std::exchange(stallTold_, true) || !stallHandler_) return;
+void FakeMixer::soon(std::function<void()> handler) {
   auto timer = std::make_shared<Runtime::TimerId>();
-  *timer = runtime_.startTimer(1, [this, timer] {
+  *timer = runtime_.startTimer(1, [this, timer, handler = std::move(handler)] {
     runtime_.stopTimer(*timer);
-    stallHandler_();
+    handler();
   });
 }
 
+void FakeMixer::tellStall() {
+  if (std::exchange(stallTold_, true) || !stallHandler_) return;
+  soon(stallHandler_);
+}
+
+void FakeMixer::tellLoss() {
+  if (std::exchange(lossTold_, true) || !lossHandler_) return;
+  soon(lossHandler_);
+}
+
 int FakeMixer::open(int device) {
-  if (openFails || device < 0 || device >= devices) return kError;
+  if (openFails || gone || device < 0 || device >= devices) return kError;
+  lossTold_ = false;
   isOpen = true;
   return 0;
 }
@@ -83,6 +93,10 @@ int FakeMixer::getValue(std::uint32_t controlId, std::uint32_t& value) {
     tellStall();
     return kError;
   }
+  if (gone) {
+    tellLoss();
+    return kError;
+  }
   auto it = values.find(controlId);
   if (!isOpen || it == values.end()) return kError;
   value = staleReading.value_or(it->second);
@@ -97,8 +111,16 @@ int FakeMixer::setValue(std::uint32_t controlId, std::uint32_t value) {
     tellStall();
     return kError;
   }
+  if (gone) {
+    tellLoss();
+    return kError;
+  }
   auto it = values.find(controlId);
   if (!isOpen || it == values.end()) return kError;
+  if (refuseWrites > 0) {
+    --refuseWrites;
+    return kError;
+  }
   it->second = value;
   if (aroundWrite) aroundWrite(index, true);
   return 0;

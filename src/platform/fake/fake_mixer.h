@@ -41,6 +41,8 @@ class FakeMixer : public Mixer {
   int closeCalls = 0;
   // When set, every read answers this, as a sound server that has not caught up with the writes.
   std::optional<std::uint32_t> staleReading;
+  // How many of the next writes the device refuses, while it goes on answering reads.
+  int refuseWrites = 0;
   // Runs just before (`done` false) and just after (`done` true) each write, with the write's
   // index counted from 0: the instants a crash test looks at.
   std::function<void(std::size_t index, bool done)> aroundWrite;
@@ -56,6 +58,10 @@ class FakeMixer : public Mixer {
   void setStallHandler(std::function<void()> handler) override {
     stallHandler_ = std::move(handler);
   }
+  // While set, every read and write fails at once as on a sound server that has ended, the first
+  // one telling the loss handler at the next pump of events, and every opening fails.
+  bool gone = false;
+  void setLossHandler(std::function<void()> handler) override { lossHandler_ = std::move(handler); }
 
   void beginOpening(int device, std::function<void()> ready) override;
   int deviceCount() override { return devices; }
@@ -76,6 +82,11 @@ class FakeMixer : public Mixer {
   std::function<void()> stallHandler_;
   bool stallTold_ = false;
   void tellStall();
+  std::function<void()> lossHandler_;
+  bool lossTold_ = false;
+  void tellLoss();
+  // Runs `handler` at the next pump of events, as a handler queued through the event loop.
+  void soon(std::function<void()> handler);
 };
 
 }  // namespace tavo

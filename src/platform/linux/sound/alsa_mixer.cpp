@@ -151,6 +151,8 @@ struct AlsaMixer::Device {
     if (handle != nullptr) snd_mixer_close(handle);
     handle = nullptr;
   }
+  // Open once, gone since, and not reached again.
+  bool lost() const { return !name.empty() && handle == nullptr; }
   // Handles what other programs changed meanwhile; reopens a device that has gone away.
   int handlePendingEvents() {
     if (name.empty()) return -EBADFD;
@@ -184,9 +186,17 @@ int AlsaMixer::call(std::function<int(Device&)> job) {
   if (worker_.overdue()) return -ETIMEDOUT;
   // Kept apart from this call's locals: a job that misses the deadline runs on after it.
   auto result = std::make_shared<int>(0);
-  if (worker_.run([device = device_, result, job = std::move(job)] { *result = job(*device); },
-                  kDeadline))
+  auto lost = std::make_shared<bool>(false);
+  if (worker_.run(
+          [device = device_, result, lost, job = std::move(job)] {
+            *result = job(*device);
+            *lost = device->lost();
+          },
+          kDeadline)) {
+    if (*lost && lost_ && !std::exchange(lossTold_, true))
+      QMetaObject::invokeMethod(readyContext_.get(), throughRunner(lost_), Qt::QueuedConnection);
     return *result;
+  }
   if (stalled_)
     QMetaObject::invokeMethod(readyContext_.get(), throughRunner(stalled_), Qt::QueuedConnection);
   return -ETIMEDOUT;
@@ -214,6 +224,7 @@ void AlsaMixer::abandonOpening() {
 
 void AlsaMixer::beginOpening(int device, std::function<void()> ready) {
   abandonOpening();
+  lossTold_ = false;
   auto opening = std::make_shared<Opening>();
   opening_ = opening;
   openingDevice_ = device;

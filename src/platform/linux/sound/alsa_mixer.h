@@ -19,9 +19,10 @@ namespace tavo {
 // devices 1..n are the sound cards. Lines are the elements Master, Line, Mic, Synth, CD, PCM and
 // Aux; VOLUME is an element's playback volume, MUTE its playback switch (1 = muted).
 // A device that goes away (sound server restarted, card unplugged) is reopened on the call that
-// finds it gone, and that call is tried once more. Every call into ALSA runs on a worker thread:
-// one that a sound server leaves unanswered fails after kDeadline, and so does every call after it
-// until that one has ended; the stall handler hears of it.
+// finds it gone, and that call is tried once more; when that fails too, the loss handler hears.
+// Every call into ALSA runs on a worker thread: one that a sound server leaves unanswered fails
+// after kDeadline, and so does every call after it until that one has ended; the stall handler
+// hears of it.
 class AlsaMixer : public Mixer {
  public:
   AlsaMixer();
@@ -37,6 +38,7 @@ class AlsaMixer : public Mixer {
   using HandlerRunner = std::function<void(const std::function<void()>&)>;
   void setHandlerRunner(HandlerRunner runner) { runHandler_ = std::move(runner); }
   void setStallHandler(std::function<void()> stalled) override { stalled_ = std::move(stalled); }
+  void setLossHandler(std::function<void()> lost) override { lost_ = std::move(lost); }
 
   static constexpr std::chrono::milliseconds kDeadline{2000};
 
@@ -77,6 +79,8 @@ class AlsaMixer : public Mixer {
   std::unique_ptr<QObject> readyContext_;  // lives on this mixer's thread; receives `ready`
   HandlerRunner runHandler_;
   std::function<void()> stalled_;
+  std::function<void()> lost_;
+  bool lossTold_ = false;      // since the last opening
   bool reloadConfig_ = false;  // the last opening failed
   DeadlineWorker worker_;
 };

@@ -194,5 +194,33 @@ TEST_F(AlsaMixerTest, RestartedSoundServerIsReachedAgainWithoutReopeningByHand) 
   EXPECT_EQ(m2.getvol(kMasterVolume), 80);
 }
 
+// A sound server that ends while the mixer is open: the first call that finds it gone and cannot
+// reach it again tells the loss handler, through the event loop, and only that call; a new
+// opening has it told again.
+TEST_F(AlsaMixerTest, ASoundServerThatEndsIsToldToTheLossHandlerOnce) {
+  int told = 0;
+  mixer.setLossHandler([&] { ++told; });
+  ASSERT_TRUE(m2.setvol(kMasterVolume, 50));
+  ASSERT_TRUE(postedEventsHandled());
+  EXPECT_EQ(told, 0) << "a server that answers";
+
+  server.stop();
+  EXPECT_FALSE(m2.setvol(kMasterVolume, 30));
+  EXPECT_EQ(m2.readvol(kMasterVolume), std::nullopt);
+  ASSERT_TRUE(postedEventsHandled());
+  EXPECT_EQ(told, 1);
+
+  ASSERT_TRUE(server.start()) << server.log();
+  bool ready = false;
+  mixer.beginOpening(0, [&] { ready = true; });
+  ASSERT_TRUE(waitUntil([&] { return ready; }));
+  ASSERT_TRUE(m2.mixopen(0));
+  EXPECT_TRUE(m2.setvol(kMasterVolume, 20));
+  server.stop();
+  EXPECT_FALSE(m2.setvol(kMasterVolume, 30));
+  ASSERT_TRUE(postedEventsHandled());
+  EXPECT_EQ(told, 2);
+}
+
 }  // namespace
 }  // namespace tavo
