@@ -1,28 +1,35 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/desktop.h"
 #include "window/crash_record.h"
 
 namespace tavo {
 
 class Module2;
 class RestoresOnClose;
-class System;
 struct Label;
 
 // While a feature holds the master volume below the level the user had, a small record in the
 // settings folder keeps that level and the levels the program may have left the speakers at, so
 // that a start after a crash, a kill or a power cut can put the speakers back. The record is on
 // disk before each write that lowers the volume and goes only after the write that brings it back.
+// It names the process that wrote it: runs in other sessions may share the folder, and a record
+// of a run that still goes on is left to that run.
 class CrashRestore : public CrashRecord {
  public:
   struct Record {
     int putBack = 0;
     int written = 0;             // what the master read after the program's last write
     std::optional<int> writing;  // a write under way: the master reads this or `written`
+    // The master control's own value of the level to put back, as read: on a range that is no
+    // multiple of 100 a percent stands for several values, and the percent's own is lower.
+    std::optional<std::int64_t> rawPutBack;
+    std::optional<ProcessStamp> writer;  // records of older versions name none
     bool operator==(const Record&) const = default;
     // Whether the speakers at `level` may have been left there by the program. A write sets the
     // channels one after the other: cut short, it leaves their mean between the two levels.
@@ -32,8 +39,11 @@ class CrashRestore : public CrashRecord {
     }
   };
 
+  // The start of the status line's note when no record can be kept; the reason follows.
+  static constexpr const char* kNoRecordNote = "The volume cannot be restored after a crash: ";
+
   // Hears of every change of `restores` and every master write of `module2`; says in
-  // `statusLine` when it has put a level back.
+  // `statusLine` when it has put a level back, and when it cannot keep a record.
   CrashRestore(RestoresOnClose& restores, Module2& module2, System& system, Label& statusLine);
   ~CrashRestore() override;
   CrashRestore(const CrashRestore&) = delete;
@@ -41,10 +51,12 @@ class CrashRestore : public CrashRecord {
 
   // Once the mixer is open: a record left by a run that ended without its shutdown puts its level
   // back when the master still reads a level that run left and is below it, and goes; so do the
-  // temporaries of a record write that was cut short. Records are kept from then on.
+  // temporaries of a record write that was cut short. A record of a run that still goes on, or
+  // that another machine's run wrote, is left alone. Records are kept from then on.
   void recover();
-  // The mixer's sound server stopped answering: the record stays as it is until recover() runs
-  // again, so that a dim whose end could not be written is put back then, or by the next start.
+  // The mixer's sound server stopped answering or went away: the record stays as it is until
+  // recover() runs again, so that a level that could not be given back is put back then, or by
+  // the next start.
   void suspend();
 
   std::string path() const;
@@ -56,10 +68,21 @@ class CrashRestore : public CrashRecord {
   void restoresChanged() override;
   void beforeMasterWrite(int percent) override;
   void afterMasterWrite(int percent, bool written) override;
+  std::optional<int> unreturnedLevel(int level) override;
   // Brings the record in line with the registered restores and the level now read.
   void update();
-  void write(const Record& record);
+  // Puts back the level of `record`, a crashed run's or one this run could not give back.
+  void putBack(const Record& record, bool resumed);
+  // Whether the record fits the master control: levels it could read, a value in its range.
+  bool fitsMaster(const Record& record) const;
+  void write(Record record);
   void remove();
+  // The record on disk when it is another run's that may still go on: that run's to keep.
+  std::optional<Record> othersRecord();
+  std::string othersRecordReason(const Record& theirs) const;
+  void keepRawPutBack(int putBack);
+  // The status line's note about the record, `reason` why none can be kept; empty: none.
+  void noteNoRecord(const std::string& reason);
 
   RestoresOnClose& restores_;
   Module2& module2_;
@@ -70,10 +93,15 @@ class CrashRestore : public CrashRecord {
   bool suspended_ = false;
   bool keepRecord_ = false;  // the last master write failed
   std::optional<Record> onDisk_;
+  // The record of a level that could not be given back: the speakers may still be where it says.
+  std::optional<Record> unreturned_;
   // What the master reads after the program's latest write while the volume is held.
   std::optional<int> lastWritten_;
-  bool mayExist_ = false;  // an older record may still be there after a failed write
-  std::string note_;       // the status line's note about a level put back, while shown
+  // The level to put back and its raw value, as read when the hold began; none when unknown.
+  std::optional<std::pair<int, std::optional<std::int64_t>>> rawPutBack_;
+  bool mayExist_ = false;     // an older record may still be there after a failed write
+  std::string note_;          // the status line's note about a level put back, while shown
+  std::string noRecordNote_;  // the status line's note that no record can be kept, while shown
 };
 
 }  // namespace tavo

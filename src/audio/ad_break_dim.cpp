@@ -46,7 +46,7 @@ void AdBreakDim::Command2_Click() {
   const bool outermost = !dimming_;
   if (outermost) {
     // A level that could not be read is none to put back: without it the dim does not start.
-    const std::optional<int> now = mixer.readvol(0);
+    const std::optional<int> now = mixer.readUserLevel();
     if (!now) return;
     adsaved = toInt16Nearest(*now);
     dimming_ = true;

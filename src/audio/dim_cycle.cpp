@@ -64,7 +64,7 @@ void DimCycle::Timer2_Timer() {
 void DimCycle::startDimPhase() {
   WindowParts& w = window_;
   // A level that could not be read is none to put back: this phase leaves the volume alone.
-  const std::optional<int> now = module2_.readvol(0);
+  const std::optional<int> now = module2_.readUserLevel();
   levelRead_ = now.has_value();
   if (!levelRead_) return;
   w.savedvol = *now;

@@ -122,6 +122,19 @@ struct FileRead {
   std::string reason;  // why it was not
 };
 
+// Who wrote a file that runs of the program in other sessions, or on other machines, may share:
+// a process on a machine since its last boot, in a login session.
+struct ProcessStamp {
+  std::int64_t pid = 0;
+  // When the process started, in clock ticks since the boot: a later process of the same number
+  // is another one.
+  std::uint64_t started = 0;
+  std::string boot;     // the boot's id, new at every start of the machine
+  std::string machine;  // the machine's id
+  std::string session;  // the login session; empty when unknown
+  bool operator==(const ProcessStamp&) const = default;
+};
+
 class System {
  public:
   virtual ~System() = default;
@@ -160,6 +173,10 @@ class System {
   virtual void openDocument(const std::string& pathOrAddress) = 0;
   // The 32-bit serial of the volume holding `root`; nothing when the query fails.
   virtual std::optional<std::uint32_t> volumeSerial(const std::string& root) = 0;
+  // This process.
+  virtual ProcessStamp thisProcess() = 0;
+  // Whether `process` still runs; nothing when this machine cannot tell: it ran on another one.
+  virtual std::optional<bool> stillRuns(const ProcessStamp& process) = 0;
   // Ends the program at once; no shutdown step runs.
   virtual void endProgram() = 0;
 };

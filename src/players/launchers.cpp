@@ -53,7 +53,7 @@ void Launchers::Command6_Click() {
   WindowParts& w = window_;
   // A level that could not be read is none to give back: the program starts, the volume is left
   // alone.
-  const std::optional<int> read = module2_.readvol(0);
+  const std::optional<int> read = module2_.readUserLevel();
   if (read) {
     w.savedvol = *read;
     const int saved = w.savedvol;

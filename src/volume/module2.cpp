@@ -1,5 +1,6 @@
 #include "volume/module2.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -65,6 +66,28 @@ std::optional<int> Module2::readvol(int slot) {
   std::uint32_t raw = 0;
   if (mixer_.getValue(mixcontrols_[slot].controlId, raw) != 0) return std::nullopt;
   return percentOf(mixcontrols_[slot], raw);
+}
+
+std::optional<int> Module2::readUserLevel() {
+  const std::optional<int> level = readvol(0);
+  if (!level || !crashRecord_) return level;
+  return crashRecord_->unreturnedLevel(*level).value_or(*level);
+}
+
+std::optional<std::uint32_t> Module2::readMasterRaw() {
+  std::uint32_t raw = 0;
+  if (!open_ || mixer_.getValue(mixcontrols_[0].controlId, raw) != 0) return std::nullopt;
+  return raw;
+}
+
+bool Module2::setMasterRaw(std::int64_t raw) {
+  const MixerControlInfo& master = mixcontrols_[0];
+  raw = std::clamp<std::int64_t>(raw, master.minimum, std::max(master.minimum, master.maximum));
+  return open_ && mixer_.setValue(master.controlId, static_cast<std::uint32_t>(raw)) == 0;
+}
+
+int Module2::masterPercentOf(std::int64_t raw) const {
+  return percentOf(mixcontrols_[0], static_cast<std::uint32_t>(raw));
 }
 
 bool Module2::setvol(int slot, int percent) {

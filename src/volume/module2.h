@@ -23,6 +23,20 @@ class Module2 {
   int getvol(int slot);
   // The level, or nothing when the mixer could not be read (0 is a level).
   std::optional<int> readvol(int slot);
+  // The master level a feature keeps to give back when it lowers the volume: what the master
+  // reads, unless the program itself left it there and could not give the user's level back;
+  // then that level. Nothing when the mixer could not be read.
+  std::optional<int> readUserLevel();
+  // The master control's own value, for what must be exact where a percent stands for several
+  // values; nothing when it could not be read.
+  std::optional<std::uint32_t> readMasterRaw();
+  // Writes the master control's own value, clamped to its range, without telling the crash
+  // record: only that record's own restore writes this way.
+  bool setMasterRaw(std::int64_t raw);
+  // What getvol(0) gives for the master control's own value `raw`.
+  int masterPercentOf(std::int64_t raw) const;
+  // The master control's own value that setvol(0, percent) writes.
+  std::int64_t masterRawFor(int percent) const { return rawFor(mixcontrols_[0], percent); }
   bool setvol(int slot, int percent);
   // Writes `target`, passing through 2 % with a one-second wait when either side is 0.
   void setvolramp(int slot, int target, int current);

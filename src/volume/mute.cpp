@@ -12,7 +12,7 @@ void Mute::onmute() {
   mutedflag_ = -1;
   // A level that could not be read is none to give back: nothing is written for this mute, now or
   // when it ends, so a mixer that answers again meanwhile is not left at 0.
-  const std::optional<int> read = module2_.readvol(0);
+  const std::optional<int> read = module2_.readUserLevel();
   levelUnread_ = !read;
   if (levelUnread_) {
     mutedlevel = 0;

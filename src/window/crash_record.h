@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace tavo {
 
 // The record on disk that lets a start after a crash put the master volume back. It must hear of
@@ -12,6 +14,9 @@ class CrashRecord {
   virtual void restoresChanged() = 0;
   virtual void beforeMasterWrite(int percent) = 0;
   virtual void afterMasterWrite(int percent, bool written) = 0;
+  // The user's level, when the master reads `level` because the program left it there and could
+  // not give that level back; else nothing. A hold that begins then keeps the user's level.
+  virtual std::optional<int> unreturnedLevel(int level) = 0;
 };
 
 }  // namespace tavo

@@ -12,6 +12,7 @@
 
 #include "app/main_controller.h"
 #include "app/mixer_connection.h"
+#include "audio/ad_break_dim.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
 #include "volume/mute.h"
@@ -21,12 +22,26 @@ namespace {
 
 using Record = CrashRestore::Record;
 
+// The process the fake system says this one is.
+const ProcessStamp kThisRun = FakeSystem().process;
+
+// A record as this run writes it on a master of range 0..100, where a percent is its raw value.
+Record held(int putBack, int written, std::optional<int> writing = std::nullopt) {
+  return {putBack, written, writing, putBack, kThisRun};
+}
+
+}  // namespace
+
+void PrintTo(const CrashRestore::Record& r, std::ostream* os) { *os << CrashRestore::format(r); }
+
+namespace {
+
 // Runs of the program on one folder and one mixer. A crash at some moment leaves the record and
 // the master level as they were then for the next start.
 struct Runs {
-  explicit Runs(std::uint32_t master = 40) {
+  explicit Runs(std::uint32_t master = 40, std::int32_t maximum = 100) {
     fd.system.folder = folder.path();
-    fd.mixer.addMasterVolume(0, 100, master);
+    fd.mixer.addMasterVolume(0, maximum, master);
   }
   MainController& start() {
     app = std::make_unique<MainController>(fd.desktop, BuildInfo{"help@tavo.example", "help.html"});
@@ -104,35 +119,29 @@ TEST_P(CrashRestoreWhileHeld, RecordsTheLevelsAndTheNextStartPutsThemBack) {
   EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Features, CrashRestoreWhileHeld,
-                         ::testing::Values(HeldCase{"ad-break dim",
-                                                    30,
-                                                    [](Form1& f, MainController&) {
-                                                      f.Text1_3.text = "5";
-                                                      f.Command2.click();
-                                                    },
-                                                    {40, 5, std::nullopt}},
-                                           // During the ramp's second at 2 % on the way down to 0.
-                                           HeldCase{"ad-break dim to 0",
-                                                    0.5,
-                                                    [](Form1& f, MainController&) {
-                                                      f.Text1_3.text = "0";
-                                                      f.Command2.click();
-                                                    },
-                                                    {40, 2, std::nullopt}},
-                                           HeldCase{"dim cycle",
-                                                    30,
-                                                    [](Form1& f, MainController&) {
-                                                      f.Text1_3.text = "7";
-                                                      f.Check2.click();
-                                                    },
-                                                    {40, 7, std::nullopt}},
-                                           HeldCase{"mute",
-                                                    30,
-                                                    [](Form1&, MainController& app) {
-                                                      app.mute().onmute();
-                                                    },
-                                                    {40, 0, std::nullopt}}));
+INSTANTIATE_TEST_SUITE_P(
+    Features, CrashRestoreWhileHeld,
+    ::testing::Values(HeldCase{"ad-break dim", 30,
+                               [](Form1& f, MainController&) {
+                                 f.Text1_3.text = "5";
+                                 f.Command2.click();
+                               },
+                               held(40, 5)},
+                      // During the ramp's second at 2 % on the way down to 0.
+                      HeldCase{"ad-break dim to 0", 0.5,
+                               [](Form1& f, MainController&) {
+                                 f.Text1_3.text = "0";
+                                 f.Command2.click();
+                               },
+                               held(40, 2)},
+                      HeldCase{"dim cycle", 30,
+                               [](Form1& f, MainController&) {
+                                 f.Text1_3.text = "7";
+                                 f.Check2.click();
+                               },
+                               held(40, 7)},
+                      HeldCase{"mute", 30, [](Form1&, MainController& app) { app.mute().onmute(); },
+                               held(40, 0)}));
 
 struct KillCase {
   const char* scenario;
@@ -245,7 +254,7 @@ TEST(CrashRestore, TheRecordGoesWhenTheVolumeIsBackOrTheProgramClosesCleanly) {
     app.Form_Unload();
   });
   app.form.Command2.click();
-  EXPECT_EQ(during, (Record{40, 5, std::nullopt}));
+  EXPECT_EQ(during, held(40, 5));
   EXPECT_FALSE(std::filesystem::exists(runs.recordPath())) << "the shutdown put the level back";
   EXPECT_EQ(runs.master(), 40u);
 }
@@ -260,9 +269,8 @@ TEST(CrashRestore, TheEarliestFeatureDecidesTheLevelToPutBack) {
   app.form.Text1_3.text = "3";
   app.form.Text1_0.text = "0.5";
   app.form.Command2.click();  // the ad-break dim inside it remembers 5
-  EXPECT_EQ(inside, (Record{40, 3, std::nullopt}));
-  EXPECT_EQ(runs.record(), (Record{40, 5, std::nullopt}))
-      << "the ad-break dim put back the cycle's level";
+  EXPECT_EQ(inside, held(40, 3));
+  EXPECT_EQ(runs.record(), held(40, 5)) << "the ad-break dim put back the cycle's level";
   app.form.Check2.click();
   EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
 }
@@ -282,7 +290,7 @@ TEST(CrashRestore, RecordsTheLevelWrittenEvenWhileTheMixerStillReadsTheOldOne) {
     } else {
       app.form.Command2.click();
     }
-    EXPECT_EQ(seen, (Record{40, 5, std::nullopt})) << (cycle ? "dim cycle" : "ad-break dim");
+    EXPECT_EQ(seen, held(40, 5)) << (cycle ? "dim cycle" : "ad-break dim");
   }
 }
 
@@ -354,7 +362,7 @@ TEST(CrashRestore, WhatCannotBeReadInTheRecordsPlaceIsDroppedWithoutWaiting) {
   } cases[] = {
       {"a FIFO nobody writes to", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }},
       {"a record with more than a record's bytes",
-       [&](const std::string& path) { std::ofstream(path) << record << std::string(300, ' '); }},
+       [&](const std::string& path) { std::ofstream(path) << record << std::string(1100, ' '); }},
   };
   for (const auto& c : cases) {
     Runs runs(5);
@@ -373,6 +381,156 @@ TEST(CrashRestore, TheNoteAboutTheLastRunGoesWhenTheVolumeIsHeldAgain) {
   ASSERT_NE(app.form.statusLine.caption, "");
   app.form.Check2.click();
   EXPECT_EQ(app.form.statusLine.caption, "");
+}
+
+// A level the program left and could not give back (the device refused the write) is the user's
+// level still: a dim that begins while the speakers are there keeps that one to give back, not
+// the level it finds.
+TEST(CrashRestore, ADimNeverStartsFromALevelTheProgramLeftAndCouldNotGiveBack) {
+  Runs runs(40);
+  MainController& app = runs.start();
+  app.form.Text1_0.text = "0.1";
+  app.form.Text1_3.text = "5";
+  runs.fd.runtime.at(3, [&] { runs.fd.mixer.refuseWrites = 1; });
+  app.form.Command2.click();  // its give-back at 6 s is refused
+  ASSERT_EQ(runs.master(), 5u);
+  EXPECT_EQ(runs.record(), held(40, 5)) << "the speakers are where the record says";
+
+  app.form.Command2.click();
+  EXPECT_EQ(app.adBreakDim().adsaved, 40);
+  EXPECT_EQ(runs.master(), 40u);
+  EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
+}
+
+// A record that cannot be written, as on a full disk, stops nothing: the dim runs its course and
+// the status line says, while the volume is held, that it could not be put back after a crash.
+TEST(CrashRestore, ARecordThatCannotBeWrittenIsSaidAndTheDimGoesOn) {
+  Runs runs(40);
+  MainController& app = runs.start();
+  runs.fd.system.replaceFails = "the disk is full";
+  std::string said;
+  std::uint32_t levelThen = 0;
+  runs.fd.runtime.at(10, [&] {
+    said = app.form.statusLine.caption;
+    levelThen = runs.master();
+  });
+  app.form.Text1_0.text = "0.5";
+  app.form.Text1_3.text = "5";
+  app.form.Command2.click();
+  EXPECT_EQ(said, "The volume cannot be restored after a crash: the disk is full.");
+  EXPECT_EQ(levelThen, 5u);
+  EXPECT_EQ(runs.master(), 40u);
+  EXPECT_EQ(app.form.statusLine.caption, "") << "nothing is held any more";
+  EXPECT_FALSE(std::filesystem::exists(runs.recordPath()));
+}
+
+// Two sessions of the user's share the folder (logged in twice, a home on the network): a record
+// names the process and session that wrote it, and a start leaves the record of a Tavo that may
+// still run to that Tavo, whose speakers are still held.
+TEST(CrashRestore, AStartLeavesTheRecordOfATavoThatMayStillRunAlone) {
+  const ProcessStamp writer{7, 1, "boot-1", "machine-1", "1"};
+  const struct {
+    const char* name;
+    ProcessStamp writer;
+    bool runs;
+    bool putBack;
+  } cases[] = {
+      {"a Tavo that still runs", writer, true, false},
+      {"a Tavo that has ended", writer, false, true},
+      {"a Tavo on another machine", {7, 1, "boot-9", "machine-2", "1"}, false, false},
+  };
+  for (const auto& c : cases) {
+    Runs runs(5);
+    Record theirs{40, 5, std::nullopt, 40, c.writer};
+    runs.writeRecord(CrashRestore::format(theirs));
+    if (c.runs) runs.fd.system.running = {c.writer};
+    MainController& app = runs.start();
+    EXPECT_EQ(runs.master(), c.putBack ? 40u : 5u) << c.name;
+    EXPECT_EQ(runs.readRecordText(),
+              c.putBack ? std::nullopt : std::optional(CrashRestore::format(theirs)))
+        << c.name;
+    EXPECT_EQ(app.form.statusLine.caption.empty(), !c.putBack) << c.name;
+  }
+}
+
+// While the other session's Tavo holds the volume, this one's dim neither replaces nor removes that
+// Tavo's record, and says it has none of its own; the other's end removes its own.
+TEST(CrashRestore, ARunningTavosRecordIsNeitherReplacedNorRemoved) {
+  Runs first(40);
+  MainController& a = first.start();
+  Runs second(5);
+  second.fd.system.folder = first.folder.path();
+  second.fd.system.process = {5151, 200, "boot-1", "machine-1", "3"};
+  second.fd.system.running = {first.fd.system.process};
+  std::optional<std::string> recordDuringB, recordAfterB;
+  std::string saidByB;
+  first.fd.runtime.at(10, [&] {
+    MainController& b = second.start();
+    b.form.Text1_0.text = "0.5";
+    b.form.Text1_3.text = "2";
+    second.fd.runtime.at(5, [&] {
+      saidByB = b.form.statusLine.caption;
+      recordDuringB = first.readRecordText();
+    });
+    b.form.Command2.click();
+    recordAfterB = first.readRecordText();
+  });
+  a.form.Text1_0.text = "0.5";
+  a.form.Text1_3.text = "5";
+  a.form.Command2.click();
+  ASSERT_TRUE(recordDuringB);
+  EXPECT_EQ(CrashRestore::parse(*recordDuringB), held(40, 5)) << "the first Tavo's record";
+  EXPECT_EQ(recordAfterB, recordDuringB);
+  EXPECT_EQ(saidByB,
+            "The volume cannot be restored after a crash: another Tavo (process 4242 in "
+            "session 2) keeps its record in " +
+                first.folder.path() + ".");
+  EXPECT_EQ(first.master(), 40u);
+  EXPECT_FALSE(std::filesystem::exists(first.recordPath())) << "the first Tavo removed its own";
+}
+
+// On a master whose range is no multiple of 100 (0..153) a percent stands for more than one value
+// and the percent scale writes the lowest: the record keeps the value read, a start puts exactly
+// that back and never writes below what it reads, and a record whose levels no such master could
+// read is dropped without a note that repeats them.
+TEST(CrashRestore, OnAnOddRangeTheValueReadIsPutBackAndNeverLess) {
+  {
+    Runs runs(135, 153);  // 88 %
+    MainController& app = runs.start();
+    runs.fd.runtime.at(10, [&] { runs.snapshot(); });
+    app.form.Text1_0.text = "0.5";
+    app.form.Text1_3.text = "5";
+    app.form.Command2.click();
+    runs.crashAtSnapshot();
+    ASSERT_EQ(runs.leftMaster, 5u);
+    EXPECT_EQ(CrashRestore::parse(*runs.leftRecord), (Record{88, 3, std::nullopt, 135, kThisRun}));
+    MainController& next = runs.start();
+    EXPECT_EQ(runs.master(), 135u);
+    EXPECT_EQ(next.form.statusLine.caption,
+              "Volume put back to 88 %: Tavo had ended with it at 3 %.");
+  }
+  const struct {
+    const char* record;
+    std::uint32_t master, after;
+    const char* note;
+  } cases[] = {
+      // From an older version: the percent's own value is below what the master reads.
+      {"put back 96\nwritten 88\n", 135, 135, ""},
+      // Without the value read, the percent's own; the note tells what that reads.
+      {"put back 88\nwritten 3\n", 5, 88,
+       "Volume put back to 58 %: Tavo had ended with it at 3 %."},
+      {"put back 460\nwritten 3\n", 5, 5, ""},
+      {"put back -20\nwritten 3\n", 5, 5, ""},
+      {"put back 60\nwritten 3\nraw put back 400\n", 5, 5, ""},
+  };
+  for (const auto& c : cases) {
+    Runs runs(c.master, 153);
+    runs.writeRecord(c.record);
+    MainController& app = runs.start();
+    EXPECT_EQ(runs.master(), c.after) << c.record;
+    EXPECT_EQ(app.form.statusLine.caption, c.note) << c.record;
+    EXPECT_FALSE(std::filesystem::exists(runs.recordPath())) << c.record;
+  }
 }
 
 }  // namespace

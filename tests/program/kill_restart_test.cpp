@@ -3,6 +3,8 @@
 // speakers at the level from before the hold.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +144,37 @@ TEST(KillBetweenWrites, AStartAfterTheCycleGaveTheLevelBackLeavesIt) {
 
   ASSERT_TRUE(tavo.start());
   EXPECT_EQ(tavo.killHardAndReadSink(), 50);
+  EXPECT_FALSE(std::filesystem::exists(tavo.restoreRecord()));
+}
+
+// The test build shows the sink's volume as a master control of range 0..153, where a percent
+// stands for more than one value: at 135 (88 %) a kill during a dim is followed by a start that
+// puts back 135, and a record of an older version asking for 96 %, below what the master reads,
+// changes nothing.
+TEST(KillOnAnOddRange, TheNextStartPutsBackTheValueReadAndNeverLess) {
+  if (std::getenv("TAVO_TEST_PULSE") == nullptr)
+    GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
+  ProgramRig tavo(TAVO_KILL_BINARY);
+  if (const auto problem = tavo.problem()) FAIL() << *problem;
+  const std::vector<std::string> oddRange = {"TAVO_TEST_MASTER_MAXIMUM=153"};
+  constexpr long kUsersLevel = 57826;  // 135 of 153, in the sink's own 0..65536
+  ASSERT_TRUE(test::pactl("set-sink-volume @DEFAULT_SINK@ " + std::to_string(kUsersLevel)));
+  tavo.settings("1", "5");
+  ASSERT_TRUE(tavo.start(oddRange));
+  ASSERT_EQ(tavo.tavo("--dim").status, 0);
+  ASSERT_TRUE(test::waitUntil([] { return test::sinkVolume() == 2142; }, 3s))  // 5 of 153
+      << test::sinkVolume().value_or(-1);
+  ASSERT_TRUE(tavo.killHardAndReadSink());
+  ASSERT_TRUE(tavo.start(oddRange));
+  EXPECT_EQ(test::sinkVolume(), kUsersLevel);
+  EXPECT_FALSE(std::filesystem::exists(tavo.restoreRecord()));
+  tavo.killHard();
+
+  ASSERT_TRUE(test::pactl("set-sink-volume @DEFAULT_SINK@ " + std::to_string(kUsersLevel)));
+  std::ofstream(tavo.restoreRecord(), std::ios::binary) << "put back 96\nwritten 88\n";
+  ASSERT_TRUE(tavo.start(oddRange));
+  EXPECT_EQ(tavo.killHardAndReadSink(), std::optional<long>(88)) << "in percent of 65536";
+  EXPECT_EQ(test::sinkVolume(), kUsersLevel);
   EXPECT_FALSE(std::filesystem::exists(tavo.restoreRecord()));
 }
 

@@ -1,11 +1,22 @@
-// The program's fault build for the tests: it dies at the mixer write its environment names.
+// The program's fault build for the tests: it dies at the mixer write its environment names, and
+// shows the master control with the range TAVO_TEST_MASTER_MAXIMUM names, when it names one.
 #include <cstdlib>
+#include <memory>
 
 #include "program.h"
 #include "support/kill_at_write_mixer.h"
+#include "support/odd_range_mixer.h"
 
 int main(int argc, char** argv) {
   return tavo::runProgram(argc, argv, [](tavo::Mixer& real) -> std::unique_ptr<tavo::Mixer> {
-    return std::make_unique<tavo::test::KillAtWriteMixer>(real, std::getenv("TAVO_KILL_AT_WRITE"));
+    // Outlives the program's mixers, and touches the real one only when they call it.
+    static std::unique_ptr<tavo::Mixer> oddRange;
+    tavo::Mixer* underneath = &real;
+    if (const char* maximum = std::getenv("TAVO_TEST_MASTER_MAXIMUM")) {
+      oddRange = std::make_unique<tavo::test::OddRangeMixer>(real, std::atoi(maximum));
+      underneath = oddRange.get();
+    }
+    return std::make_unique<tavo::test::KillAtWriteMixer>(*underneath,
+                                                          std::getenv("TAVO_KILL_AT_WRITE"));
   });
 }

@@ -1,5 +1,6 @@
 #include "platform/fake/fake_desktop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,12 +107,21 @@ std::optional<std::string> FakeSystem::whyNotReplaceable(const std::string& path
 
 bool FakeSystem::replaceFile(const std::string& path, const std::string& bytes,
                              std::string* reason) {
+  if (replaceFails) {
+    if (reason) *reason = *replaceFails;
+    return false;
+  }
   return replaceFileAtomically(path, bytes, reason);
 }
 
 void FakeSystem::removeStaleTemporaries(const std::string& path) { removeStaleTemporariesOf(path); }
 
 void FakeSystem::removeFile(const std::string& path) { std::remove(path.c_str()); }
+
+std::optional<bool> FakeSystem::stillRuns(const ProcessStamp& other) {
+  if (other.machine != process.machine) return std::nullopt;
+  return other == process || std::find(running.begin(), running.end(), other) != running.end();
+}
 
 std::optional<std::uint32_t> FakeSystem::volumeSerial(const std::string& root) {
   serialQueries.push_back(root);

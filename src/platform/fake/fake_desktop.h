@@ -159,6 +159,10 @@ class FakeSystem : public System {
   std::map<std::string, std::optional<std::uint32_t>> serials;  // by root; missing: query fails
   std::vector<std::string> serialQueries;
   int endCalls = 0;
+  // While set, every replace fails with this reason, as on a full disk.
+  std::optional<std::string> replaceFails;
+  ProcessStamp process{4242, 100, "boot-1", "machine-1", "2"};  // this process
+  std::vector<ProcessStamp> running;                            // others that still run
 
   std::string programFolder() override { return folder; }
   std::string programFolderProblem() override { return folderProblem; }
@@ -177,6 +181,8 @@ class FakeSystem : public System {
   void openDocument(const std::string& pathOrAddress) override { opened.push_back(pathOrAddress); }
   std::optional<std::uint32_t> volumeSerial(const std::string& root) override;
   void endProgram() override { ++endCalls; }
+  ProcessStamp thisProcess() override { return process; }
+  std::optional<bool> stillRuns(const ProcessStamp& other) override;
 };
 
 class FakeNotifier : public Notifier {

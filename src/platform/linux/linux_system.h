@@ -30,11 +30,16 @@ class LinuxSystem : public System {
   void openDocument(const std::string& pathOrAddress) override;
   std::optional<std::uint32_t> volumeSerial(const std::string& root) override;
   void endProgram() override;
+  // The machine by /etc/machine-id (else the host name), the boot by the kernel's boot id, the
+  // session by XDG_SESSION_ID.
+  ProcessStamp thisProcess() override;
+  std::optional<bool> stillRuns(const ProcessStamp& process) override;
 
  private:
   const ProgramFolderChoice& choice();
 
   std::optional<ProgramFolderChoice> choice_;
+  std::optional<ProcessStamp> stamp_;
 };
 
 // The program folder: `executableFolder` when it is the user's (owned by the user, writable by no

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -16,16 +17,28 @@ namespace tavo {
 
 namespace {
 
-// The state and the parent of a process; false when they cannot be read.
-bool readStat(int pid, char& state, int& parent) {
+// The fields of a process's stat line after its command name, from the state on; empty when
+// they cannot be read.
+std::vector<std::string> statFields(std::int64_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  if (!std::getline(stat, line)) return false;
+  if (!std::getline(stat, line)) return {};
   // The command name in parentheses may hold blanks and parentheses of its own.
   const auto close = line.rfind(')');
-  if (close == std::string::npos) return false;
+  if (close == std::string::npos) return {};
   std::istringstream rest(line.substr(close + 1));
-  return static_cast<bool>(rest >> state >> parent);
+  std::vector<std::string> fields;
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+// The state and the parent of a process; false when they cannot be read.
+bool readStat(int pid, char& state, int& parent) {
+  const std::vector<std::string> fields = statFields(pid);
+  if (fields.size() < 2 || fields[0].size() != 1) return false;
+  state = fields[0][0];
+  const char* end = fields[1].data() + fields[1].size();
+  return std::from_chars(fields[1].data(), end, parent).ptr == end;
 }
 
 }  // namespace
@@ -75,6 +88,18 @@ bool isRunning(std::int32_t taskId) {
   char state = 0;
   int parent = 0;
   return !readStat(taskId, state, parent) || state != 'Z';
+}
+
+std::optional<std::uint64_t> startTimeOf(std::int64_t pid) {
+  // The state is field 3 of the line, the start time field 22.
+  constexpr std::size_t kStartTime = 22 - 3;
+  const std::vector<std::string> fields = statFields(pid);
+  if (fields.size() <= kStartTime || fields[0] == "Z") return std::nullopt;
+  std::uint64_t started = 0;
+  const std::string& field = fields[kStartTime];
+  const char* end = field.data() + field.size();
+  if (std::from_chars(field.data(), end, started).ptr != end) return std::nullopt;
+  return started;
 }
 
 }  // namespace tavo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tavo {
@@ -25,5 +26,9 @@ std::vector<int> taskProcesses(std::int32_t taskId, int ownPid);
 
 // Whether a process of that id runs: one that has ended but is not yet reaped runs no more.
 bool isRunning(std::int32_t taskId);
+
+// When a process that runs started, in clock ticks since the boot; nothing when none runs under
+// that number.
+std::optional<std::uint64_t> startTimeOf(std::int64_t pid);
 
 }  // namespace tavo

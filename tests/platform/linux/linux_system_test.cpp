@@ -212,6 +212,35 @@ TEST(LinuxSystem, AppendLineNeverWritesIntoTheRootFolderOrARelativePath) {
   }
 }
 
+// A record names the process that wrote it; whether that one still runs is told by its number and
+// start time, on this machine since this boot, and not at all for another machine.
+TEST(LinuxSystem, AProcessIsToldToRunByItsNumberStartTimeMachineAndBoot) {
+  LinuxSystem system;
+  const ProcessStamp self = system.thisProcess();
+  EXPECT_EQ(self.pid, ::getpid());
+  EXPECT_GT(self.started, 0u);
+  EXPECT_EQ(self.boot.size(), 36u) << self.boot;
+  EXPECT_FALSE(self.machine.empty());
+  EXPECT_EQ(system.stillRuns(self), true);
+
+  ProcessStamp later = self;
+  later.started += 1;  // another process that got the same number since
+  EXPECT_EQ(system.stillRuns(later), false);
+  ProcessStamp beforeTheBoot = self;
+  beforeTheBoot.boot = "0";
+  EXPECT_EQ(system.stillRuns(beforeTheBoot), false);
+  ProcessStamp elsewhere = self;
+  elsewhere.machine = "another-machine";
+  EXPECT_EQ(system.stillRuns(elsewhere), std::nullopt);
+
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  ProcessStamp ended = self;
+  ended.pid = child;
+  EXPECT_EQ(system.stillRuns(ended), false);
+}
+
 TEST(LinuxSystem, VolumeSerialOfTheRootFileSystemIsStable) {
   LinuxSystem system;
   const auto first = system.volumeSerial("/");
