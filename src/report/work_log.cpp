@@ -172,7 +172,7 @@ std::optional<WorkTotals> readWorkLogFile(const std::string& path, std::string& 
                                           sys_days keepFrom) {
   std::string reason;
   bool missing = false;
-  const int fd = openRegularFile(path, O_RDONLY, reason, &missing);
+  const int fd = openOwnFile(path, O_RDONLY, reason, &missing);
   std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
   if (!file) {
     if (fd >= 0) {

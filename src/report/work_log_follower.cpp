@@ -37,7 +37,7 @@ bool WorkLogFollower::update(std::string& error) {
   lastRead_ = 0;
   std::string reason;
   bool missing = false;
-  const int fd = openRegularFile(path_, O_RDONLY, reason, &missing);
+  const int fd = openOwnFile(path_, O_RDONLY, reason, &missing);
   if (fd < 0) {
     if (!missing) {
       error = "cannot read " + path_ + ": " + reason;

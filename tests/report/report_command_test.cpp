@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -243,6 +244,16 @@ TEST_F(ReportCommandTest, ALogThatCannotBeReadIsExitCodeOneAtOnce) {
        "it is not a regular file"},
       {"a FIFO nobody writes to", [&] { return test::makeFifo(logPath); },
        "it is not a regular file"},
+      // Where the test may not give a file away, one it cannot own stands in.
+      {"another user's log",
+       [&] {
+         std::ofstream(logPath) << "90\t1:30:00\t09-11-2026\telec\r\n";
+         if (::chown(logPath.c_str(), 65534, 65534) == 0) return true;
+         std::filesystem::remove(logPath);
+         std::filesystem::create_symlink("/etc/passwd", logPath);
+         return true;
+       },
+       "it belongs to another user"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(logPath);
