@@ -25,11 +25,11 @@ class CrashRestore : public CrashRecord {
   struct Record {
     int putBack = 0;
     int written = 0;             // what the master read after the program's last write
-    std::optional<int> writing;  // a write under way: the master reads this or `written`
+    std::optional<int> writing{};  // a write under way: the master reads this or `written`
     // The master control's own value of the level to put back, as read: on a range that is no
     // multiple of 100 a percent stands for several values, and the percent's own is lower.
-    std::optional<std::int64_t> rawPutBack;
-    std::optional<ProcessStamp> writer;  // records of older versions name none
+    std::optional<std::int64_t> rawPutBack{};
+    std::optional<ProcessStamp> writer{};  // records of older versions name none
     bool operator==(const Record&) const = default;
     // Whether the speakers at `level` may have been left there by the program. A write sets the
     // channels one after the other: cut short, it leaves their mean between the two levels.

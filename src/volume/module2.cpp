@@ -1,5 +1,7 @@
 #include "volume/module2.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -122,7 +124,15 @@ bool Module2::getcontrol(std::uint32_t componentType, std::uint32_t controlType,
 std::int64_t Module2::rawFor(const MixerControlInfo& record, int percent) {
   // 64-bit, so that a percent typed far beyond 100 still clamps instead of wrapping.
   std::int64_t raw = percent;
-  if (record.maximum > 100) raw *= record.maximum / 100;
+  if (record.maximum > 100) {
+    const std::int64_t step = record.maximum / 100;
+    // The whole step of each percent, where it reads back as the same percent; on a range
+    // where it would not (0..153: 88 % would be written as 58 %), the range's own share.
+    if (step * 100 * 100 >= 99.5 * record.maximum)
+      raw *= step;
+    else
+      raw = std::llround(static_cast<double>(percent) * record.maximum / 100.0);
+  }
   if (raw > record.maximum) raw = record.maximum;
   if (raw < record.minimum) raw = record.minimum;
   return raw;

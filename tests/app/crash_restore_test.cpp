@@ -489,10 +489,10 @@ TEST(CrashRestore, ARunningTavosRecordIsNeitherReplacedNorRemoved) {
   EXPECT_FALSE(std::filesystem::exists(first.recordPath())) << "the first Tavo removed its own";
 }
 
-// On a master whose range is no multiple of 100 (0..153) a percent stands for more than one value
-// and the percent scale writes the lowest: the record keeps the value read, a start puts exactly
-// that back and never writes below what it reads, and a record whose levels no such master could
-// read is dropped without a note that repeats them.
+// On a master whose range is no multiple of 100 (0..153) a percent stands for more than one value:
+// the record keeps the value read, a start puts exactly that back and never writes below what it
+// reads, and a record whose levels no such master could read is dropped without a note that
+// repeats them.
 TEST(CrashRestore, OnAnOddRangeTheValueReadIsPutBackAndNeverLess) {
   {
     Runs runs(135, 153);  // 88 %
@@ -502,23 +502,24 @@ TEST(CrashRestore, OnAnOddRangeTheValueReadIsPutBackAndNeverLess) {
     app.form.Text1_3.text = "5";
     app.form.Command2.click();
     runs.crashAtSnapshot();
-    ASSERT_EQ(runs.leftMaster, 5u);
-    EXPECT_EQ(CrashRestore::parse(*runs.leftRecord), (Record{88, 3, std::nullopt, 135, kThisRun}));
+    ASSERT_EQ(runs.leftMaster, 8u) << "5 % of 153";
+    EXPECT_EQ(CrashRestore::parse(*runs.leftRecord), (Record{88, 5, std::nullopt, 135, kThisRun}));
     MainController& next = runs.start();
     EXPECT_EQ(runs.master(), 135u);
     EXPECT_EQ(next.form.statusLine.caption,
-              "Volume put back to 88 %: Tavo had ended with it at 3 %.");
+              "Volume put back to 88 %: Tavo had ended with it at 5 %.");
   }
   const struct {
     const char* record;
     std::uint32_t master, after;
     const char* note;
   } cases[] = {
-      // From an older version: the percent's own value is below what the master reads.
-      {"put back 96\nwritten 88\n", 135, 135, ""},
-      // Without the value read, the percent's own; the note tells what that reads.
-      {"put back 88\nwritten 3\n", 5, 88,
-       "Volume put back to 58 %: Tavo had ended with it at 3 %."},
+      // From an older version, without the value read: the percent's share of the range.
+      {"put back 96\nwritten 88\n", 135, 147,
+       "Volume put back to 96 %: Tavo had ended with it at 88 %."},
+      // Without the value read, the percent's own share of the range.
+      {"put back 88\nwritten 3\n", 5, 135,
+       "Volume put back to 88 %: Tavo had ended with it at 3 %."},
       {"put back 460\nwritten 3\n", 5, 5, ""},
       {"put back -20\nwritten 3\n", 5, 5, ""},
       {"put back 60\nwritten 3\nraw put back 400\n", 5, 5, ""},

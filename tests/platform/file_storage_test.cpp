@@ -231,7 +231,9 @@ TEST(LinuxStorage, ReplaceNeverFollowsALinkNorReplacesAnotherUsersFile) {
     EXPECT_EQ(error, c.reason) << c.name;
     EXPECT_EQ(LinuxSystem().whyNotReplaceable(path), c.reason) << c.name;
     EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << c.name;
-    if (fs::exists(victim)) EXPECT_EQ(readFile(victim), "the user's") << c.name;
+    if (fs::exists(victim)) {
+      EXPECT_EQ(readFile(victim), "the user's") << c.name;
+    }
     EXPECT_EQ(namesIn(folder.path()).size(), fs::exists(victim) ? 2u : 1u) << c.name;
   }
 }

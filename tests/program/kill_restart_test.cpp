@@ -162,7 +162,7 @@ TEST(KillOnAnOddRange, TheNextStartPutsBackTheValueReadAndNeverLess) {
   tavo.settings("1", "5");
   ASSERT_TRUE(tavo.start(oddRange));
   ASSERT_EQ(tavo.tavo("--dim").status, 0);
-  ASSERT_TRUE(test::waitUntil([] { return test::sinkVolume() == 2142; }, 3s))  // 5 of 153
+  ASSERT_TRUE(test::waitUntil([] { return test::sinkVolume() == 3427; }, 3s))  // 8 of 153: 5 %
       << test::sinkVolume().value_or(-1);
   ASSERT_TRUE(tavo.killHardAndReadSink());
   ASSERT_TRUE(tavo.start(oddRange));
@@ -171,10 +171,11 @@ TEST(KillOnAnOddRange, TheNextStartPutsBackTheValueReadAndNeverLess) {
   tavo.killHard();
 
   ASSERT_TRUE(test::pactl("set-sink-volume @DEFAULT_SINK@ " + std::to_string(kUsersLevel)));
+  // An older version's record, without the value read: 96 % of the range, 147 of 153.
   std::ofstream(tavo.restoreRecord(), std::ios::binary) << "put back 96\nwritten 88\n";
   ASSERT_TRUE(tavo.start(oddRange));
-  EXPECT_EQ(tavo.killHardAndReadSink(), std::optional<long>(88)) << "in percent of 65536";
-  EXPECT_EQ(test::sinkVolume(), kUsersLevel);
+  EXPECT_EQ(tavo.killHardAndReadSink(), std::optional<long>(96)) << "in percent of 65536";
+  EXPECT_EQ(test::sinkVolume(), 62966);
   EXPECT_FALSE(std::filesystem::exists(tavo.restoreRecord()));
 }
 

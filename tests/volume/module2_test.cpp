@@ -60,6 +60,13 @@ TEST_F(MasterVolumeTest, WritesPercentScaledToTheControlRange) {
       {0, 100, 150, 100},
       {0, 100, -3, 0},
       {0, 1, 5, 1},
+      // A range whose whole step per percent would not read back as the same percent: its own
+      // share of the range instead.
+      {0, 153, 88, 135},
+      {0, 153, 100, 153},
+      {0, 199, 50, 100},
+      {0, 153, 1000, 153},
+      {0, 153, INT_MAX, 153},
       // The minimum counts only as the lower clamp.
       {10, 65535, 1, 655},
       {10, 65535, 0, 10},
@@ -104,6 +111,17 @@ TEST_F(MasterVolumeTest, ReadsRawValueAsPercentOfTheControlRange) {
     SCOPED_TRACE(::testing::Message() << c.minimum << ".." << c.maximum << " raw " << c.raw);
     fd.mixer.values[FakeMixer::kMasterVolumeId] = c.raw;
     EXPECT_EQ(m2.getcontrolvalue({FakeMixer::kMasterVolumeId, c.minimum, c.maximum}), c.percent);
+  }
+}
+
+TEST_F(MasterVolumeTest, EveryPercentReadsBackAsWrittenOnRangesOfEveryStep) {
+  openWithMaster(0, 65535);
+  for (const std::int32_t maximum : {101, 153, 199, 255, 1000, 32768, 65535, 65536}) {
+    MixerControlInfo master{FakeMixer::kMasterVolumeId, 0, maximum};
+    for (int percent = 0; percent <= 100; ++percent) {
+      ASSERT_TRUE(m2.setcontrolvalue(master, percent));
+      EXPECT_EQ(m2.getcontrolvalue(master), percent) << "0.." << maximum;
+    }
   }
 }
 
