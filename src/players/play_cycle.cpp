@@ -34,7 +34,7 @@ std::optional<Int> wholeNumber(const std::string& text) {
 }
 
 std::string lengthMessage(const std::string& label) {
-  return "\"" + label + "\" must be a whole number of minutes.";
+  return "\"" + label + "\" must be a whole number of minutes, such as 3.";
 }
 
 void tell(Dialogs& dialogs, const std::string& text) {

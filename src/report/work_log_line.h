@@ -30,8 +30,8 @@ std::string formatWorkLogLine(const WorkLogLine& line);
 // in an older log's work type or, failing that, used time is taken for one typed there.
 std::optional<WorkLogLine> parseWorkLogLine(std::string_view line);
 
-// The minutes of a used time, read leniently: its leading number, 0 when it has none (an empty
-// time from a cancelled box, or a typed word).
+// The minutes of a used time, read leniently: its leading number ("7,5" and "7.5" alike), 0 when
+// it has none (an empty time from a cancelled box, or a typed word).
 double usedMinutes(std::string_view usedTime);
 
 // The date form mm-dd-yyyy, whatever the locale; nothing unless it is a real calendar date.

@@ -1,14 +1,18 @@
 #include "window/numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tavo {
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A point and a comma both mark the decimals: people type "2,5" where their language writes it so.
+bool isDecimalMark(char c) { return c == '.' || c == ','; }
 
 // Where the first significant digit of the unsigned number in [s, end) stands: above 0 for a
 // number of at least 1, 0 or below for a fraction. Only for telling overflow from underflow.
@@ -16,7 +20,7 @@ long decimalExponent(const char* s, const char* end) {
   long position = 0;
   bool seenPoint = false, seenDigit = false;
   for (; s != end && *s != 'e' && *s != 'E'; ++s) {
-    if (*s == '.') {
+    if (isDecimalMark(*s)) {
       seenPoint = true;
     } else if (!seenDigit && *s == '0') {
       if (seenPoint) --position;
@@ -39,7 +43,7 @@ std::size_t numberLength(const char* s) {
   if (s[i] == '+' || s[i] == '-') ++i;
   std::size_t digits = 0;
   while (std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-  if (s[i] == '.') {
+  if (isDecimalMark(s[i])) {
     ++i;
     while (std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
   }
@@ -58,8 +62,12 @@ std::size_t numberLength(const char* s) {
 // The number of `length` characters at `s`, read the same in every locale. A number too large
 // for a double is held at the largest one, keeping its sign, and says so in `tooLarge`; one too
 // small for it is 0.
-double parse(const char* s, std::size_t length, bool& tooLarge) {
-  const char* end = s + length;
+double parse(const char* text, std::size_t length, bool& tooLarge) {
+  // from_chars reads a point only; the number is copied with its mark made one.
+  std::string number(text, length);
+  std::replace(number.begin(), number.end(), ',', '.');
+  const char* s = number.c_str();
+  const char* end = s + number.size();
   if (s != end && *s == '+') ++s;
   tooLarge = false;
   double v = 0;

@@ -6,6 +6,9 @@
 
 namespace tavo {
 
+// Both conversions read decimal numbers the same in every locale, with a point or a comma before
+// the decimals ("2.5" and "2,5" are both 2.5); there are no thousands separators.
+
 // Lenient conversion: the number the text starts with (after blanks); 0 when there is none.
 double leadingNumber(const std::string& text);
 

@@ -81,6 +81,8 @@ TEST_P(AdBreakDimTimes, WritesTheRampsAtTheirTimes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdBreakDimTimes,
     ::testing::Values(DimCase{"0.5", "5", 40, {{0, 5}, {30, 40}}},
+                      // A decimal comma marks the fraction as a point does.
+                      DimCase{"2,5", "5", 40, {{0, 5}, {150, 40}}},
                       // 0.6 seconds go down to none; so do a zero and a negative length.
                       DimCase{"0.01", "5", 40, {{0, 5}, {0, 40}}},
                       DimCase{"0", "5", 40, {{0, 5}, {0, 40}}},
@@ -91,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The level is a whole number, halves to the even neighbour.
                       DimCase{" 1 ", "6.5", 40, {{0, 6}, {60, 40}}},
                       DimCase{"1", "7.5", 40, {{0, 8}, {60, 40}}},
+                      DimCase{"1", "7,5", 40, {{0, 8}, {60, 40}}},
                       // The 16-bit pass counter holds a dim at 32766 seconds.
                       DimCase{"1000", "5", 40, {{0, 5}, {32766, 40}}}));
 
@@ -147,11 +150,11 @@ TEST(AdBreakDim, AFieldThatIsNotANumberIsNamedAndNothingStarts) {
     const char* message;
   };
   const Case cases[] = {
-      {"abc", "5", "\"dim ad [min]\" must be a number of minutes."},
-      {"", "5", "\"dim ad [min]\" must be a number of minutes."},
-      {"1 min", "5", "\"dim ad [min]\" must be a number of minutes."},
-      {"1", "", "\"to level [%]\" must be a whole-number percent."},
-      {"1", "5%", "\"to level [%]\" must be a whole-number percent."},
+      {"abc", "5", "\"dim ad [min]\" must be a number of minutes, such as 2 or 2.5."},
+      {"", "5", "\"dim ad [min]\" must be a number of minutes, such as 2 or 2.5."},
+      {"1 min", "5", "\"dim ad [min]\" must be a number of minutes, such as 2 or 2.5."},
+      {"1", "", "\"to level [%]\" must be a whole-number percent, such as 5."},
+      {"1", "5%", "\"to level [%]\" must be a whole-number percent, such as 5."},
   };
   for (const Case& c : cases) {
     Rig r;

@@ -72,6 +72,7 @@ TEST(DimCycle, ALengthThatIsNotAWholePositiveNumberNeverEnds) {
   const Case cases[] = {
       {"0", "1", {{0, 5}}},
       {"1.5", "1", {{0, 5}}},
+      {"1,5", "1", {{0, 5}}},  // a decimal comma as a point: a fraction too
       {"", "1", {{0, 5}}},
       {"-2", "1", {{0, 5}}},
       {"abc", "1", {{0, 5}}},
@@ -147,7 +148,8 @@ TEST(DimCycle, ALevelThatIsNotANumberAtSwitchOnIsNamedAndTheBoxUnticked) {
   const std::vector<std::string> presets = r.form.Combo1.items;
   r.switchOn("3", "1", "five");
   ASSERT_EQ(r.fd.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(r.fd.dialogs.boxes[0].request.text, "\"to level [%]\" must be a whole-number percent.");
+  EXPECT_EQ(r.fd.dialogs.boxes[0].request.text,
+            "\"to level [%]\" must be a whole-number percent, such as 5.");
   EXPECT_EQ(r.form.Check2.value, 0);
   EXPECT_FALSE(r.form.Timer2.enabled());
   EXPECT_TRUE(r.writes().empty()) << "neither dimmed nor written back";

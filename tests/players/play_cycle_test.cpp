@@ -97,6 +97,8 @@ TEST(PlayCycle, APhaseLengthIsRoundedToEvenAndOneOfZeroOrLessNeverEnds) {
   };
   const Case cases[] = {{"2.5", "120 cmd 77 40046"},
                         {"3.5", "240 cmd 77 40046"},
+                        {"2,5", "120 cmd 77 40046"},  // a decimal comma as a point
+                        {"3,5", "240 cmd 77 40046"},
                         {"1", "60 cmd 77 40046"},
                         {" 2 ", "120 cmd 77 40046"},
                         {"0", nullptr},
@@ -204,8 +206,8 @@ TEST(PlayCycle, AFirstPhaseLengthThatIsNoWholeNumberIsToldAndNothingStarts) {
       r.start(*box, dim, "1");
       EXPECT_EQ(box->value, 0) << dim;
     }
-    EXPECT_EQ(r.log(), (Log{"0 box \"dim [min]\" must be a whole number of minutes.",
-                            "0 box \"dim [min]\" must be a whole number of minutes."}))
+    EXPECT_EQ(r.log(), (Log{"0 box \"dim [min]\" must be a whole number of minutes, such as 3.",
+                            "0 box \"dim [min]\" must be a whole number of minutes, such as 3."}))
         << dim;
     EXPECT_FALSE(r.form.Timer3.enabled()) << dim;
     EXPECT_EQ(r.form.Check2.value, 1) << dim;
@@ -216,9 +218,10 @@ TEST(PlayCycle, ANextPhaseLengthThatIsNoWholeNumberIsToldAndThatPhaseNeverEnds) 
   CycleRig r;
   r.start(r.form.Check3, "1", "one");
   r.fd.runtime.runFor(1000);
-  EXPECT_EQ(r.log(), (Log{"0 cmd 77 40046", "60 cmd 77 40046",
-                          "60 box \"no dim [min]\" must be a whole number of minutes. This phase "
-                          "lasts until the cycle is switched off."}));
+  EXPECT_EQ(r.log(),
+            (Log{"0 cmd 77 40046", "60 cmd 77 40046",
+                 "60 box \"no dim [min]\" must be a whole number of minutes, such as 3. This phase "
+                 "lasts until the cycle is switched off."}));
   EXPECT_EQ(r.form.state.playphase, -1);
 }
 

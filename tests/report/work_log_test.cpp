@@ -41,7 +41,7 @@ TEST(WorkLogReader, ReadsEachLineLenientlyAndCountsWhatItCannotRead) {
       {"a cancelled time box: 0 minutes", "\t12:00:00 AM\t09-11-2026\telec", true, 0, "elec"},
       {"a typed word: 0 minutes", "abc\t12:00:00 AM\t09-11-2026\telec", true, 0, "elec"},
       {"inf is a word too", "inf\t12:00:00 AM\t09-11-2026\telec", true, 0, "elec"},
-      {"a decimal comma: the number before it", "2,5\t12:02:00 AM\t09-11-2026\tvb", true, 2, "vb"},
+      {"a decimal comma", "7,5\t12:07:30 AM\t09-11-2026\tvb", true, 7.5, "vb"},
       {"both boxes cancelled: no work type", "5\t0:05:00\t09-11-2026\t", true, 5, ""},
       {"non-ASCII work type", "30\t0:30:00\t09-11-2026\tงานบ้าน", true, 30, "งานบ้าน"},
       {"Latin-1 work type kept as its letters", "30\t0:30:00\t09-11-2026\tcaf\xe9", true, 30,

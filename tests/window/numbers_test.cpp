@@ -32,7 +32,15 @@ const NumberCase kNumberCases[] = {
     {"2e", 2, std::nullopt},
     {"+", 0, std::nullopt},
     {"1.5.2", 1.5, std::nullopt},
-    {"2,5", 2, std::nullopt},  // a comma is no decimal point here, whatever the desktop's language
+    // A comma marks the decimals as a point does, whatever the desktop's language.
+    {"2,5", 2.5, 2.5},
+    {" -0,25 ", -0.25, -0.25},
+    {",5", 0.5, 0.5},
+    {"5,", 5, 5},
+    {"1,5e1", 15, 15},
+    {"1,000", 1, 1},  // no thousands separator
+    {"1,5.2", 1.5, std::nullopt},
+    {"2,5 min", 2.5, std::nullopt},
     {"inf", 0, std::nullopt},
     {"nan", 0, std::nullopt},
     {"1e-400", 0, 0},  // too small for a double

@@ -80,6 +80,19 @@ TEST(WorkLog, TabsAndLineBreaksTypedIntoAFieldBecomeBlanks) {
   EXPECT_EQ(r.log(), "30 min\t12:30:00 AM\t12-22-2026\ta b  c\r\n");
 }
 
+// The used time is logged as typed; its clock time reads a comma as the decimal mark, in every
+// locale.
+TEST(WorkLog, AUsedTimeWithADecimalCommaCountsItsFraction) {
+  CommaDecimalLocale german;
+  ASSERT_TRUE(german.active()) << "no de_DE.UTF-8: run the tests through scripts/test";
+  for (const char* typed : {"2,5", "2.5"}) {
+    LogRig r;
+    r.fd.dialogs.inputs = {"vb", typed};
+    r.stop();
+    EXPECT_EQ(r.log(), std::string(typed) + "\t12:02:30 AM\t12-22-2026\tvb\r\n");
+  }
+}
+
 TEST(WorkLog, ALineThatCannotBeWrittenIsShownWithTheReason) {
   LogRig r;
   std::filesystem::create_directory(r.logPath());  // in the way of the file
