@@ -82,6 +82,9 @@ UserForm2::UserForm2(System& system, Module1& module1, const BuildInfo& build,
   Label2.font = {std::string(kThaiCapableFamily), kTextPoints, false, true};
   Label2.onClick = [this] { Label2_Click(); };
   TextBox1.font = {std::string(kThaiCapableFamily), kRequestPoints};
+  Label2.accessibleDescription = "opens the help page in the browser";
+  TextBox1.accessibleName = "support request";
+  TextBox1.accessibleDescription = "copy this text into a mail and fill it in";
   TextBox1.multiLine = true;
   TextBox1.scrollBars = true;
   add(Label1);

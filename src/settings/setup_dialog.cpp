@@ -14,6 +14,22 @@ setup::setup(SharedState& state) : Form("Setup"), state_(state) {
   Command1.onClick = [this] { Command1_Click(); };
   Command3.onClick = [this] { Command3_Click(); };
 
+  Text1.labelledBy = &Label1_0;
+  Text2.labelledBy = &Label1_1;
+  Text4_0.labelledBy = &Label1_2;
+  Text4_1.labelledBy = &Label1_3;
+  Text4_2.labelledBy = &Label1_4;
+  Text1.accessibleDescription = "command line that starts the music player";
+  Text2.accessibleDescription = "command line that starts the TV program";
+  Text4_0.accessibleDescription = "command line that starts the video player";
+  Text4_1.accessibleDescription =
+      "keys OFF-ON pdvd sends to the video player as it starts and as a no dim phase begins";
+  Text4_2.accessibleDescription =
+      "keys OFF-ON pdvd sends to the video player as a dim phase begins and as it stops in one";
+  cmd0.accessibleDescription = "keep the edits and close (also Enter and Esc)";
+  Command1.accessibleDescription = "close without keeping the edits since the last save";
+  Command3.accessibleDescription = "keep the edits and leave the dialog open";
+
   // Tab order follows the order of adding.
   add(Label1_0);
   add(Text1);

@@ -36,4 +36,40 @@ void Spinner::up() { buddy.text = std::to_string(std::min(spinnerStart(*this) + 
 
 void Spinner::down() { buddy.text = std::to_string(std::max(spinnerStart(*this) - 1, minimum)); }
 
+std::string Spinner::upName() const { return accessibleNameOf(buddy) + " up"; }
+
+std::string Spinner::downName() const { return accessibleNameOf(buddy) + " down"; }
+
+namespace {
+std::string captionOf(const Control& control) {
+  switch (control.kind) {
+    case Control::Kind::Button:
+      return static_cast<const Button&>(control).caption;
+    case Control::Kind::Label:
+      return static_cast<const Label&>(control).caption;
+    case Control::Kind::CheckBox:
+      return static_cast<const CheckBox&>(control).caption;
+    default:
+      return {};
+  }
+}
+
+std::string blanksFolded(const std::string& text) {
+  std::string folded;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (blank && (folded.empty() || folded.back() == ' ')) continue;
+    folded.push_back(blank ? ' ' : c);
+  }
+  while (!folded.empty() && folded.back() == ' ') folded.pop_back();
+  return folded;
+}
+}  // namespace
+
+std::string accessibleNameOf(const Control& control) {
+  if (!control.accessibleName.empty()) return control.accessibleName;
+  if (control.labelledBy) return blanksFolded(control.labelledBy->caption);
+  return blanksFolded(captionOf(control));
+}
+
 }  // namespace tavo

@@ -22,6 +22,8 @@ struct Font {
   bool underline = false;
 };
 
+struct Label;
+
 // The state of one control of a form. The widgets are a projection of it: the view builds one
 // widget per control and refreshes it from here.
 struct Control {
@@ -41,6 +43,12 @@ struct Control {
   // Disabled but meant to be read: drawn in normal text, still never typed in or tabbed to.
   bool readout = false;
   Font font;
+  // What a screen reader calls the control, and what it says of it beyond the name (empty: the
+  // tooltip). Without a name of its own a control is called by the label that names it, else by
+  // its caption: see accessibleNameOf.
+  std::string accessibleName;
+  std::string accessibleDescription;
+  const Label* labelledBy = nullptr;
 };
 
 struct Button : Control {
@@ -49,6 +57,10 @@ struct Button : Control {
   std::string caption;
   bool isDefault = false;
   bool isCancel = false;
+  // A button that stays pressed while what it started holds (a pause): the state a screen reader
+  // tells, whatever the caption shows.
+  bool toggle = false;
+  bool pressed = false;
   std::function<void()> onClick;
   void click() {
     if (onClick) onClick();
@@ -118,11 +130,18 @@ struct Spinner : Control {
   int maximum = 30;
   void up();
   void down();
+  // The names of its two arrows, after the field they step.
+  std::string upName() const;
+  std::string downName() const;
 };
 
 // A horizontal separator line from (left, top) over `width`.
 struct LineShape : Control {
   LineShape(std::string name, Place place) : Control(Kind::Line, std::move(name), place) {}
 };
+
+// The name a screen reader reads for `control`: its own, else the caption of the label that names
+// it, else its caption; runs of blanks are read as one ("scan        duration [sec]").
+std::string accessibleNameOf(const Control& control);
 
 }  // namespace tavo

@@ -121,6 +121,8 @@ class Form1 : public Form {
 
  private:
   void addControls();
+  void nameControls();
+  void nameDockButton();
 
   std::unique_ptr<Module1> module1_;
 };

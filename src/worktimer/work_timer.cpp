@@ -38,6 +38,7 @@ void WorkTimer::Command5_Click(int index) {
     case 5: {
       window_.Timer2a.setEnabled(!window_.Timer2a.enabled());
       window_.Command5[5].caption = window_.Timer2a.enabled() ? "pause" : "II";
+      window_.Command5[5].pressed = !window_.Timer2a.enabled();
       break;
     }
     case 4: {
@@ -90,6 +91,7 @@ void WorkTimer::Command9_Click(int index) {
       const bool pausing = window_.Timer2a.enabled();
       window_.Timer2a.setEnabled(!pausing);
       window_.Command9[1].caption = pausing ? "II" : "pause";
+      window_.Command9[1].pressed = pausing;
       break;
     }
     case 2: {
@@ -101,6 +103,7 @@ void WorkTimer::Command9_Click(int index) {
       for (Button& b : window_.Command5) b.enabled = true;
       window_.Command9[0].enabled = true;
       window_.Command9[1].caption = "pause";
+      window_.Command9[1].pressed = false;
       timermode = 0;
       break;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fake/fake_desktop.h"
+#include "window/accessible_names.h"
 
 namespace tavo {
 namespace {
@@ -114,6 +115,9 @@ TEST_F(AboutWindowTest, LaysOutItsControls) {
     EXPECT_EQ(control->font.underline, e.underline);
   }
   EXPECT_EQ(form->Label2.caption, "click to get help page");
+  using Names = std::map<std::string, std::string>;
+  EXPECT_EQ(test::expectEveryControlNamed(*form),
+            (Names{{"Label2", "click to get help page"}, {"TextBox1", "support request"}}));
   EXPECT_TRUE(form->TextBox1.multiLine);
   EXPECT_TRUE(form->TextBox1.scrollBars);
 }

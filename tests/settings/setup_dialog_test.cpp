@@ -8,6 +8,7 @@
 
 #include "app/main_controller.h"
 #include "platform/fake/fake_desktop.h"
+#include "window/accessible_names.h"
 
 namespace tavo {
 namespace {
@@ -78,6 +79,20 @@ TEST(SetupDialogTest, HasItsCaptionSizeAndControls) {
   // Enter and Esc both press "OK".
   EXPECT_EQ(buttonWhere(dlg, &Button::isDefault), &dlg.cmd0);
   EXPECT_EQ(buttonWhere(dlg, &Button::isCancel), &dlg.cmd0);
+}
+
+TEST(SetupDialogTest, EachFieldIsNamedByItsLabel) {
+  SharedState state;
+  setup dlg(state);
+  using Names = std::map<std::string, std::string>;
+  EXPECT_EQ(test::expectEveryControlNamed(dlg), (Names{{"Text1", "winamp path"},
+                                                       {"Text2", "tv path"},
+                                                       {"Text4(0)", "player path"},
+                                                       {"Text4(1)", "skey1"},
+                                                       {"Text4(2)", "skey2"},
+                                                       {"cmd0", "OK"},
+                                                       {"Command1", "Cancel"},
+                                                       {"Command3", "save"}}));
 }
 
 TEST(SetupDialogTest, LoadShowsTheSharedValues) {

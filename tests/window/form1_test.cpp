@@ -6,6 +6,7 @@
 #include "app/main_controller.h"
 #include "platform/fake/fake_desktop.h"
 #include "test_folder.h"
+#include "window/accessible_names.h"
 #include "window/module1.h"
 
 namespace tavo {
@@ -83,6 +84,34 @@ TEST_F(Form1Test, DockAlternatesBetweenTwoNarrowPlaces) {
   form.geometry.width = 1;
   form.Command8.click();
   EXPECT_EQ(form.geometry.width, 1) << "any other caption does nothing";
+}
+
+// A field is named by its label; a control whose caption is a symbol, blank or shared says what it
+// does, the dock button what its next click does.
+TEST_F(Form1Test, EveryControlHasANameOfItsOwnForScreenReaders) {
+  const std::map<std::string, std::string> names = test::expectEveryControlNamed(form);
+  const std::pair<const char*, const char*> expected[] = {
+      {"Text1(0)", "dim ad [min]"},
+      {"Text1(1)", "scan duration [sec]"},
+      {"Text2", "flyTV ID"},
+      {"Text1(5)", "no dim [min]"},
+      {"UpDown1", "step dim [min]"},
+      {"Label2", "swap dim and no dim"},
+      {"Command11", "find the music player again"},
+      {"Command5(5)", "pause countdown"},
+      {"Command9(1)", "pause count-up"},
+      {"Command9(3)", "stop sound"},
+      {"Command8", "dock the window at the side"},
+      {"Command2", "dim AD vol"},
+  };
+  for (const auto& [control, name] : expected) EXPECT_EQ(names.at(control), name) << control;
+  EXPECT_EQ(form.UpDown1.upName(), "dim [min] up");
+  EXPECT_EQ(form.UpDown2.downName(), "no dim [min] down");
+
+  form.Command8.click();
+  EXPECT_EQ(accessibleNameOf(form.Command8), "narrow the docked window to one column");
+  form.Command8.click();
+  EXPECT_EQ(accessibleNameOf(form.Command8), "dock the window at the side");
 }
 
 TEST_F(Form1Test, MenuHasSixItemsWithShortcutsAndTogglesRunTheBoxHandlers) {

@@ -220,23 +220,27 @@ TEST(WorkTimer, GroupsHandOverTheirEnabledStates) {
 }
 
 TEST(WorkTimer, PauseButtonsHoldTheTickAndShowIt) {
+  // The caption with the state a screen reader tells.
+  using Shown = std::pair<std::string, bool>;
+  const Shown kPaused{"II", true}, kRunning{"pause", false};
+  const auto shown = [](const Button& b) { return Shown{b.caption, b.pressed}; };
   TimerRig r;
   r.form.Command5[2].click();  // 5
   r.form.Command5[5].click();
-  EXPECT_EQ(r.form.Command5[5].caption, "II");
+  EXPECT_EQ(shown(r.form.Command5[5]), kPaused);
   r.fd.runtime.runFor(3 * kMinute);
   EXPECT_EQ(r.form.Text2a.text, "5");
   r.form.Command5[3].click();  // a preset restarts the tick, the caption stays
   EXPECT_TRUE(r.form.Timer2a.enabled());
-  EXPECT_EQ(r.form.Command5[5].caption, "II");
+  EXPECT_EQ(shown(r.form.Command5[5]), kPaused);
   r.form.Command5[5].click();
   r.form.Command5[5].click();
-  EXPECT_EQ(r.form.Command5[5].caption, "pause");
+  EXPECT_EQ(shown(r.form.Command5[5]), kRunning);
   r.fd.runtime.runFor(kMinute);
   EXPECT_EQ(r.form.Text2a.text, "5");
 
   r.form.Command9[1].click();
-  EXPECT_EQ(r.form.Command9[1].caption, "pause") << "count-up pause outside a count-up";
+  EXPECT_EQ(shown(r.form.Command9[1]), kRunning) << "count-up pause outside a count-up";
   EXPECT_TRUE(r.form.Timer2a.enabled());
 
   r.answer({BoxAnswer::No});
@@ -245,17 +249,17 @@ TEST(WorkTimer, PauseButtonsHoldTheTickAndShowIt) {
   r.form.Command9[0].click();
   r.fd.runtime.runFor(kMinute);
   r.form.Command9[1].click();
-  EXPECT_EQ(r.form.Command9[1].caption, "II");
+  EXPECT_EQ(shown(r.form.Command9[1]), kPaused);
   r.fd.runtime.runFor(5 * kMinute);
   EXPECT_EQ(r.form.Text2a.text, "1");
   r.form.Command9[1].click();
-  EXPECT_EQ(r.form.Command9[1].caption, "pause");
+  EXPECT_EQ(shown(r.form.Command9[1]), kRunning);
   r.fd.runtime.runFor(kMinute);
   EXPECT_EQ(r.form.Text2a.text, "2");
   r.form.Command9[1].click();
   r.answer({BoxAnswer::No});
   r.form.Command9[2].click();
-  EXPECT_EQ(r.form.Command9[1].caption, "pause") << "\"stop\" sets it back";
+  EXPECT_EQ(shown(r.form.Command9[1]), kRunning) << "\"stop\" sets it back";
 }
 
 TEST(WorkTimer, CountdownPauseInIdleModeRunsIntoOvertime) {
