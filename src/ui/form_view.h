@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QScrollArea>
 #include <QWidget>
 #include <map>
 
@@ -8,8 +9,14 @@
 
 namespace tavo {
 
+class FocusFrame;
+
 // The widgets of one form: one per control, at its place, refreshed from the control's state.
 // User input goes to the control's handler; a value set from the state never echoes back.
+//
+// The text is in the desktop's dialog font at its size, and the places, drawn in twips for the
+// design's font, grow with it: the layout scale is how much larger the desktop's text is than the
+// design's, so that every caption keeps the room it had.
 class FormView : public QWidget {
   Q_OBJECT
 
@@ -30,8 +37,12 @@ class FormView : public QWidget {
   static void attachRuntime(QtRuntime& runtime);
 
   static constexpr int kTwipsPerPixel = 15;
-  static int px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
-  static QFont fontFor(const Font& font, const Font& formFont);
+  // A place on the screen: screens do not grow with the font, so 15 twips are one pixel.
+  static int screenPx(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+  // The layout scale (1 for text of the design's size) and lengths and places of the form in it.
+  double scale() const { return scale_; }
+  int px(int twips) const;
+  QRect rectOf(const Place& place) const;
 
  signals:
   // A handler of the form closed it.
@@ -39,14 +50,37 @@ class FormView : public QWidget {
   // The widgets have been brought in line with the state.
   void refreshed();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   QWidget* build(Control& control);
+  void layOut();
+  void growUntilTextFits();
   void keepLabelsClearOfNeighbours();
+  void connectLabelsToTheirFields();
   void refreshControl(Control& control, QWidget* widget);
 
   Form& form_;
+  const QFont dialogFont_;
+  double scale_;
   std::map<const Control*, QWidget*> widgets_;
+  FocusFrame* focusFrame_ = nullptr;
   bool closeSignalled_ = false;
+};
+
+// A form's view as its window's content: as large as the view, scrolling where the screen is too
+// small for it (a large font on a small screen).
+class FormArea : public QScrollArea {
+ public:
+  FormArea(FormView* view, QWidget* parent);
+  FormView* view() const { return view_; }
+  // The view's size, up to what the screen has room for besides `frame` (the window's frame,
+  // menu bar and the like).
+  QSize fittedSize(QSize frame) const;
+
+ private:
+  FormView* view_;
 };
 
 }  // namespace tavo

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include "report/work_log_line.h"
 #include "ui/form_view.h"
@@ -15,14 +16,20 @@ MainWindow::MainWindow(MainController& controller)
     : controller_(controller), form_(controller.form) {
   Form1& form = form_;
   setWindowTitle(QString::fromStdString(form.caption));
-  // The form's widgets keep their size inside a plain area, so a narrower window cuts them off.
-  auto* area = new QWidget(this);
-  view_ = new FormView(form, area);
-  setCentralWidget(area);
+  // The form's widgets keep their size inside the area, which scrolls where the screen is too
+  // small for them.
+  view_ = new FormView(form);
+  area_ = new FormArea(view_, this);
+  setCentralWidget(area_);
   connect(view_, &FormView::refreshed, this, &MainWindow::applyGeometry);
   // A handler that ends the program closes the window, so the shutdown runs as at the close box.
   connect(view_, &FormView::formClosed, this, &QWidget::close, Qt::QueuedConnection);
-  QMenu* menu = menuBar()->addMenu(QString::fromStdString(form.menuCaption));
+  // Alt and the caption's first letter open the menu, as F10 does.
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&") + QString::fromStdString(form.menuCaption));
+  menu->setObjectName(QStringLiteral("menu"));
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(f10, &QShortcut::activated, this,
+          [this, menu] { menuBar()->setActiveAction(menu->menuAction()); });
   for (MenuItem& item : form.menu) {
     QAction* action = menu->addAction(QString::fromStdString(item.caption));
     action->setObjectName(QString::fromStdString(item.name));
@@ -57,19 +64,27 @@ MainWindow::MainWindow(MainController& controller)
   setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
                   Qt::WindowCloseButtonHint | Qt::WindowTitleHint) &
                  ~Qt::WindowMaximizeButtonHint);
-  setFixedSize(view_->width(), view_->height() + menuBar()->sizeHint().height());
-  move(FormView::px(form.geometry.left), FormView::px(form.geometry.top));
+  const int menuHeight = menuBar()->sizeHint().height();
+  // Room for the window manager's frame, which is not known before the window is shown.
+  const QSize frame(16, menuHeight + 48);
+  const QSize area = area_->fittedSize(frame);
+  setFixedSize(area.width(), area.height() + menuHeight);
+  move(FormView::screenPx(form.geometry.left), FormView::screenPx(form.geometry.top));
 }
 
+// The dock narrows the window to the width it sets, grown with the layout, and moves it to its
+// place on the screen; the height stays, so the column it shows stays whole. What no longer fits
+// is cut off at the right edge.
 void MainWindow::applyGeometry() {
   const Form::Geometry& g = form_.geometry;
   if (!g.set) return;
   const int frameWidth = frameGeometry().width() - width();
-  const int frameHeight = frameGeometry().height() - height();
-  const QSize inner(FormView::px(g.width) - frameWidth, FormView::px(g.height) - frameHeight);
-  if (size() == inner && pos() == QPoint(FormView::px(g.left), FormView::px(g.top))) return;
+  const QSize inner(view_->px(g.width) - frameWidth, height());
+  const QPoint place(FormView::screenPx(g.left), FormView::screenPx(g.top));
+  if (size() == inner && pos() == place) return;
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFixedSize(inner);
-  move(FormView::px(g.left), FormView::px(g.top));
+  move(place);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 
 namespace tavo {
 
+class FormArea;
 class FormView;
 
 // The main window on the desktop: the form's widgets, its menu with shortcuts, and the close.
@@ -26,6 +27,7 @@ class MainWindow : public QMainWindow {
   MainController& controller_;
   Form1& form_;
   FormView* view_;
+  FormArea* area_;
 };
 
 }  // namespace tavo

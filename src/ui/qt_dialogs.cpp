@@ -23,8 +23,10 @@ class FormDialog : public QDialog {
     setWindowTitle(QString::fromStdString(form.caption));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new FormView(form, this);
-    layout->addWidget(view_);
+    view_ = new FormView(form);
+    auto* area = new FormArea(view_, this);
+    area->setFixedSize(area->fittedSize(QSize(16, 48)));
+    layout->addWidget(area);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     // Enter and Esc press the default and cancel buttons of the form.
     for (Control* control : form.controls()) {

@@ -24,17 +24,19 @@ void ComboBox::pick(int index) {
   if (onPick) onPick(index);
 }
 
-namespace {
-int spinnerStart(const Spinner& s) {
-  const double n = leadingNumber(s.buddy.text);
+int Spinner::value() const {
+  const double n = leadingNumber(buddy.text);
   return static_cast<int>(
-      std::clamp(n, static_cast<double>(s.minimum), static_cast<double>(s.maximum)));
+      std::clamp(n, static_cast<double>(minimum), static_cast<double>(maximum)));
 }
-}  // namespace
 
-void Spinner::up() { buddy.text = std::to_string(std::min(spinnerStart(*this) + 1, maximum)); }
+void Spinner::setValue(int newValue) {
+  buddy.text = std::to_string(std::clamp(newValue, minimum, maximum));
+}
 
-void Spinner::down() { buddy.text = std::to_string(std::max(spinnerStart(*this) - 1, minimum)); }
+void Spinner::up() { setValue(value() + 1); }
+
+void Spinner::down() { setValue(value() - 1); }
 
 std::string Spinner::upName() const { return accessibleNameOf(buddy) + " up"; }
 

@@ -130,6 +130,9 @@ struct Spinner : Control {
   int maximum = 30;
   void up();
   void down();
+  // The number the arrows step from: the field's, held between the bounds.
+  int value() const;
+  void setValue(int value);
   // The names of its two arrows, after the field they step.
   std::string upName() const;
   std::string downName() const;

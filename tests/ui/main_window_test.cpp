@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "about/about_window.h"
+#include "settings/setup_dialog.h"
 #include "ui/form_view.h"
 #include "ui/real_window.h"
 #include "ui/when_modal_shows.h"
@@ -38,46 +40,127 @@ class MainWindowTest : public ::testing::Test {
   TestFolder& folder = real.folder;
 };
 
-TEST_F(MainWindowTest, OpensTitledWithEveryControlAtItsPlaceAndNoCaptionClipped) {
-  EXPECT_EQ(window.windowTitle(), "Tavo 1.0");
-  EXPECT_EQ(window.view().size(), QSize(354, 541)) << "client area 5310 x 8115 twips";
-  EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "fixed size";
-
+// Every control of the form's view stands at its place in the view's scale, and no caption or
+// field's text is cut off.
+void expectEveryControlAtItsPlaceUnclipped(const FormView& view) {
+  const Form& form = view.form();
+  EXPECT_EQ(view.size(), QSize(view.px(form.clientWidth), view.px(form.clientHeight)));
   for (Control* control : form.controls()) {
-    QWidget* w = widget(control->name.c_str());
-    ASSERT_NE(w, nullptr) << control->name;
+    SCOPED_TRACE(form.caption + " " + control->name);
+    QWidget* w = view.widgetFor(*control);
+    ASSERT_NE(w, nullptr);
     if (control->kind == Control::Kind::Line) continue;
-    const QRect expected(FormView::px(control->place.left), FormView::px(control->place.top),
-                         FormView::px(control->place.width), FormView::px(control->place.height));
-    EXPECT_EQ(w->geometry(), expected) << control->name;
-    EXPECT_EQ(w->isEnabled(), control->enabled) << control->name;
+    EXPECT_EQ(w->geometry(), view.rectOf(control->place));
+    EXPECT_EQ(w->isEnabled(), control->enabled);
 
     const QFontMetrics metrics(w->font());
     if (auto* button = qobject_cast<QPushButton*>(w)) {
-      EXPECT_LE(metrics.horizontalAdvance(button->text()) + 4, w->width()) << control->name;
-      EXPECT_LE(metrics.height(), w->height()) << control->name;
+      EXPECT_LE(metrics.horizontalAdvance(button->text()) + 4, w->width());
+      EXPECT_LE(metrics.height(), w->height());
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
       QStyleOptionButton option;
       option.initFrom(box);
       option.text = box->text();
       const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-      EXPECT_LE(text.left() + metrics.horizontalAdvance(box->text()), w->width()) << control->name;
+      EXPECT_LE(text.left() + metrics.horizontalAdvance(box->text()), w->width());
+      EXPECT_LE(metrics.height(), w->height());
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      const QRect room = label->contentsRect();
       const QRect needed =
-          metrics.boundingRect(QRect(0, 0, w->width(), 1000), Qt::TextWordWrap, label->text());
-      EXPECT_LE(needed.height(), w->height()) << control->name << " is cut off";
-      EXPECT_LE(needed.width(), w->width()) << control->name;
+          metrics.boundingRect(QRect(0, 0, room.width(), 10000),
+                               label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+      EXPECT_LE(needed.height(), room.height()) << "is cut off";
+      EXPECT_LE(needed.width(), room.width());
+    } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+      EXPECT_LE(w->minimumSizeHint().height(), w->height()) << "its text is cut off";
     }
   }
-  auto* scanLabel = qobject_cast<QLabel*>(widget("Label1(1)"));
+}
+
+// The places were drawn for the text of Liberation Sans at 10 pixels: they grow at least as the
+// desktop's text is taller.
+void expectPlacesGrownWithTheDesktopsText(const FormView& view) {
+  QFont design(QStringLiteral("Liberation Sans"));
+  design.setPixelSize(10);
+  EXPECT_GE(view.scale() * QFontMetricsF(design).height(),
+            QFontMetricsF(QApplication::font()).height() - 0.01)
+      << view.form().caption;
+}
+
+// A font the desktop hands the program, as its platform theme does; put back afterwards.
+class DesktopFont {
+ public:
+  explicit DesktopFont(const QFont& font) : before_(QApplication::font()) {
+    QApplication::setFont(font);
+  }
+  ~DesktopFont() { QApplication::setFont(before_); }
+  DesktopFont(const DesktopFont&) = delete;
+  DesktopFont& operator=(const DesktopFont&) = delete;
+
+ private:
+  QFont before_;
+};
+
+struct FontCase {
+  const char* family;  // empty: the one the test display's desktop has
+  int points;
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) {
+  *os << (*c.family ? c.family : "the desktop's font") << " " << c.points << " pt";
+}
+
+QFont fontOf(const FontCase& c) {
+  QFont font = QApplication::font();
+  if (*c.family) font = QFont(QString::fromLatin1(c.family));
+  if (c.points > 0) font.setPointSize(c.points);
+  return font;
+}
+
+class MainWindowAtDesktopFont : public ::testing::TestWithParam<FontCase> {
+ protected:
+  DesktopFont font{fontOf(GetParam())};
+  test::QuietMixer mixer;
+  test::RealWindow real{mixer};
+};
+
+// The main window, Setup and About in the desktop's font at its size, their places grown with it.
+TEST_P(MainWindowAtDesktopFont, OpensWithEveryControlAtItsPlaceAndNoCaptionClipped) {
+  MainWindow& window = real.window;
+  const FormView& view = window.view();
+  EXPECT_EQ(window.windowTitle(), "Tavo 1.0");
+  EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "fixed size";
+  EXPECT_EQ(view.font().family(), QApplication::font().family()) << "the desktop's font";
+  EXPECT_DOUBLE_EQ(view.font().pointSizeF(), QApplication::font().pointSizeF());
+  expectPlacesGrownWithTheDesktopsText(view);
+  expectEveryControlAtItsPlaceUnclipped(view);
+
+  auto* scanLabel = qobject_cast<QLabel*>(view.widgetFor(real.form.Label1_1));
   const QFontMetrics metrics(scanLabel->font());
-  const int height =
-      metrics
-          .boundingRect(QRect(0, 0, scanLabel->width(), 1000), Qt::TextWordWrap, scanLabel->text())
-          .height();
+  const int height = metrics
+                         .boundingRect(QRect(0, 0, scanLabel->contentsRect().width(), 1000),
+                                       Qt::TextWordWrap, scanLabel->text())
+                         .height();
   EXPECT_GT(height, metrics.height()) << "\"scan        duration [sec]\" wraps";
   EXPECT_LT(height, 3 * metrics.height()) << "to two lines, not three";
+
+  SharedState state;
+  setup setupDialog(state);
+  const FormView setupView(setupDialog);
+  EXPECT_TRUE(setupView.font().bold());
+  expectEveryControlAtItsPlaceUnclipped(setupView);
+  expectPlacesGrownWithTheDesktopsText(setupView);
+  std::int32_t serial = 0;
+  UserForm2 about(real.system, real.form.module1(), {"help@tavo.example", "help.html"}, serial);
+  const FormView aboutView(about);
+  expectEveryControlAtItsPlaceUnclipped(aboutView);
+  expectPlacesGrownWithTheDesktopsText(aboutView);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, MainWindowAtDesktopFont,
+                         ::testing::Values(FontCase{"", 0}, FontCase{"DejaVu Sans", 10},
+                                           FontCase{"DejaVu Sans", 14}, FontCase{"DejaVu Sans", 18},
+                                           FontCase{"Liberation Sans", 18}));
 
 // The label as drawn, at whatever scale the test runs (QT_SCALE_FACTOR=2 in a second run): its
 // first line holds "scan" alone, the rest wraps below it, and no ink reaches its field beside it.
@@ -139,8 +222,10 @@ TEST_F(MainWindowTest, ClicksAndShortcutsReachTheirHandlers) {
 
   const int designWidth = window.frameGeometry().width();
   test::clickWidget(widget("Command8"));
-  EXPECT_TRUE(test::waitUntil([&] { return window.frameGeometry().width() == 3915 / 15; }))
+  const int dockedWidth = window.view().px(3915);  // grown with the layout, as the window is
+  EXPECT_TRUE(test::waitUntil([&] { return window.frameGeometry().width() == dockedWidth; }))
       << "docked from " << designWidth << " to " << window.frameGeometry().width();
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(8000 / 15, 180 / 15)) << "on the screen";
   EXPECT_EQ(form.Command8.caption, "<");
 }
 
