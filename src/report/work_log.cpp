@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -205,6 +206,38 @@ std::string formatIsoDate(sys_days date) {
   return us.substr(6) + '-' + us.substr(0, 5);
 }
 
+namespace {
+
+// The shares to a tenth of a percent that add up to 100.0: each type's exact share taken down to
+// its tenth, and the tenths left over handed to the largest remainders (the larger type first
+// where two are equal), so that no shown share is off by more than a tenth.
+void shareInTenthsOfAPercent(WorkSummary& summary) {
+  if (!(summary.totalMinutes > 0)) return;
+  constexpr long kWhole = 1000;
+  std::vector<long> tenths(summary.types.size());
+  std::vector<double> remainders(summary.types.size());
+  long handedOut = 0;
+  for (std::size_t i = 0; i < summary.types.size(); ++i) {
+    const double exact = kWhole * summary.types[i].minutes / summary.totalMinutes;
+    // A share that is a whole tenth but for the last bit of a double is that tenth.
+    tenths[i] = static_cast<long>(std::floor(exact + 1e-9));
+    remainders[i] = exact - static_cast<double>(tenths[i]);
+    handedOut += tenths[i];
+  }
+  std::vector<std::size_t> order(summary.types.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (remainders[a] != remainders[b]) return remainders[a] > remainders[b];
+    return summary.types[a].minutes > summary.types[b].minutes;
+  });
+  for (std::size_t k = 0; handedOut < kWhole && k < order.size(); ++k, ++handedOut)
+    ++tenths[order[k]];
+  for (std::size_t i = 0; i < summary.types.size(); ++i)
+    summary.types[i].sharePercent = static_cast<double>(tenths[i]) / 10;
+}
+
+}  // namespace
+
 WorkSummary summarize(const WorkTotals& totals, sys_days today, int days) {
   WorkSummary summary;
   days = std::max(days, 1);
@@ -252,8 +285,7 @@ WorkSummary summarize(const WorkTotals& totals, sys_days today, int days) {
     summary.totalMinutes += c.cell.minutes;
     summary.totalPeriods += c.cell.periods;
   }
-  for (TypeTotal& t : summary.types)
-    t.sharePercent = summary.totalMinutes > 0 ? 100.0 * t.minutes / summary.totalMinutes : 0;
+  shareInTenthsOfAPercent(summary);
   return summary;
 }
 

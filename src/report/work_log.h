@@ -90,7 +90,8 @@ struct TypeTotal {
   std::string type;
   int periods = 0;
   double minutes = 0;
-  double sharePercent = 0;  // of the range's minutes
+  // Of the range's minutes, to a tenth: the shares of a range add up to 100.0.
+  double sharePercent = 0;
 };
 
 struct DayTotal {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
 
 #include "child_deadline.h"
@@ -203,7 +205,10 @@ TEST(WorkLogSummary, SumsTheRangesDaysPerTypeAndLeavesOutTheDaysBeforeAndAfter) 
   EXPECT_DOUBLE_EQ(s.types[2].minutes, 45);
   EXPECT_DOUBLE_EQ(s.totalMinutes, 180.5);
   EXPECT_EQ(s.totalPeriods, 4);
-  EXPECT_NEAR(s.types[0].sharePercent, 100 * 105.5 / 180.5, 1e-9);
+  // 58.45, 16.62 and 24.93 %, which rounded one by one would add up to 99.9.
+  EXPECT_DOUBLE_EQ(s.types[0].sharePercent, 58.5);
+  EXPECT_DOUBLE_EQ(s.types[1].sharePercent, 16.6);
+  EXPECT_DOUBLE_EQ(s.types[2].sharePercent, 24.9);
 
   EXPECT_EQ(s.days[0].date, date(2026, 12, 16));
   ASSERT_EQ(s.days[0].byType.size(), 2u) << "only the types with work that day";
@@ -216,6 +221,42 @@ TEST(WorkLogSummary, SumsTheRangesDaysPerTypeAndLeavesOutTheDaysBeforeAndAfter) 
   for (int d = 1; d < 6; ++d) EXPECT_TRUE(s.days[d].byType.empty()) << d;
   ASSERT_EQ(s.days[6].byType.size(), 1u);
   EXPECT_EQ(s.days[6].byType[0].type, 2u);
+}
+
+// Each share to a tenth, taken down, and the tenths left over to the largest remainders: the
+// column adds up to 100.0 and no share is off by a tenth or more.
+TEST(WorkLogSummary, SharesAddUpToAHundredByTheLargestRemainders) {
+  struct Case {
+    std::vector<double> minutes;  // of the types "a", "b", ... in turn
+    std::vector<double> shares;
+  };
+  const Case cases[] = {
+      {{1, 1, 1}, {33.4, 33.3, 33.3}},  // equal remainders: the first by name
+      {{2, 1}, {66.7, 33.3}},
+      {{1, 1, 1, 1, 1, 1}, {16.7, 16.7, 16.7, 16.7, 16.6, 16.6}},
+      {{1, 2, 3, 4, 90}, {1.0, 2.0, 3.0, 4.0, 90.0}},
+      // 14.29 % each, rounded one by one 100.1 in all.
+      {{1, 1, 1, 1, 1, 1, 1}, {14.3, 14.3, 14.3, 14.3, 14.3, 14.3, 14.2}},
+      {{45}, {100.0}},
+      {{0, 30}, {0.0, 100.0}},
+  };
+  for (const Case& c : cases) {
+    std::string log;
+    for (std::size_t i = 0; i < c.minutes.size(); ++i) {
+      char number[32];
+      const auto end = std::to_chars(number, number + sizeof number, c.minutes[i]).ptr;
+      log += std::string(number, end) + "\t\t12-22-2026\t" + static_cast<char>('a' + i) + "\r\n";
+    }
+    const WorkSummary s = summarize(readWorkLog(log), date(2026, 12, 22), 1);
+    ASSERT_EQ(s.types.size(), c.shares.size()) << log;
+    double sum = 0;
+    for (std::size_t i = 0; i < c.shares.size(); ++i) {
+      EXPECT_DOUBLE_EQ(s.types[i].sharePercent, c.shares[i]) << log << " type " << i;
+      EXPECT_LT(std::fabs(s.types[i].sharePercent - 100 * c.minutes[i] / s.totalMinutes), 0.1);
+      sum += s.types[i].sharePercent;
+    }
+    EXPECT_NEAR(sum, 100.0, 1e-9) << log;
+  }
 }
 
 TEST(WorkLogSummary, ARangeWithoutWorkHasEveryDayAndNoTypes) {
