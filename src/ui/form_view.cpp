@@ -692,6 +692,8 @@ void FormView::handle(const std::function<void()>& handler) {
 FormArea::FormArea(FormView* view, QWidget* parent) : QScrollArea(parent), view_(view) {
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(false);
+  // Tab goes from control to control, never to the area around them.
+  setFocusPolicy(Qt::NoFocus);
   setWidget(view);
   setBackgroundRole(QPalette::Window);
 }

@@ -27,6 +27,7 @@ MainWindow::MainWindow(MainController& controller)
   // Alt and the caption's first letter open the menu, as F10 does.
   QMenu* menu = menuBar()->addMenu(QStringLiteral("&") + QString::fromStdString(form.menuCaption));
   menu->setObjectName(QStringLiteral("menu"));
+  menu->setWindowTitle(QString::fromStdString(form.menuCaption));  // the name of its popup
   auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
   connect(f10, &QShortcut::activated, this,
           [this, menu] { menuBar()->setActiveAction(menu->menuAction()); });

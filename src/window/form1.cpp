@@ -144,10 +144,10 @@ void Form1::nameControls() {
   Label1_7.accessibleDescription = "minutes of the work period so far";
   Text2a.accessibleName = "work timer minutes";
   Text2a.accessibleDescription = "minutes left of the countdown, or counted up";
-  const char* const presetMinutes[] = {"60", "30", "5", "1"};
+  const char* const presetMinutes[] = {"60 minutes", "30 minutes", "5 minutes", "1 minute"};
   for (int i = 0; i < 4; ++i)
     Command5[static_cast<std::size_t>(i)].accessibleDescription =
-        std::string("add ") + presetMinutes[i] + " minutes to the countdown";
+        std::string("add ") + presetMinutes[i] + " to the countdown";
   Command5[4].accessibleName = "reset countdown";
   Command5[4].accessibleDescription = "end the countdown and offer to log the work period";
   Command5[5].accessibleName = "pause countdown";

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -15,14 +16,18 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "about/about_window.h"
 #include "settings/setup_dialog.h"
+#include "ui/desktop_look.h"
 #include "ui/form_view.h"
 #include "ui/real_window.h"
 #include "ui/when_modal_shows.h"
 #include "ui/x11_input.h"
+#include "window/contrast.h"
 
 namespace tavo {
 namespace {
@@ -87,20 +92,6 @@ void expectPlacesGrownWithTheDesktopsText(const FormView& view) {
       << view.form().caption;
 }
 
-// A font the desktop hands the program, as its platform theme does; put back afterwards.
-class DesktopFont {
- public:
-  explicit DesktopFont(const QFont& font) : before_(QApplication::font()) {
-    QApplication::setFont(font);
-  }
-  ~DesktopFont() { QApplication::setFont(before_); }
-  DesktopFont(const DesktopFont&) = delete;
-  DesktopFont& operator=(const DesktopFont&) = delete;
-
- private:
-  QFont before_;
-};
-
 struct FontCase {
   const char* family;  // empty: the one the test display's desktop has
   int points;
@@ -119,7 +110,7 @@ QFont fontOf(const FontCase& c) {
 
 class MainWindowAtDesktopFont : public ::testing::TestWithParam<FontCase> {
  protected:
-  DesktopFont font{fontOf(GetParam())};
+  test::DesktopFont font{fontOf(GetParam())};
   test::QuietMixer mixer;
   test::RealWindow real{mixer};
 };
@@ -329,6 +320,117 @@ TEST_F(MainWindowTest, ThePresetListSetsTheFieldsOnlyWhenAnEntryIsPicked) {
   EXPECT_TRUE(test::waitUntil([&] { return fields() == "8:3"; }))
       << "Down goes on from the entry shown; got " << fields();
   EXPECT_EQ(combo->currentText(), "8:3");
+}
+
+// The control of the view that holds the keyboard focus (a drop-down list for its text).
+const Control* focusedControl(const FormView& view) {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    for (const Control* control : view.form().controls())
+      if (view.widgetFor(*control) == w) return control;
+  return nullptr;
+}
+
+Rgb rgbOf(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
+
+// Tab goes through every control that takes input in the order of reading, and back again with
+// Shift+Tab; the one that has the focus is framed in a colour at 3:1 against the window and the
+// fields.
+TEST_F(MainWindowTest, TabReachesEveryControlInReadingOrderAndFramesTheFocusedOne) {
+  const FormView& view = window.view();
+  std::vector<std::string> expected;
+  for (const Control* control : form.controls())
+    if (control->enabled && !control->readout && control->kind != Control::Kind::Line &&
+        (control->kind != Control::Kind::Label || static_cast<const Label*>(control)->onClick))
+      expected.push_back(control->name);
+  FormView::handle([&] { form.setFocus(form.Command2); });
+  std::vector<std::string> reached;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Control* focused = focusedControl(view);
+    reached.push_back(focused ? focused->name : "(none)");
+    test::pressKey("Tab");
+  }
+  EXPECT_EQ(reached, expected);
+  EXPECT_EQ(focusedControl(view), &form.Command2) << "round to the first again";
+  test::pressChord({"Shift_L", "Tab"});
+  EXPECT_EQ(focusedControl(view), form.find(expected.back())) << "Shift+Tab goes back";
+
+  for (const char* name : {"Text1(4)", "UpDown1", "Label2", "Check3", "Command5(1)"}) {
+    FormView::handle([&] { form.setFocus(*form.find(name)); });
+    ASSERT_TRUE(test::waitUntil([&] { return focusedControl(view) == form.find(name); })) << name;
+    const QRect place = view.widgetFor(*form.find(name))->geometry();
+    const QImage shot = window.view().grab().toImage();
+    const double scale = shot.devicePixelRatio();
+    const QPalette& palette = QApplication::palette();
+    for (const QPoint edge :
+         {QPoint(place.center().x(), place.top()), QPoint(place.left(), place.center().y())}) {
+      const Rgb frame = rgbOf(shot.pixelColor(edge * scale));
+      EXPECT_GE(contrastRatio(frame, rgbOf(palette.color(QPalette::Window))), 3) << name;
+      EXPECT_GE(contrastRatio(frame, rgbOf(palette.color(QPalette::Base))), 3) << name;
+    }
+  }
+}
+
+TEST_F(MainWindowTest, UpAndDownStepTheMinuteFieldsAndSpaceSwapsThem) {
+  const FormView& view = window.view();
+  FormView::handle([&] { form.setFocus(form.Text1_4); });
+  ASSERT_TRUE(test::waitUntil([&] { return focusedControl(view) == &form.Text1_4; }));
+  test::pressKey("Up");
+  test::pressKey("Up");
+  EXPECT_EQ(form.Text1_4.text, "3") << "Up in the field steps it";
+  test::pressKey("Tab");
+  ASSERT_EQ(focusedControl(view), &form.UpDown1);
+  test::pressKey("Down");
+  EXPECT_EQ(form.Text1_4.text, "2") << "and on its spinner";
+  test::pressKey("Tab");
+  ASSERT_EQ(focusedControl(view), &form.Label2) << "\"<->\" is reached";
+  test::pressKey("space");
+  EXPECT_EQ(form.Text1_4.text + ":" + form.Text1_5.text, "1:2") << "Space swaps";
+  test::pressKey("Tab");
+  test::pressKey("Up");
+  EXPECT_EQ(form.Text1_5.text, "3") << "the other field steps too";
+  EXPECT_EQ(qobject_cast<QLineEdit*>(widget("Text1(5)"))->text(), "3") << "the view follows";
+}
+
+TEST_F(MainWindowTest, AltKAndF10OpenTheMenu) {
+  auto* menu = window.findChild<QMenu*>("menu");
+  ASSERT_NE(menu, nullptr);
+  for (const auto& keys :
+       {std::vector<const char*>{"Alt_L", "k"}, std::vector<const char*>{"F10"}}) {
+    FormView::handle([&] { form.setFocus(form.Text1_0); });
+    if (keys.size() == 2) {
+      test::pressChord({keys[0], keys[1]});
+    } else {
+      test::pressKey(keys[0]);
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return menu->isVisible(); })) << keys[0];
+    test::pressKey("Escape");
+    ASSERT_TRUE(test::waitUntil([&] { return !menu->isVisible(); }));
+    test::pressKey("Escape");  // leaves the menu bar
+  }
+}
+
+// In a light and in a dark palette the phase highlight keeps 4.5:1 for its field's text and its
+// hue, and still stands out from a field that is not highlighted.
+TEST(MainWindowColours, ThePhaseHighlightKeepsItsContrastInALightAndADarkPalette) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    std::optional<test::DesktopPalette> palette;
+    if (dark) palette.emplace(test::darkPalette());
+    test::QuietMixer mixer;
+    test::RealWindow real{mixer};
+    FormView::handle([&] { real.form.phaseHighlight.updatecolor(0); });
+    auto* field = qobject_cast<QLineEdit*>(real.widget("Text1(4)"));
+    const QColor back = field->palette().color(QPalette::Base);
+    EXPECT_GE(contrastRatio(rgbOf(back), rgbOf(field->palette().color(QPalette::Text))), 4.5);
+    EXPECT_GT(back.blue(), back.red()) << "still the blue of the highlight";
+    const QColor plain =
+        qobject_cast<QLineEdit*>(real.widget("Text1(5)"))->palette().color(QPalette::Base);
+    EXPECT_EQ(plain, QApplication::palette().color(QPalette::Base));
+    EXPECT_GE(contrastRatio(rgbOf(back), rgbOf(plain)), 1.5) << "stands out";
+    if (!dark) {
+      EXPECT_EQ(back, QColor(0x80, 0x80, 0xFF)) << "the design's colour where it reads";
+    }
+  }
 }
 
 TEST_F(MainWindowTest, FlashWindowFlipsTheUrgencyHintAtEachCall) {

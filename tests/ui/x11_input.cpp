@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QWidget>
+#include <vector>
 
 // Xlib's macros clash with Qt's names: included after Qt.
 #include <X11/Xlib.h>
@@ -87,6 +88,22 @@ void clickWidget(QWidget* widget, QPoint offset) {
   sync();
   XTestFakeButtonEvent(d, 1, True, CurrentTime);
   XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  sync();
+}
+
+void movePointer(QWidget* widget, QPoint offset) {
+  const QPoint global = widget->mapToGlobal(offset.x() < 0 ? widget->rect().center() : offset);
+  XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
+  sync();
+}
+
+void pressChord(std::initializer_list<const char*> keysymNames) {
+  Display* d = display();
+  std::vector<KeyCode> keys;
+  for (const char* name : keysymNames) keys.push_back(XKeysymToKeycode(d, XStringToKeysym(name)));
+  for (KeyCode key : keys) XTestFakeKeyEvent(d, key, True, CurrentTime);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+    XTestFakeKeyEvent(d, *key, False, CurrentTime);
   sync();
 }
 

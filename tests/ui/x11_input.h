@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 #include "wait.h"
 
@@ -13,6 +14,11 @@ void clickWidget(QWidget* widget, QPoint offset = QPoint(-1, -1));
 // Presses Ctrl plus a letter, e.g. 'd'.
 void pressCtrl(char letter);
 void pressKey(const char* keysymName);
+// Presses the keys in turn and lets them go in the reverse order: {"Alt_L", "k"}, {"Shift_L",
+// "Tab"}.
+void pressChord(std::initializer_list<const char*> keysymNames);
+// Moves the pointer over the widget, to `offset` or its middle.
+void movePointer(QWidget* widget, QPoint offset = QPoint(-1, -1));
 // Returns once Qt has handled every X event the server had sent it before the call, keys that a
 // handler typed through XTest among them.
 void handleXEventsSoFar();
