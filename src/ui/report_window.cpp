@@ -1,5 +1,8 @@
 #include "ui/report_window.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
@@ -10,9 +13,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLegend>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QTableWidget>
 #include <QToolTip>
@@ -23,6 +29,7 @@
 #include <set>
 
 #include "report/report_format.h"
+#include "window/contrast.h"
 
 namespace tavo {
 
@@ -34,6 +41,18 @@ using namespace std::chrono;
 const QColor kPalette[] = {"#3b7dd8", "#e8833a", "#4caf50", "#d64541", "#8e6bbf",
                            "#8c6d4f", "#e377c2", "#2c3e70", "#c0b020", "#20a8b8"};
 const QColor kOtherColor("#a8a8a8");
+// The colour of what went wrong reading the log, shaded to 4.5:1 against the window's background.
+const Rgb kProblemRed{176, 48, 32};
+
+Rgb rgbOf(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
+QColor qtColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
+
+// A screen reader is told the chart is a chart.
+QAccessibleInterface* chartAccessible(const QString&, QObject* object) {
+  if (auto* view = qobject_cast<QChartView*>(object))
+    return new QAccessibleWidget(view, QAccessible::Chart);
+  return nullptr;
+}
 
 // The palette first, then hues a golden angle apart in three shades, so that no two repeat.
 QColor colorNumber(std::size_t index) {
@@ -88,16 +107,22 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Tavo report"));
   resize(960, 680);
+  static const bool chartsNamed = [] {
+    QAccessible::installFactory(&chartAccessible);
+    return true;
+  }();
+  (void)chartsNamed;
 
   range_ = new QComboBox(this);
   range_->setObjectName(QStringLiteral("range"));
   for (const int days : kRanges) range_->addItem(QStringLiteral("last %1 days").arg(days), days);
   range_->setCurrentIndex(1);
+  range_->setAccessibleName(QStringLiteral("days shown"));
+  range_->view()->setAccessibleName(range_->accessibleName());
   totals_ = new QLabel(this);
   totals_->setObjectName(QStringLiteral("totals"));
   problems_ = new QLabel(this);
   problems_->setObjectName(QStringLiteral("problems"));
-  problems_->setStyleSheet(QStringLiteral("color: #b03020"));
 
   auto* top = new QHBoxLayout;
   top->addWidget(range_);
@@ -123,6 +148,9 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   chart_->addAxis(minutes_, Qt::AlignLeft);
   series_->attachAxis(minutes_);
   connect(series_, &QAbstractBarSeries::hovered, this, [this](bool inside, int index, QBarSet*) {
+    // Leaving one part of a bar for the next says so after the next was entered.
+    if (!inside && index != hoveredDay_) return;
+    hoveredDay_ = inside ? index : -1;
     if (inside) {
       QToolTip::showText(QCursor::pos(), barToolTip(index), chartView_);
     } else {
@@ -133,14 +161,25 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   chartView_->setObjectName(QStringLiteral("chart"));
   chartView_->setRenderHint(QPainter::Antialiasing);
   chartView_->setMinimumHeight(340);
+  // The view asks its scene for a tooltip when the pointer rests, which has none and would hide
+  // the bar's: the bar's is shown again instead.
+  chartView_->viewport()->installEventFilter(this);
+  chartView_->horizontalScrollBar()->setAccessibleName(QStringLiteral("chart horizontal scroll"));
+  chartView_->verticalScrollBar()->setAccessibleName(QStringLiteral("chart vertical scroll"));
 
   table_ = new QTableWidget(0, 4, this);
   table_->setObjectName(QStringLiteral("types"));
+  table_->setAccessibleName(QStringLiteral("work types"));
+  table_->setAccessibleDescription(QStringLiteral(
+      "the minutes of the chart by work type, with their periods and shares: the chart's numbers "
+      "as a table"));
   table_->setHorizontalHeaderLabels({QStringLiteral("work type"), QStringLiteral("periods"),
                                      QStringLiteral("minutes"), QStringLiteral("share")});
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->hide();
+  table_->horizontalScrollBar()->setAccessibleName(QStringLiteral("work types horizontal scroll"));
+  table_->verticalScrollBar()->setAccessibleName(QStringLiteral("work types vertical scroll"));
   table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   for (int column = 1; column < 4; ++column)
     table_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -155,6 +194,8 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   connect(range_, &QComboBox::currentIndexChanged, this,
           [this] { display(summarize(follower_.totals(), localToday(), rangeDays())); });
 
+  followPalette();
+
   reloadTimer_.setSingleShot(true);
   reloadTimer_.setInterval(kReloadDelayMs);
   connect(&reloadTimer_, &QTimer::timeout, this, &ReportWindow::reload);
@@ -164,6 +205,51 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   connect(&midnightTimer_, &QTimer::timeout, this, &ReportWindow::reload);
 
   reload();
+}
+
+bool ReportWindow::event(QEvent* event) {
+  // Also sent while the window is being built, before the chart is there.
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) && table_) {
+    followPalette();
+    showChart();
+  }
+  return QWidget::event(event);
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == chartView_->viewport() && event->type() == QEvent::ToolTip && hoveredDay_ >= 0) {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), barToolTip(hoveredDay_),
+                       chartView_);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// The chart is drawn in the window's palette and font, light or dark, as the table is.
+void ReportWindow::followPalette() {
+  const QPalette p = palette();
+  const QColor background = p.color(QPalette::Base), text = p.color(QPalette::Text);
+  QColor grid = p.color(QPalette::Mid);
+  chart_->setBackgroundBrush(background);
+  chart_->setBackgroundPen(Qt::NoPen);
+  chart_->setDropShadowEnabled(false);
+  chart_->setTitleBrush(text);
+  chart_->legend()->setLabelColor(text);
+  chart_->legend()->setFont(font());
+  for (QAbstractAxis* axis :
+       {static_cast<QAbstractAxis*>(days_), static_cast<QAbstractAxis*>(minutes_)}) {
+    axis->setLabelsBrush(text);
+    axis->setLabelsFont(font());
+    axis->setTitleBrush(text);
+    axis->setTitleFont(font());
+    axis->setLinePenColor(grid);
+    axis->setGridLineColor(grid);
+  }
+  chartView_->setBackgroundBrush(background);
+  QPalette problems = problems_->palette();
+  problems.setColor(QPalette::WindowText,
+                    qtColor(withContrast(kProblemRed, rgbOf(p.color(QPalette::Window)), 4.5)));
+  problems_->setPalette(problems);
 }
 
 void ReportWindow::setRangeDays(int days) {
@@ -300,6 +386,46 @@ void ReportWindow::showChart() {
   minutes_->setRange(0, steps * step);
   minutes_->setTickCount(steps + 1);
   minutes_->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+  keepTheLastDayLabelInView();
+  chartView_->setAccessibleName(QStringLiteral("minutes per day, last %1 days").arg(dayCount));
+  chartView_->setAccessibleDescription(chartDescription());
+}
+
+// A day's label stands centred under its bar: the last one reaches past the chart's right edge by
+// half its width, for which the margin keeps room.
+void ReportWindow::keepTheLastDayLabelInView() {
+  const QStringList labels = days_->categoriesLabels();
+  const int half =
+      labels.isEmpty()
+          ? 0
+          : (QFontMetrics(days_->labelsFont()).horizontalAdvance(labels.last()) + 1) / 2;
+  chart_->setMargins(QMargins(4, 4, std::max(4, half + 4), 4));
+}
+
+QString ReportWindow::chartDescription() const {
+  QString text = QStringLiteral(
+                     "Bars of the minutes of each day from %1 to %2, in parts by work "
+                     "type; the table of work types below holds the same minutes.")
+                     .arg(QString::fromStdString(formatLogDate(summary_.first)),
+                          QString::fromStdString(formatLogDate(summary_.last)));
+  bool anyDay = false;
+  for (const DayTotal& day : summary_.days) {
+    if (day.byType.empty()) continue;
+    text += anyDay ? QStringLiteral("; ") : QStringLiteral(" Days with work: ");
+    anyDay = true;
+    text += weekday(day.date) + QLatin1Char(' ') + QString::fromStdString(formatLogDate(day.date)) +
+            QStringLiteral(": ") + QString::fromStdString(formatMinutes(day.totalMinutes)) +
+            QStringLiteral(" minutes (");
+    for (std::size_t i = 0; i < day.byType.size(); ++i) {
+      const DayTotal::Entry& e = day.byType[i];
+      if (i > 0) text += QStringLiteral(", ");
+      text += shownType(summary_.types[e.type].type) + QLatin1Char(' ') +
+              QString::fromStdString(formatMinutes(e.minutes));
+    }
+    text += QLatin1Char(')');
+  }
+  text += anyDay ? QStringLiteral(".") : QStringLiteral(" No work periods in these days.");
+  return text;
 }
 
 QString ReportWindow::barToolTip(int index) const {

@@ -44,6 +44,12 @@ class ReportWindow : public QWidget {
   QLabel* problems() const { return problems_; }
   // What hovering the bar of the range's day `index` shows: the day, its total, the work types.
   QString barToolTip(int index) const;
+  // What a screen reader is told of the chart: its numbers, day by day, and where the table is.
+  QString chartDescription() const;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void scheduleReload();
@@ -52,6 +58,8 @@ class ReportWindow : public QWidget {
   void display(const WorkSummary& summary);
   void showChart();
   void showTable();
+  void followPalette();
+  void keepTheLastDayLabelInView();
   void aimMidnightTimer();
   QColor colorOf(const std::string& type);
 
@@ -62,15 +70,16 @@ class ReportWindow : public QWidget {
   WorkSummary summary_;
   QString readError_;
 
-  QComboBox* range_;
-  QLabel* totals_;
-  QLabel* problems_;
-  QChartView* chartView_;
-  QChart* chart_;
-  QStackedBarSeries* series_;
-  QCategoryAxis* days_;
-  QValueAxis* minutes_;
-  QTableWidget* table_;
+  QComboBox* range_ = nullptr;
+  QLabel* totals_ = nullptr;
+  QLabel* problems_ = nullptr;
+  QChartView* chartView_ = nullptr;
+  QChart* chart_ = nullptr;
+  QStackedBarSeries* series_ = nullptr;
+  QCategoryAxis* days_ = nullptr;
+  QValueAxis* minutes_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  int hoveredDay_ = -1;  // the bar under the pointer, or none
 
   QFileSystemWatcher watcher_;
   // Writers touch the file more than once per line, and a log may grow many lines a second: one

@@ -9,6 +9,8 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QStackedBarSeries>
@@ -24,10 +26,12 @@
 #include "report/report_command.h"
 #include "report/report_format.h"
 #include "report/work_log_line.h"
+#include "ui/desktop_look.h"
 #include "ui/real_window.h"
 #include "ui/report_window_loader.h"
 #include "ui/when_modal_shows.h"
 #include "ui/x11_input.h"
+#include "window/contrast.h"
 
 namespace tavo {
 namespace {
@@ -149,6 +153,97 @@ TEST(ReportWindow, OpensOnAMissingLogAndShowsItOnceItIsWritten) {
   append(path, "90\t1:30:00 AM\t" + formatLogDate(localToday()) + "\telec");
   ASSERT_TRUE(test::waitUntil([&] { return window.series()->count() == 1; }));
   EXPECT_EQ(bars(window)["elec"].back(), 90);
+}
+
+// Counts the events of one type that reach an object.
+struct EventCounter : QObject {
+  EventCounter(QObject* watched, QEvent::Type type) : type(type) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type) ++count;
+    return false;
+  }
+  QEvent::Type type;
+  int count = 0;
+};
+
+// The pointer resting on a bar of one work type keeps its tooltip: the view's rest asks the scene,
+// which has none of its own and would hide the bar's.
+TEST(ReportWindow, ABarOfOneWorkTypeKeepsTellingItsMinutesWhileThePointerRestsOnIt) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  const std::string today = formatLogDate(localToday());
+  append(path, "45\t0:45:00\t" + today + "\telec");
+  ReportWindow window(path);
+  window.setRangeDays(7);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return window.isActiveWindow(); }));
+  QChartView* view = window.findChild<QChartView*>("chart");
+  ASSERT_NE(view, nullptr);
+  // The middle of today's bar, on the screen.
+  const QPointF onChart = window.chart()->mapToPosition(QPointF(6, 22.5), window.series());
+  const QPoint onView = view->mapFromScene(window.chart()->mapToScene(onChart));
+  test::movePointer(view->viewport(), onView);
+  ASSERT_TRUE(test::waitUntil([&] { return QToolTip::isVisible(); })) << "hovering shows it";
+  EXPECT_EQ(QToolTip::text(), window.barToolTip(6));
+  EXPECT_TRUE(QToolTip::text().endsWith("45 minutes\nelec: 45")) << QToolTip::text().toStdString();
+
+  EventCounter askedTheScene(window.chart()->scene(), QEvent::GraphicsSceneHelp);
+  QHelpEvent rest(QEvent::ToolTip, onView, view->viewport()->mapToGlobal(onView));
+  QApplication::sendEvent(view->viewport(), &rest);
+  EXPECT_EQ(askedTheScene.count, 0) << "the scene would hide the bar's tooltip";
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), window.barToolTip(6));
+  test::movePointer(view->viewport(), QPoint(2, 2));
+  EXPECT_TRUE(test::waitUntil([&] { return !QToolTip::isVisible(); })) << "leaving hides it";
+}
+
+Rgb rgbOf(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
+
+// In the desktop's dark palette and large font the chart is no white card: its background, its
+// labels and the legend follow the palette, its text the font, and the last day's label stays in
+// view; what went wrong reading the log keeps 4.5:1 against the window.
+TEST(ReportWindow, TheChartFollowsADarkPaletteAndALargeFontAndKeepsTheLastLabelInView) {
+  test::DesktopPalette dark(test::darkPalette());
+  QFont large(QStringLiteral("DejaVu Sans"));
+  large.setPointSize(18);
+  test::DesktopFont font(large);
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  std::ofstream(path, std::ios::binary) << test::fixtureLog(localToday());
+  ReportWindow window(path);
+  window.setRangeDays(7);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
+
+  const QPalette& palette = QApplication::palette();
+  QChart* chart = window.chart();
+  EXPECT_EQ(chart->backgroundBrush().color(), palette.color(QPalette::Base));
+  auto* days = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+  auto* minutes = chart->axes(Qt::Vertical).value(0);
+  ASSERT_TRUE(days && minutes);
+  const Rgb background = rgbOf(palette.color(QPalette::Base));
+  for (const QColor& text : {days->labelsBrush().color(), minutes->labelsBrush().color(),
+                             minutes->titleBrush().color(), chart->legend()->labelColor()})
+    EXPECT_GE(contrastRatio(rgbOf(text), background), 4.5);
+  EXPECT_EQ(days->labelsFont().pointSize(), 18);
+  EXPECT_GE(contrastRatio(rgbOf(window.problems()->palette().color(QPalette::WindowText)),
+                          rgbOf(palette.color(QPalette::Window))),
+            4.5);
+
+  // The last label, centred under today's bar, ends inside the view.
+  auto* view = window.findChild<QChartView*>("chart");
+  const QString today = QString::fromStdString(formatLogDate(localToday())).left(5);
+  for (const int range : {7, 30}) {
+    window.setRangeDays(range);
+    const QString last = days->categoriesLabels().last();
+    EXPECT_TRUE(last.endsWith(today)) << last.toStdString();
+    const qreal centre = chart->mapToPosition(QPointF(range - 1, 0), window.series()).x();
+    const qreal halfWidth = QFontMetricsF(days->labelsFont()).horizontalAdvance(last) / 2;
+    const QPoint end = view->mapFromScene(chart->mapToScene(QPointF(centre + halfWidth, 0)));
+    EXPECT_LT(end.x(), view->viewport()->width()) << range << " days: the last label is cut off";
+  }
 }
 
 TEST(ReportWindow, TheMenuEntryOpensOneWindowOnTheProgramsLog) {
