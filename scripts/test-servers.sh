@@ -66,6 +66,45 @@ start_session_bus() {
   pids+=("$(echo "$info" | sed -n 2p)")
 }
 
+# The accessibility bus of the test session, as a desktop starts it for screen readers: the bus
+# launcher on the run's session bus, its own bus in a folder of its own (a launcher that another
+# session bus of the run starts for its programs names its socket the same, after the display, in
+# the runtime folder it finds), and the registry of the programs on it. A program joins it only
+# when accessibility is on (as the AT-SPI tests switch it on for themselves). Exports the bus's
+# address under a TAVO_TEST_ name.
+start_accessibility_bus() {
+  local dir=$1
+  local libexec=/usr/libexec
+  mkdir -m 700 "$dir/accessibility"
+  XDG_RUNTIME_DIR="$dir/accessibility" "$libexec/at-spi-bus-launcher" --launch-immediately \
+    >"$dir/at-spi-bus.log" 2>&1 &
+  local launcher=$!
+  pids+=("$launcher")
+  local address=""
+  for _ in $(seq 50); do
+    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [ -n "$address" ] && break
+    sleep 0.1
+  done
+  # The bus it runs goes with it, and goes first.
+  local bus
+  for bus in $(ps -o pid= --ppid "$launcher"); do pids=("$bus" "${pids[@]}"); done
+  if [ -z "$address" ]; then
+    echo "the accessibility bus did not start:" >&2
+    cat "$dir/at-spi-bus.log" >&2
+    return 1
+  fi
+  # Started here rather than by the bus, so that it is known and stopped with the rest.
+  AT_SPI_BUS_ADDRESS="$address" "$libexec/at-spi2-registryd" >"$dir/at-spi-registry.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetNameOwner string:org.a11y.atspi.Registry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  export TAVO_TEST_ACCESSIBILITY_BUS="$address"
+}
+
 # A comma-decimal locale for the tests that check numbers do not follow the desktop's language,
 # made in the run's folder, so that the machine's own locales stay as they are.
 make_test_locale() {
