@@ -17,14 +17,15 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/remote_control.h"
 #include "platform/linux/linux_system.h"
 #include "report/report_command.h"
 #include "report/work_log.h"
-#include "session/bus_names.h"
 #include "report/work_log_line.h"
+#include "session/bus_names.h"
 
 namespace tavo {
 
@@ -63,8 +64,9 @@ void printUsage(FILE* to) {
       "                 print the work log's minutes per work type and day (no Tavo needed):\n"
       "    --days N     the last N days up to today, 30 unless given\n"
       "    --format F   table (the default), csv (one row per day and work type) or json\n"
-      "  tavo -platform NAME, tavo -display DISPLAY\n"
-      "                 start the window on another Qt platform or X display\n"
+      "  tavo -platform NAME, -display DISPLAY, -style STYLE, -stylesheet FILE, -reverse\n"
+      "                 start the window with these options of its toolkit (Qt): another\n"
+      "                 platform or X display, widget style or style sheet, right to left\n"
       "\nThe running Tavo is also on the session bus as %s at %s.\n"
       "Exit status: 0 done, 1 no running Tavo or the action is not available now, 2 wrong "
       "usage.\n",
@@ -214,6 +216,25 @@ int runReport(const QCommandLineParser& parser, const QStringList& args, int arg
   return runReportCommand(request, workLogPath(folder), localToday(), std::cout, std::cerr);
 }
 
+// How many arguments at `argv[i]` are one of the toolkit's own options that start the window, as
+// the toolkit takes them: -platform NAME, -display DISPLAY, -style STYLE or -style=STYLE,
+// -stylesheet FILE or -stylesheet=FILE, -reverse; all but -display also with two dashes. 0 when
+// it is none of them; -1 when it lacks its value.
+int toolkitOption(int argc, char** argv, int i) {
+  std::string_view arg = argv[i];
+  const bool twoDashes = arg.starts_with("--");
+  if (twoDashes) arg.remove_prefix(1);
+  if (arg == "-reverse") return 1;
+  for (const std::string_view withValue : {"-platform", "-display", "-style", "-stylesheet"}) {
+    if (twoDashes && withValue == "-display") continue;
+    if (arg == withValue) return i + 1 < argc ? 2 : -1;
+    const bool joined = withValue == "-style" || withValue == "-stylesheet";
+    if (joined && arg.starts_with(withValue) && arg.substr(withValue.size()).starts_with('='))
+      return arg.size() > withValue.size() + 1 ? 1 : -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void registerDBusTypes() {
@@ -227,12 +248,13 @@ void registerDBusTypes() {
 }
 
 std::optional<int> runCommandLine(int argc, char** argv, const char* version) {
-  // The toolkit's own options a user may pass, each with its value, start the window.
+  // The toolkit's own options a user may pass start the window, which hands them to the toolkit.
   int first = 1;
-  while (first < argc && (std::strcmp(argv[first], "-platform") == 0 ||
-                          std::strcmp(argv[first], "-display") == 0)) {
-    if (first + 1 >= argc) return usageError(std::string(argv[first]) + " needs a value");
-    first += 2;
+  while (first < argc) {
+    const int taken = toolkitOption(argc, argv, first);
+    if (taken == 0) break;
+    if (taken < 0) return usageError(std::string(argv[first]) + " needs a value");
+    first += taken;
   }
   if (first == argc) return std::nullopt;
   if (first > 1) return usageError("'" + std::string(argv[first]) + "' cannot follow " + argv[1]);

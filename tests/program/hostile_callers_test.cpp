@@ -291,13 +291,14 @@ TEST_F(HostileCallers, PropertiesOfAnUnknownInterfaceAreTheStandardError) {
 }
 
 // A wrong option, with one dash or two, prints the usage and exits 2, and the running Tavo hears
-// nothing of it; the toolkit's -platform still starts the window.
+// nothing of it; the toolkit's own options, a value missing aside, still start the window.
 TEST_F(HostileCallers, UnknownOptionsPrintTheUsageAndTouchNothing) {
   tavo.settings("5", "5");
   ASSERT_TRUE(tavo.start());
   for (const char* arguments :
        {"-dim", "-x", "-version", "--bogus", "-stop", "-platform", "-display :0 --dim", "stop",
-        "--", "--dim=now", "--dim --", "--days 7 --dim"}) {
+        "--", "--dim=now", "--dim --", "--days 7 --dim", "-style", "-stylesheet=", "-reverse --dim",
+        "--display :0", "-styles Fusion"}) {
     const test::CommandResult r = tavo.tavo(arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_NE(r.output.find("Usage: tavo [OPTION]"), std::string::npos) << arguments;
@@ -305,12 +306,15 @@ TEST_F(HostileCallers, UnknownOptionsPrintTheUsageAndTouchNothing) {
   EXPECT_EQ(tavo.tavo("--status").output.rfind("dim AD vol: off", 0), 0u);
   EXPECT_EQ(tavo.killHardAndReadSink(), 40) << "no dim started";
 
+  const std::string sheet = tavo.folder() + "/look.qss";
+  std::ofstream(sheet) << "QPushButton { font-weight: bold; }\n";
   const pid_t offscreen = ::fork();
   if (offscreen == 0) {
-    ::execl(tavo.program().c_str(), tavo.program().c_str(), "-platform", "offscreen", nullptr);
+    ::execl(tavo.program().c_str(), tavo.program().c_str(), "-platform", "offscreen",
+            "-style=Fusion", "--reverse", "-stylesheet", sheet.c_str(), nullptr);
     ::_exit(127);
   }
-  EXPECT_TRUE(statusWithin(10s)) << "-platform offscreen started the window";
+  EXPECT_TRUE(statusWithin(10s)) << "the toolkit's options started the window";
   ::kill(offscreen, SIGTERM);
   ::waitpid(offscreen, nullptr, 0);
 }
