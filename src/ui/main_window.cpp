@@ -65,11 +65,12 @@ MainWindow::MainWindow(MainController& controller)
   setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
                   Qt::WindowCloseButtonHint | Qt::WindowTitleHint) &
                  ~Qt::WindowMaximizeButtonHint);
-  const int menuHeight = menuBar()->sizeHint().height();
   // Room for the window manager's frame, which is not known before the window is shown.
-  const QSize frame(16, menuHeight + 48);
+  const QSize frame(16, menuBar()->sizeHint().height() + 48);
   const QSize area = area_->fittedSize(frame);
-  setFixedSize(area.width(), area.height() + menuHeight);
+  // The menu bar takes the height it needs at the window's width (a style may ask more than its
+  // size hint says), and the form all the rest.
+  setFixedSize(area.width(), area.height() + menuBar()->heightForWidth(area.width()));
   move(FormView::screenPx(form.geometry.left), FormView::screenPx(form.geometry.top));
 }
 

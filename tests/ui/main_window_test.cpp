@@ -250,6 +250,35 @@ TEST_F(MainWindowTest, SetupOpensModallyAndEnterOrEscPressOk) {
   }
 }
 
+// Setup tells the window manager it is a fixed dialog of the main window that can be moved and
+// nothing more: no minimise, maximise or close of its own (its OK is that). The window manager
+// then lets it be neither resized nor maximised.
+TEST_F(MainWindowTest, SetupIsAFixedDialogOfTheWindowToTheWindowManager) {
+  std::vector<std::string> type, actions;
+  std::vector<unsigned long> transientFor, motif;
+  const test::WhenModalShows inSetup([&](QWidget* dialog) {
+    type = test::atomsOf(dialog, "_NET_WM_WINDOW_TYPE");
+    transientFor = test::valuesOf(dialog, "WM_TRANSIENT_FOR");
+    motif = test::valuesOf(dialog, "_MOTIF_WM_HINTS");
+    actions = test::atomsOf(dialog, "_NET_WM_ALLOWED_ACTIONS");
+    test::pressKey("Return");
+  });
+  test::clickWidget(widget("Command5a"));
+  ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+  ASSERT_FALSE(type.empty());
+  EXPECT_EQ(type.front(), "_NET_WM_WINDOW_TYPE_DIALOG");
+  EXPECT_EQ(transientFor, std::vector<unsigned long>{window.winId()});
+  // flags, functions, ...: of the functions only move (4) and resize (2), which the fixed size
+  // takes back.
+  ASSERT_GE(motif.size(), 2u);
+  EXPECT_EQ(motif[0] & 1, 1u) << "its functions are given";
+  EXPECT_EQ(motif[1], 4u | 2u);
+  for (const char* offered :
+       {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), offered), 0) << offered;
+  EXPECT_EQ(std::count(actions.begin(), actions.end(), "_NET_WM_ACTION_MOVE"), 1);
+}
+
 TEST_F(MainWindowTest, EnterOnAFocusedSetupButtonPressesThatButton) {
   bool stayedOpenAfterSave = false;
   const test::WhenModalShows answer([&](QWidget* dialog) {

@@ -149,4 +149,32 @@ bool hasUrgencyHint(QWidget* window) {
   return urgent;
 }
 
+std::vector<unsigned long> valuesOf(QWidget* window, const char* property) {
+  Display* d = display();
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(d, static_cast<Window>(window->winId()), XInternAtom(d, property, False),
+                         0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) != Success)
+    return values;
+  // Xlib hands 32-bit values over as longs.
+  const auto* longs = reinterpret_cast<const unsigned long*>(data);
+  for (unsigned long i = 0; data && format == 32 && i < count; ++i) values.push_back(longs[i]);
+  if (data) XFree(data);
+  return values;
+}
+
+std::vector<std::string> atomsOf(QWidget* window, const char* property) {
+  std::vector<std::string> names;
+  for (const unsigned long atom : valuesOf(window, property)) {
+    char* name = XGetAtomName(display(), static_cast<Atom>(atom));
+    if (name) names.emplace_back(name);
+    XFree(name);
+  }
+  return names;
+}
+
 }  // namespace tavo::test

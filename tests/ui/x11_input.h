@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "wait.h"
 
@@ -29,5 +31,11 @@ bool settleWithWindowManager();
 void closeViaWindowManager(QWidget* window);
 // Whether the window asks for the user's attention (the urgency hint of its WM hints).
 bool hasUrgencyHint(QWidget* window);
+// The names of the atoms in a property of a top-level window (such as _NET_WM_ALLOWED_ACTIONS,
+// which the window manager sets): empty when it has none.
+std::vector<std::string> atomsOf(QWidget* window, const char* property);
+// The 32-bit values of a property of a top-level window, whatever their type (WM_TRANSIENT_FOR's
+// window, _MOTIF_WM_HINTS' fields).
+std::vector<unsigned long> valuesOf(QWidget* window, const char* property);
 
 }  // namespace tavo::test
