@@ -5,14 +5,23 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
 
+#include "comma_locale.h"
 #include "platform/linux/sound/pulse_sound.h"
 #include "private_pulse.h"
+#include "report/work_log.h"
+#include "report/work_log_line.h"
 #include "sink_recording.h"
 #include "ui/real_window.h"
 #include "ui/when_modal_shows.h"
@@ -149,6 +158,37 @@ TEST(WorkTimerWindow, CountUpAlertLoopsTheChimeAndFlashesUntilCleared) {
   ASSERT_TRUE(test::waitUntil([&] { return !w.form.Timer4.enabled(); }));
   EXPECT_TRUE(test::waitUntil([&] { return !test::hasUrgencyHint(&w.window); }))
       << "the window is back to its normal look";
+}
+
+// On a German desktop the used time "2,5", typed into the real box, is logged as typed with the
+// clock time of two and a half minutes in the desktop's form.
+TEST(WorkTimerWindow, UnderAGermanDesktopAUsedTimeOfTwoCommaFiveIsLoggedAsTwoAndAHalfMinutes) {
+  CommaDecimalLocale german;
+  ASSERT_TRUE(german.active()) << "no de_DE.UTF-8: run the tests through scripts/test";
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TimerWindow w;
+  // The three boxes of the dialogue in turn: log it, the work type, the used time.
+  const char* const typed[] = {nullptr, "vb", "2,5"};
+  std::vector<std::unique_ptr<test::WhenModalShows>> boxes;
+  std::size_t answered = 0;
+  std::function<void(QWidget*)> answer = [&](QWidget* box) {
+    const char* text = answered < std::size(typed) ? typed[answered] : nullptr;
+    ++answered;
+    if (answered < std::size(typed))
+      boxes.push_back(std::make_unique<test::WhenModalShows>(answer));
+    if (text)
+      if (auto* field = box->findChild<QLineEdit*>()) field->setText(QString::fromUtf8(text));
+    test::pressKey("Return");  // Yes, then OK
+  };
+  boxes.push_back(std::make_unique<test::WhenModalShows>(answer));
+  FormView::handle([&] { w.form.Command9[2].click(); });  // "stop" ends the work period
+  QLocale::setDefault(before);
+  EXPECT_EQ(answered, std::size(typed));
+  std::ifstream log(w.folder.path() + "/tavo.log", std::ios::binary);
+  std::stringstream content;
+  content << log.rdbuf();
+  EXPECT_EQ(content.str(), "2,5\t00:02:30\t" + formatLogDate(localToday()) + "\tvb\r\n");
 }
 
 TEST(WorkTimerWindow, ShellClearsTheFlashAndRestoresOnlyAMinimizedWindow) {
