@@ -368,13 +368,15 @@ FormView::FormView(Form& form, QWidget* parent)
     return true;
   }();
   (void)factoryInstalled;
+  // Before the widgets, which take it as they are made.
+  setFont(fontOf({}, form.font, dialogFont_, scale_));
   for (Control* control : form.controls()) widgets_[control] = build(*control);
   connectLabelsToTheirFields();
-  for (auto& [control, widget] : widgets_) refreshControl(const_cast<Control&>(*control), widget);
+  // The captions first: the layout grows until they fit.
+  refresh();
   growUntilTextFits();
   focusFrame_ = new FocusFrame(this);
   openViews().push_back(this);
-  refresh();
 }
 
 FormView::~FormView() {
@@ -491,10 +493,22 @@ QWidget* FormView::build(Control& control) {
   return widget;
 }
 
-// The places and the fonts that the form names, in the layout's scale.
+// The fonts that grow with the layout: those the form names, and the signs' design family.
+void FormView::applyFonts() {
+  if (hasFontOfItsOwn(form_.font)) setFont(fontOf({}, form_.font, dialogFont_, scale_));
+  for (auto& [control, widget] : widgets_) {
+    if (isSymbol(captionOf(*control))) {
+      widget->setFont(symbolFont(control->font.bold || form_.font.bold, scale_));
+    } else if (hasFontOfItsOwn(control->font) || control->font.bold || control->font.underline) {
+      widget->setFont(fontOf(control->font, form_.font, dialogFont_, scale_));
+    }
+  }
+}
+
+// The places and the fonts that grow, in the layout's scale.
 void FormView::layOut() {
   setFixedSize(px(form_.clientWidth), px(form_.clientHeight));
-  setFont(fontOf({}, form_.font, dialogFont_, scale_));
+  applyFonts();
   for (auto& [control, widget] : widgets_) {
     const Place& p = control->place;
     if (control->kind == Control::Kind::Line) {
@@ -502,20 +516,96 @@ void FormView::layOut() {
     } else {
       widget->setGeometry(rectOf(p));
     }
-    if (isSymbol(captionOf(*control))) {
-      widget->setFont(symbolFont(control->font.bold || form_.font.bold, scale_));
-    } else if (hasFontOfItsOwn(control->font) || control->font.bold || control->font.underline) {
-      widget->setFont(fontOf(control->font, form_.font, dialogFont_, scale_));
-    }
   }
   keepLabelsClearOfNeighbours();
 }
 
-// From the scale where the desktop's text is as tall as the design's, the layout grows in small
-// steps until every caption has its room: a wider family than the design's, or a symbol wider
-// in it, needs more.
+// Where a label's words must end: before a control that stands beside it inside its place.
+int FormView::textRight(const Control& label) const {
+  const Place& place = label.place;
+  int right = place.left + place.width;
+  // Only blanks may break a caption: a narrower box would let "<->" break at its hyphen.
+  if (static_cast<const Label&>(label).caption.find(' ') == std::string::npos) return right;
+  for (const auto& [other, otherWidget] : widgets_) {
+    const Place& o = other->place;
+    if (other == &label || other->kind == Control::Kind::Label ||
+        other->kind == Control::Kind::Line)
+      continue;
+    const bool besideIt = o.top < place.top + place.height && place.top < o.top + o.height;
+    if (besideIt && o.left > place.left && o.left < right) right = o.left;
+  }
+  return right;
+}
+
+int FormView::labelGap() const { return std::max(2, px(30)); }
+
+// The least scale, from the present one, at which the text of every control whose font stays as
+// the desktop gives it has its room, worked out from the font's metrics: a wider family than the
+// design's needs more than the height of its text says. Signs and named fonts grow with the
+// layout and keep the design's proportions.
+double FormView::leastScaleForText() const {
+  constexpr double kStep = 0.05, kLargest = 8;
+  // A pixel for the rounding of the places.
+  constexpr double kSlack = 1;
+  double least = scale_;
+  for (const auto& [control, widget] : widgets_) {
+    if (isSymbol(captionOf(*control)) || hasFontOfItsOwn(control->font)) continue;
+    const Place& p = control->place;
+    const double width = p.width / double{kTwipsPerPixel},
+                 height = p.height / double{kTwipsPerPixel};
+    if (width <= 0 || height <= 0) continue;
+    const QFontMetricsF metrics(widget->font());
+    const QString caption = qs(captionOf(*control));
+    switch (control->kind) {
+      case Control::Kind::Button:
+        least = std::max({least, (metrics.horizontalAdvance(caption) + 4 + kSlack) / width,
+                          (metrics.height() + kSlack) / height});
+        break;
+      case Control::Kind::CheckBox: {
+        auto* box = static_cast<const QCheckBox*>(widget);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const int left =
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).left();
+        least = std::max({least, (left + metrics.horizontalAdvance(caption) + kSlack) / width,
+                          (metrics.height() + kSlack) / height});
+        break;
+      }
+      case Control::Kind::TextBox:
+      case Control::Kind::ComboBox:
+        if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget))
+          least = std::max(least, (widget->minimumSizeHint().height() + kSlack) / height);
+        break;
+      case Control::Kind::Label: {
+        auto* label = static_cast<const QLabel*>(widget);
+        const int clear = textRight(*control) - p.left;
+        const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+        for (double s = least; s < kLargest; s += kStep) {
+          const auto at = [s](double pixels) { return static_cast<int>(std::lround(pixels * s)); };
+          int room = at(width);
+          if (clear < p.width) room = at(clear / double{kTwipsPerPixel}) - std::max(2, at(2));
+          const QRectF needed =
+              metrics.boundingRect(QRectF(0, 0, room, 100000), flags, label->text());
+          if (needed.width() <= room && needed.height() + kSlack <= at(height)) {
+            least = s;
+            break;
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return least;
+}
+
+// From the scale where the desktop's text is as tall as the design's to the least one where every
+// caption has its room; a small step more where the rounding of the places still cuts one.
 void FormView::growUntilTextFits() {
   constexpr double kStep = 0.05, kLargest = 8;
+  scale_ = leastScaleForText();
   layOut();
   const auto everyTextFits = [this] {
     return std::all_of(widgets_.begin(), widgets_.end(),
@@ -532,21 +622,9 @@ void FormView::growUntilTextFits() {
 void FormView::keepLabelsClearOfNeighbours() {
   for (auto& [control, widget] : widgets_) {
     if (control->kind != Control::Kind::Label) continue;
-    // Only blanks may break a caption: a narrower box would let "<->" break at its hyphen.
-    if (static_cast<const Label&>(*control).caption.find(' ') == std::string::npos) continue;
     const Place& label = control->place;
-    int right = label.left + label.width;
-    for (const auto& [other, otherWidget] : widgets_) {
-      const Place& o = other->place;
-      if (other == control || other->kind == Control::Kind::Label ||
-          other->kind == Control::Kind::Line)
-        continue;
-      const bool besideIt = o.top < label.top + label.height && label.top < o.top + o.height;
-      if (besideIt && o.left > label.left && o.left < right) right = o.left;
-    }
-    const int gap = std::max(2, px(30));
-    const int inset = px(label.left + label.width) - px(right);
-    widget->setContentsMargins(0, 0, inset > 0 ? inset + gap : 0, 0);
+    const int inset = px(label.left + label.width) - px(textRight(*control));
+    widget->setContentsMargins(0, 0, inset > 0 ? inset + labelGap() : 0, 0);
   }
 }
 

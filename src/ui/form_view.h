@@ -55,7 +55,11 @@ class FormView : public QWidget {
 
  private:
   QWidget* build(Control& control);
+  void applyFonts();
   void layOut();
+  int textRight(const Control& label) const;
+  int labelGap() const;
+  double leastScaleForText() const;
   void growUntilTextFits();
   void keepLabelsClearOfNeighbours();
   void connectLabelsToTheirFields();
