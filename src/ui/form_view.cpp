@@ -67,8 +67,7 @@ QFont fontOf(const Font& font, const Font& formFont, const QFont& dialogFont, do
     } else {
       f.setFamilies(QStringList{qs(named.family)} + kDesignFamilies);
     }
-    const double points = named.pointSize > 0 ? named.pointSize : 0;
-    const int pixels = points > 0 ? pixelsForPoints(points) : kDesignPixelSize;
+    const int pixels = named.pointSize > 0 ? pixelsForPoints(named.pointSize) : kDesignPixelSize;
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * scale))));
   }
   f.setBold(font.bold || formFont.bold);
@@ -88,19 +87,6 @@ QFont symbolFont(bool bold, double scale) {
   QFont f = designFont(bold);
   f.setPixelSize(static_cast<int>(std::lround(kDesignPixelSize * scale)));
   return f;
-}
-
-std::string captionOf(const Control& control) {
-  switch (control.kind) {
-    case Control::Kind::Button:
-      return static_cast<const Button&>(control).caption;
-    case Control::Kind::Label:
-      return static_cast<const Label&>(control).caption;
-    case Control::Kind::CheckBox:
-      return static_cast<const CheckBox&>(control).caption;
-    default:
-      return {};
-  }
 }
 
 QFont desktopDialogFont(const Form& form) {
@@ -323,15 +309,15 @@ class FocusFrame : public QWidget {
       hide();
       return;
     }
-    const int width = std::max(2, static_cast<int>(std::lround(view_->scale())));
-    width_ = width;
+    width_ = std::max(2, static_cast<int>(std::lround(view_->scale())));
     setGeometry(control->geometry());
     raise();
     show();
     update();
   }
   static QColor colourFor(const QPalette& palette) {
-    // Against the lighter background where the highlight is darker, and the other way round.
+    // The highlight's colour, shaded until it stands at 3:1 against the window and the fields; a
+    // second time, as the shade for one may take it back under 3:1 against the other.
     const Rgb window = rgbOf(palette.color(QPalette::Window));
     const Rgb base = rgbOf(palette.color(QPalette::Base));
     Rgb colour = rgbOf(palette.color(QPalette::Highlight));

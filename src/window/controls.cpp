@@ -42,7 +42,6 @@ std::string Spinner::upName() const { return accessibleNameOf(buddy) + " up"; }
 
 std::string Spinner::downName() const { return accessibleNameOf(buddy) + " down"; }
 
-namespace {
 std::string captionOf(const Control& control) {
   switch (control.kind) {
     case Control::Kind::Button:
@@ -56,6 +55,7 @@ std::string captionOf(const Control& control) {
   }
 }
 
+namespace {
 std::string blanksFolded(const std::string& text) {
   std::string folded;
   for (char c : text) {

@@ -143,6 +143,9 @@ struct LineShape : Control {
   LineShape(std::string name, Place place) : Control(Kind::Line, std::move(name), place) {}
 };
 
+// The caption of a button, label or check box; empty for the other kinds.
+std::string captionOf(const Control& control);
+
 // The name a screen reader reads for `control`: its own, else the caption of the label that names
 // it, else its caption; runs of blanks are read as one ("scan        duration [sec]").
 std::string accessibleNameOf(const Control& control);
