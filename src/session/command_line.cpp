@@ -207,7 +207,8 @@ int runReport(const QCommandLineParser& parser, const QStringList& args, int arg
     if (const std::optional<std::string> wrong = readReportFormat(format.toStdString(), request))
       return reportUsageError(*wrong);
   QCoreApplication core(argc, argv);
-  LinuxSystem system;
+  // Only reads: a folder not there yet is not made.
+  LinuxSystem system(/*createsFolder=*/false);
   const std::string folder = system.programFolder();
   if (folder.empty()) {
     std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";

@@ -280,14 +280,29 @@ TEST(LinuxStorage, ExistsWriteProtectedAndRemove) {
 }
 
 // A new file is the user's alone, whoever else could read the folder.
-TEST(LinuxStorage, NewFilesAreTheUsersAlone) {
-  TestFolder folder;
-  ::chmod(folder.path().c_str(), 0755);
-  LinuxSystem system;
-  ASSERT_TRUE(system.replaceFile(folder.path() + "/tavo.ini", "x"));
-  ASSERT_TRUE(system.appendLine(folder.path() + "/tavo.log", "x"));
-  for (const char* name : {"/tavo.ini", "/tavo.log"})
-    EXPECT_EQ(fs::status(folder.path() + name).permissions(), fs::perms(0600)) << name;
+// The settings, the log, the record and the folders made for them are the user's alone, whatever
+// the umask lets others have; a command that only reads makes nothing.
+TEST(LinuxStorage, NewFilesAndFoldersAreTheUsersAloneWhateverTheUmask) {
+  for (const mode_t mask : {022, 002}) {
+    const mode_t before = ::umask(mask);
+    TestFolder home;
+    ::chmod(home.path().c_str(), 0755);
+    const std::string config = home.path() + "/.config", folder = config + "/tavo";
+    EXPECT_EQ(chooseProgramFolder("", "/usr/bin", "", home.path(), /*create=*/false).folder,
+              folder);
+    EXPECT_FALSE(fs::exists(config)) << "reading makes no folder";
+    ASSERT_EQ(chooseProgramFolder("", "/usr/bin", "", home.path()).folder, folder);
+    LinuxSystem system;
+    ASSERT_TRUE(system.replaceFile(folder + "/tavo.ini", "x"));
+    ASSERT_TRUE(system.replaceFile(folder + "/tavo.restore", "x"));
+    ASSERT_TRUE(system.appendLine(folder + "/tavo.log", "x"));
+    ::umask(before);
+    for (const std::string& made : {config, folder})
+      EXPECT_EQ(fs::status(made).permissions(), fs::perms(0700)) << made << " umask " << mask;
+    for (const char* name : {"/tavo.ini", "/tavo.restore", "/tavo.log"})
+      EXPECT_EQ(fs::status(folder + name).permissions(), fs::perms(0600))
+          << name << " umask " << mask;
+  }
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ bool isWritableFolder(const std::string& folder) {
 
 ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
                                         const std::string& installFolder,
-                                        const std::string& xdgConfigHome, const std::string& home) {
+                                        const std::string& xdgConfigHome, const std::string& home,
+                                        bool create) {
   const bool installed = !installFolder.empty() && executableFolder == installFolder;
   if (!installed && !executableFolder.empty() && !whyNotTrusted(executableFolder) &&
       isWritableFolder(executableFolder))
@@ -116,7 +117,14 @@ ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
   }
   const std::string folder = configHome + "/tavo";
   std::error_code error;
-  std::filesystem::create_directories(configHome, error);
+  // Nothing to read there yet, and nothing is made for reading.
+  if (!create && !std::filesystem::exists(folder, error)) return {folder, {}};
+  // A folder made here is the user's alone, the config folder too where it is made for it.
+  if (!std::filesystem::exists(configHome, error)) {
+    std::filesystem::create_directories(std::filesystem::path(configHome).parent_path(), error);
+    if (!error && ::mkdir(configHome.c_str(), 0700) != 0 && errno != EEXIST)
+      error = std::error_code(errno, std::generic_category());
+  }
   if (!error && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     error = std::error_code(errno, std::generic_category());
   if (error) return {{}, folder + " could not be created: " + error.message()};
@@ -130,7 +138,8 @@ ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
 const ProgramFolderChoice& LinuxSystem::choice() {
   if (!choice_) {
     choice_ = chooseProgramFolder(executableFolder(), TAVO_INSTALL_PROGRAM_FOLDER,
-                                  environment("XDG_CONFIG_HOME"), environment("HOME"));
+                                  environment("XDG_CONFIG_HOME"), environment("HOME"),
+                                  createsFolder_);
   }
   return *choice_;
 }

@@ -13,6 +13,10 @@ struct ProgramFolderChoice {
 
 class LinuxSystem : public System {
  public:
+  // `createsFolder`: the program folder is made where it is missing; without, as for a command
+  // that only reads, a missing one is named but not made.
+  explicit LinuxSystem(bool createsFolder = true) : createsFolder_(createsFolder) {}
+
   std::string programFolder() override;
   std::string programFolderProblem() override;
   std::string executableFolder() override;
@@ -38,6 +42,7 @@ class LinuxSystem : public System {
  private:
   const ProgramFolderChoice& choice();
 
+  bool createsFolder_;
   std::optional<ProgramFolderChoice> choice_;
   std::optional<ProcessStamp> stamp_;
 };
@@ -46,10 +51,12 @@ class LinuxSystem : public System {
 // one else) and writable, else `xdgConfigHome`/tavo, or `home`/.config/tavo when `xdgConfigHome`
 // is not an absolute path; created, for the user alone, when missing. A config folder that is not
 // the user's is not used; one that is read-only is, for reading. Never the root folder for want
-// of a home. A program in `installFolder`, where the build installs it, is installed: even when
+// of a home. With `create` false nothing is made, and a config folder not there yet is named. A
+// program in `installFolder`, where the build installs it, is installed: even when
 // root may write there, that folder is shared and keeps no user's files.
 ProgramFolderChoice chooseProgramFolder(const std::string& executableFolder,
                                         const std::string& installFolder,
-                                        const std::string& xdgConfigHome, const std::string& home);
+                                        const std::string& xdgConfigHome, const std::string& home,
+                                        bool create = true);
 
 }  // namespace tavo
