@@ -87,7 +87,9 @@ UserForm2::UserForm2(System& system, Module1& module1, const BuildInfo& build,
   TextBox1.accessibleDescription = "copy this text into a mail and fill it in";
   TextBox1.multiLine = true;
   TextBox1.scrollBars = true;
+  Label3.font = {std::string(kThaiCapableFamily), kRequestPoints};
   add(Label1);
+  add(Label3);
   add(Label2);
   add(TextBox1);
 
@@ -101,6 +103,7 @@ void UserForm2::Form_Initialize(Module1& module1, const std::string& supportmail
   if (volumeSerial == 0) module1.volserial("/home", volumeSerial);
   const std::string version = titleVersion();
   Label1.caption = feedbackText(supportmail);
+  Label3.caption = version + ": free software, GNU GPL version 3 or later";
   TextBox1.text = supportRequest(version, installationId(volumeSerial));
 }
 

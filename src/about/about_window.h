@@ -29,6 +29,8 @@ class UserForm2 : public Form {
 
   Label Label1{"Label1", "", {120, 120, 5160, 1200}};  // the feedback text
   Label Label2{"Label2", "click to get help page", {5160, 840, 1920, 360}};
+  // Who may pass the program on, and how.
+  Label Label3{"Label3", "", {5160, 120, 1920, 600}};
   TextBox TextBox1{"TextBox1", "", {120, 1320, 6960, 4455}};  // the support request
 
   void Label2_Click();

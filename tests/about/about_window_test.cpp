@@ -99,6 +99,7 @@ TEST_F(AboutWindowTest, LaysOutItsControls) {
   const Expected table[] = {
       {"Label1", {120, 120, 5160, 1200}, 9.75, false},
       {"Label2", {5160, 840, 1920, 360}, 9.75, true},
+      {"Label3", {5160, 120, 1920, 600}, 8.25, false},
       {"TextBox1", {120, 1320, 6960, 4455}, 8.25, false},
   };
   ASSERT_EQ(form->controls().size(), std::size(table));
@@ -115,6 +116,7 @@ TEST_F(AboutWindowTest, LaysOutItsControls) {
     EXPECT_EQ(control->font.underline, e.underline);
   }
   EXPECT_EQ(form->Label2.caption, "click to get help page");
+  EXPECT_EQ(form->Label3.caption, "Tavo 1.0: free software, GNU GPL version 3 or later");
   using Names = std::map<std::string, std::string>;
   EXPECT_EQ(test::expectEveryControlNamed(*form),
             (Names{{"Label2", "click to get help page"}, {"TextBox1", "support request"}}));
