@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline of the start-up benchmark: a main window with a menu bar and the same kinds and
 // number of widgets as Tavo's, at the same places, with nothing behind them.
 #include <QAction>

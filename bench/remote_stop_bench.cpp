@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a `tavo --stop` takes to bring the volume back during an ad-break dim: from just before
 // the command line starts to the sink reading the level from before the dim. The dim handles
 // events once a second, so a click of STOP takes effect within a second.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the report on a work log of 100 000 lines: reading and summing it, and the window from
 // its construction to its first drawing.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report on large work logs: the peak memory of `tavo --report` on a log of a million lines and
 // on one day of ten thousand work types, and the processor time and memory of the open report
 // window while a line is appended every 100 ms.

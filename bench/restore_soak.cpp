@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills the shipped program at random instants of dims and dim cycles, starts it again and counts
 // the rounds that left the speakers below the user's level. Each worker has a sound server, a bus
 // and a folder of its own, so the workers run side by side.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pauses of a station-scan step as the target receives them: the scan of the program on the
 // real Qt runtime, launcher and X11 windows types into the key recorder of the X11 tests, and the
 // gaps between the recorder's key timestamps (X server milliseconds) are held against the pauses

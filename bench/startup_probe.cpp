@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts two programs by turns and measures, for each, the time from just before fork to its first
 // top-level window being shown, its peak memory once the window has settled, and how often it
 // wakes up while idle. Prints the medians and the ratios of the first program to the second.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast activation and keys reach a native Wayland program on sway: the sway backend focuses a
 // key recorder of the tests (wayland_key_recorder) started through the program's launcher, and
 // types keypad keys into it one call at a time. Measures, per run: the time from the focus request

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor time of the cancellable wait on the real Qt runtime, next to a loop that pumps events
 // for the same time without ever blocking.
 #include <sys/resource.h>

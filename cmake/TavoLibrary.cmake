@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The libraries of the program's layers.
 #
 #   tavo_library(<name> [SHARED] [PIC] SOURCES <files> HEADERS <files> [USES <targets>]

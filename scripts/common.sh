@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by scripts/run and scripts/test: install what is missing, build into build/.
 
 # Packages a fresh Debian 12 machine needs to build and run Tavo. The charts' CMake files need

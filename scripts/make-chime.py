@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Tavo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes data/chime.wav, the alert chime: two soft bell tones, 16-bit PCM mono at 44100 Hz.
 
 Run from the top folder of the source tree.

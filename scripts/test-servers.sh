@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The servers of a test run, each private to it. Sourced by scripts/test; each start function
 # exports what the tests need to reach its server and appends its PIDs to `pids`.
 

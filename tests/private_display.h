@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An Xvfb display of a test process's own, with a window manager where the tests need one, so

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A PulseAudio server of a test's own, and pactl to observe it. The test command sets

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Tests wait for a condition, never for a stretch of time: `waitUntil` returns as soon as the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A round trip through the window manager, for tests that must show that something did not

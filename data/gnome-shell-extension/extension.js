@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lets Tavo find the windows of the programs it drives, bring one to the front and type into it on
 // GNOME's Wayland desktop, where no protocol lets a program do so. It serves Tavo alone: every
 // caller's executable must be one the extension's settings name, and keys go only to a window of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "about/about_window.h"
 
 #include <gtest/gtest.h>

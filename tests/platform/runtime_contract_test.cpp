@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window timers behave alike on the Qt event loop and in virtual time.
 #include <gtest/gtest.h>
 

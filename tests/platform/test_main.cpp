@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backend tests that run Qt's event loop share one application object, made before the tests
 // and ended after them; a static one would be torn down after parts of Qt it still needs. Tests
 // built with TAVO_TEST_OWN_BUS get a session bus of their process's own, and those built with

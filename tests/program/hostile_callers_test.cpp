@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped program against callers that do not play by the rules: a sound server that never
 // answers or ends and comes back, many starts at once, a flood of presses behind a message box, an
 // argument of 100 MB, a question about an interface it does not have, options it does not know.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped program killed at each of its mixer writes in turn, just before and just after it,
 // through the fault point of its test build; the next start of the real program must leave the
 // speakers at the level from before the hold.

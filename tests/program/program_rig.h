@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The shipped program on a session bus, a sound server and a folder of its own, with its window

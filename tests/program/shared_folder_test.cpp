@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped program in a folder it shares with another session of the same user (logged in
 // twice, a home on the network): each session has its own bus, and both the one sound server.
 #include <gtest/gtest.h>

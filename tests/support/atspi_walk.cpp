@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small AT-SPI client, as a screen reader sees a program: walks the accessible tree of the
 // program with the given process id on the accessibility bus and prints one line per object,
 // indented by its depth:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's fault build for the tests: it dies at the mixer write its environment names, and
 // shows the master control with the range TAVO_TEST_MASTER_MAXIMUM names, when it names one.
 #include <cstdlib>

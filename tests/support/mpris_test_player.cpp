@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A media player of the tests' own: it offers MPRIS on the session bus and appends every call it
 // receives, with the playback status that follows, to a log file.
 //

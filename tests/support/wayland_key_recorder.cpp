@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A native Wayland target program for the sway tests: one window that writes each key it
 // receives to a file.
 //   wayland_key_recorder OUT

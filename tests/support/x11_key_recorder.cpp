@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A target program for the X11 tests: one window that writes each key it receives to a file.
 //   x11_key_recorder OUT [--no-pid] [--display NAME] [--take-focus-after MS]
 // OUT gets "window <id> <pid>" once the window is shown, then "key <keysym name> <server time>"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AT-SPI tests: each test process has a display of its own, and stays on the run's session
 // bus, where scripts/test runs the accessibility bus; accessibility is switched on for this
 // process alone, as a screen reader switches it on for the desktop.

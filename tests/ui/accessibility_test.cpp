@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as a screen reader finds them: walked through AT-SPI on the accessibility bus of the
 // test session by a client of the project's own (support/atspi_walk), as Orca walks them.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window on the test display, driven through the X server.
 #include "ui/main_window.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "call w-amp" that cannot start the player ends the program through the window's own close.
 #include <gtest/gtest.h>
 

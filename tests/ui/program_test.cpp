@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped program itself: started from a folder of its own, closed by a signal as a session
 // ending closes it.
 #include <gtest/gtest.h>

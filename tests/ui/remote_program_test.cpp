@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped program driven from outside: its D-Bus service and command line on a private
 // session bus, one Tavo per session, the crash restore on a private sound server, and the
 // notification of a finished dim at a notification server of the tests' own.

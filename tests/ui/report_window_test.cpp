@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report window on the test display, on a log of the project's own.
 #include "ui/report_window.h"
 

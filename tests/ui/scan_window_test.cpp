@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "call flyTV" and "SCAN TV" pressed in the real window start a real program, keep the focus and
 // type into the program.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window tests share one application object, made before the tests and ended after them;
 // a static one would be torn down after parts of Qt it still needs. Each test process has a
 // display, a window manager and a session bus of its own, so the window tests run side by side.

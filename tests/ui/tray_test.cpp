@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon on a real X11 tray (a small panel from the distribution) under the test display.
 #include <gtest/gtest.h>
 #include <signal.h>

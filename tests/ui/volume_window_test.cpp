@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volume features pressed in the real window move the real sink of a private sound server.
 #include <gtest/gtest.h>
 

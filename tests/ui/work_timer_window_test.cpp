@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work timer on the real window: its ticks reach the screen at once, and a count-up alert
 // loops the chime into a sound server of the test's own and flashes the window through X.
 #include <gtest/gtest.h>

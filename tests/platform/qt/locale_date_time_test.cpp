@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's rendering of a date-time value, in the locales of two desktops.
 #include <gtest/gtest.h>
 

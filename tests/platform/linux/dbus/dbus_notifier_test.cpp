@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop notifications reach a notification service on a private session bus; without one
 // nothing happens and nothing waits.
 #include "platform/linux/dbus/dbus_notifier.h"

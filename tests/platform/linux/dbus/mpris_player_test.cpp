@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music player remote against MPRIS players of the tests' own on the run's session bus.
 #include "platform/linux/dbus/mpris_player.h"
 

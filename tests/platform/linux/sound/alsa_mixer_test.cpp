@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ALSA mixer against a real PulseAudio server with a null sink, observed with pactl. The test
 // command sets TAVO_TEST_PULSE where PulseAudio may run; without it these tests skip. Each test
 // starts a server of its own, so that tests running side by side do not share a sink and one test

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker that keeps a call which never returns off the caller's thread.
 #include "platform/linux/sound/deadline_worker.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alert sound into a PulseAudio server of the test's own, heard on its sink's monitor. Without
 // TAVO_TEST_PULSE the tests that need the server skip.
 #include "platform/linux/sound/pulse_sound.h"

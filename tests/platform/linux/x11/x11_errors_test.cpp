@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 backend on a display without a window manager, where nothing but Xlib's own error
 // handler is installed: that one ends the process at the first X error.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys typed through XTest arrive at a small key-recording window of the test's own on the test
 // display, as the keys and modifiers the notation names.
 #include "platform/linux/x11/xtest_keys.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tavo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/wayland/kwin/kwin_fake_keyboard.h"
 
 #include <wayland-client.h>
