@@ -18,6 +18,8 @@
 #include "settings/setup_dialog.h"
 #include "volume/module2.h"
 #include "volume/mute.h"
+#include "volume/program_streams.h"
+#include "volume/volume_dim.h"
 #include "window/module1.h"
 #include "worktimer/alerts.h"
 #include "worktimer/work_log_dialogue.h"
@@ -27,14 +29,19 @@ namespace tavo {
 
 MainController::MainController(Desktop& desktop, BuildInfo build)
     : dialogs_(desktop.dialogs),
-      desktop_(withDialogs(desktop, dialogs_)),
+      startedTasks_(desktop.launcher),
+      desktop_(withDialogs(desktop, dialogs_, startedTasks_)),
       form(desktop_),
       build_(std::move(build)),
       module2_(std::make_unique<Module2>(desktop_.mixer, form.module1())),
+      programStreams_(
+          std::make_unique<ProgramStreams>(desktop_.streams, [this] { return drivenTasks(); })),
+      volumeDim_(std::make_unique<VolumeDim>(*module2_, *programStreams_, form.module1(),
+                                             form.state.dimprograms, desktop_.notifier)),
       mute_(std::make_unique<Mute>(form.state.mutedflag, form.restoresOnClose, *module2_)),
       settings_(
           std::make_unique<SettingsFile>(settingsParts(form), desktop_.system, desktop_.dialogs)),
-      adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimParts(form), *module2_, desktop_.dialogs,
+      adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimParts(form), *volumeDim_, desktop_.dialogs,
                                                desktop_.runtime, desktop_.notifier)),
       dimCycle_(std::make_unique<DimCycle>(dimCycleParts(form), *module2_, desktop_.dialogs)),
       wamp_(std::make_unique<WinAMP_Control>(wampParts(form), desktop_.dialogs, desktop_.launcher,
@@ -92,6 +99,13 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
 }
 
 MainController::~MainController() = default;
+
+std::vector<std::int32_t> MainController::drivenTasks() const {
+  std::vector<std::int32_t> tasks = startedTasks_.started();
+  if (const std::optional<std::int32_t> target = taskIdOf(form.Text2.text))
+    tasks.push_back(*target);
+  return tasks;
+}
 
 void MainController::buildMenu() {
   Form1& f = form;

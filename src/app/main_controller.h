@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "about/about_window.h"
+#include "app/started_tasks.h"
 #include "app/watched_dialogs.h"
 #include "window/form1.h"
 
@@ -22,9 +23,11 @@ class MixerConnection;
 class Module2;
 class Mute;
 class PlayCycle;
+class ProgramStreams;
 class SettingsFile;
 class StationScan;
 class TargetKeys;
+class VolumeDim;
 class WinAMP_Control;
 class MusicPlayerRemote;
 class WorkLogDialogue;
@@ -33,8 +36,10 @@ class WorkTimer;
 // Builds the main window's state and the features, wires the controls to their handlers, and runs
 // start-up and shutdown.
 class MainController {
-  // First: the window and the features see the desktop with its dialogs watched.
+  // First: the window and the features see the desktop with its dialogs watched, and its
+  // launcher keeping what the call buttons started.
   WatchedDialogs dialogs_;
+  StartedTasks startedTasks_;
   Desktop desktop_;
 
  public:
@@ -56,6 +61,9 @@ class MainController {
   // The desktop the window and the features use, its dialogs watched.
   Desktop& desktop() { return desktop_; }
   Module2& module2() { return *module2_; }
+  ProgramStreams& programStreams() { return *programStreams_; }
+  // The task ids whose streams a dim of the programs lowers: the target and the started ones.
+  std::vector<std::int32_t> drivenTasks() const;
   Mute& mute() { return *mute_; }
   DimCycle& dimCycle() { return *dimCycle_; }
   SettingsFile& settings() { return *settings_; }
@@ -75,6 +83,8 @@ class MainController {
 
   const BuildInfo build_;
   std::unique_ptr<Module2> module2_;
+  std::unique_ptr<ProgramStreams> programStreams_;
+  std::unique_ptr<VolumeDim> volumeDim_;
   std::unique_ptr<Mute> mute_;
   std::unique_ptr<SettingsFile> settings_;
   std::unique_ptr<AdBreakDim> adBreakDim_;

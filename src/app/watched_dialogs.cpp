@@ -38,10 +38,10 @@ void WatchedDialogs::showModal(ModalWindow& window) {
   dialogs_.showModal(window);
 }
 
-Desktop withDialogs(const Desktop& desktop, Dialogs& dialogs) {
-  return Desktop{desktop.runtime, dialogs,         desktop.launcher, desktop.windows,
-                 desktop.shell,   desktop.player,  desktop.sound,    desktop.mixer,
-                 desktop.system,  desktop.notifier};
+Desktop withDialogs(const Desktop& desktop, Dialogs& dialogs, Launcher& launcher) {
+  return Desktop{desktop.runtime, dialogs,          launcher,       desktop.windows,
+                 desktop.shell,   desktop.player,   desktop.sound,  desktop.mixer,
+                 desktop.system,  desktop.notifier, desktop.streams};
 }
 
 }  // namespace tavo

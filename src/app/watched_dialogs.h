@@ -29,7 +29,7 @@ class WatchedDialogs : public Dialogs {
   int open_ = 0;
 };
 
-// `desktop` with its dialogs replaced.
-Desktop withDialogs(const Desktop& desktop, Dialogs& dialogs);
+// `desktop` with its dialogs and its launcher replaced.
+Desktop withDialogs(const Desktop& desktop, Dialogs& dialogs, Launcher& launcher);
 
 }  // namespace tavo

@@ -10,6 +10,8 @@
 #include "audio/volume_fields.h"
 #include "platform/desktop.h"
 #include "volume/module2.h"
+#include "volume/program_streams.h"
+#include "volume/volume_dim.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -41,12 +43,18 @@ void AdBreakDim::Command2_Click() {
     return;
   }
 
-  Module2& mixer = module2_;
+  Module2& mixer = volume_.master();
   w.stopflag = 0;
   // A dim pressed inside a running one (during its step through 2 %, or after STOP released the
   // busy lock) would read the dimmed level: only the outermost dim reads the level to put back.
   const bool outermost = !dimming_;
-  if (outermost) {
+  if (outermost) onStreams_ = volume_.holdsStreams();
+  if (outermost && onStreams_) {
+    // Each stream keeps its own volume to go back to; the master is not touched.
+    adsaved = 100;
+    dimming_ = true;
+    w.restoresOnClose.set(kFeature, [this] { volume_.streams().setLevel(100); });
+  } else if (outermost) {
     // A level that could not be read is none to put back: without it the dim does not start.
     const std::optional<int> now = mixer.readUserLevel();
     if (!now) return;
@@ -54,10 +62,13 @@ void AdBreakDim::Command2_Click() {
     dimming_ = true;
     // The program closing mid-dim must not leave the speakers dimmed.
     w.restoresOnClose.set(kFeature, adsaved,
-                          [this, saved = adsaved] { module2_.setvol(0, saved); });
+                          [this, saved = adsaved] { volume_.master().setvol(0, saved); });
   }
 
-  mixer.setvolramp(0, *level, adsaved);
+  if (onStreams_)
+    volume_.rampStreams(*level, 100);
+  else
+    mixer.setvolramp(0, *level, adsaved);
   // From here on a closed window has had its level put back by the shutdown.
   if (w.shutdown.unloaded()) return;
   w.busyLock.disa1();
@@ -77,7 +88,11 @@ void AdBreakDim::Command2_Click() {
 
   // An edited level only decides whether the way back passes through 2 %; a text that is no
   // longer a number counts as the level the dim started with.
-  mixer.setvolramp(0, adsaved, dimLevel(w.Text1_3.text).value_or(*level));
+  const int dimmedTo = dimLevel(w.Text1_3.text).value_or(*level);
+  if (onStreams_)
+    volume_.rampStreams(100, dimmedTo);
+  else
+    mixer.setvolramp(0, adsaved, dimmedTo);
   if (w.shutdown.unloaded()) return;
   if (outermost) {
     w.restoresOnClose.clear(kFeature);
@@ -86,7 +101,10 @@ void AdBreakDim::Command2_Click() {
   w.busyLock.ena1();
   w.form.setFocus(w.Command2);
   // Whoever pressed STOP knows; a dim that ran out may end while the user looks elsewhere.
-  if (!stopped)
+  if (stopped) return;
+  if (onStreams_)
+    notifier_.notify("Ad break over", "The programs' sound is back at its own level.");
+  else
     notifier_.notify("Ad break over", "The volume is back at " + std::to_string(adsaved) + " %.");
 }
 

@@ -15,10 +15,11 @@ namespace tavo {
 class Dialogs;
 class Runtime;
 class Notifier;
-class Module2;
+class VolumeDim;
 
-// "dim AD vol": takes the master volume down to "to level [%]" for "dim ad [min]" minutes, then
-// puts it back. The whole dim runs inside the click, handling window events once a second.
+// "dim AD vol": takes the master volume, or the programs' streams where Setup says so, down to
+// "to level [%]" for "dim ad [min]" minutes, then puts it back. The whole dim runs inside the
+// click, handling window events once a second.
 class AdBreakDim {
  public:
   // The parts of the main window the dim uses.
@@ -33,10 +34,10 @@ class AdBreakDim {
     const ShutdownFlag& shutdown;
   };
 
-  AdBreakDim(WindowParts window, Module2& module2, Dialogs& dialogs, Runtime& runtime,
+  AdBreakDim(WindowParts window, VolumeDim& volume, Dialogs& dialogs, Runtime& runtime,
              Notifier& notifier)
       : window_(window),
-        module2_(module2),
+        volume_(volume),
         dialogs_(dialogs),
         runtime_(runtime),
         notifier_(notifier) {}
@@ -52,12 +53,14 @@ class AdBreakDim {
 
  private:
   WindowParts window_;
-  Module2& module2_;
+  VolumeDim& volume_;
   Dialogs& dialogs_;
   Runtime& runtime_;
   Notifier& notifier_;
   // Whether a dim is running: one started inside it keeps the level from before the first.
   bool dimming_ = false;
+  // The running dim holds the programs' streams, not the master volume.
+  bool onStreams_ = false;
   int secondsLeft_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/mixer.h"
 #include "platform/runtime.h"
+#include "platform/stream_volume.h"
 
 namespace tavo {
 
@@ -213,6 +214,7 @@ struct Desktop {
   Mixer& mixer;
   System& system;
   Notifier& notifier = noNotifier();
+  StreamVolume& streams = noStreamVolume();
 };
 
 }  // namespace tavo

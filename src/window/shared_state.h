@@ -15,6 +15,8 @@ struct SharedState {
   std::int16_t dimphase = 0;
   std::int16_t playphase = 0;
   std::int16_t declined = 0;
+  // The Setup choice of what a dim lowers: 0 the master volume, 1 only the programs Tavo drives.
+  std::int16_t dimprograms = 0;
   std::string wamppath, tvpath, radiopath, playerpath;
   std::string skey1, skey2;
 };

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/volume_rig.h"
+#include "volume/volume_dim.h"
 
 namespace tavo {
 namespace {
@@ -220,6 +222,75 @@ TEST(AdBreakDim, ADimThatRanOutIsAnnouncedByANotificationAndOneStoppedIsNot) {
   r.fd.runtime.at(5, [&] { r.form.Command1.click(); });
   r.dim("1", "5");
   EXPECT_EQ(r.fd.notifier.shown.size(), 1u);
+}
+
+// A dim of only the programs' streams: the target's stream, its level in the server's scale over
+// virtual time.
+struct StreamsRig : Rig {
+  StreamsRig() {
+    form.state.dimprograms = 1;
+    fd.streams.parents[kPlayer] = kTask;
+    form.Text2.text = std::to_string(kTask);
+    tv = fd.streams.open(kPlayer, 40000);
+    mine = fd.streams.open(kOther, 50000);
+  }
+  std::vector<std::pair<double, std::uint32_t>> tvWrites() const {
+    std::vector<std::pair<double, std::uint32_t>> result;
+    for (const auto& w : fd.streams.writes)
+      if (w.id == tv) result.emplace_back(w.time, w.volume[0]);
+    return result;
+  }
+  static constexpr std::int64_t kTask = 2424, kPlayer = 2425, kOther = 77;
+  std::uint32_t tv = 0, mine = 0;
+};
+
+TEST(AdBreakDimOfThePrograms, LowersTheTargetsStreamWithTheSameRampsAndLeavesTheMasterAndOthers) {
+  struct Case {
+    const char* level;
+    std::vector<std::pair<double, std::uint32_t>> writes;
+  };
+  const Case cases[] = {
+      {"5", {{0, 2000}, {60, 40000}}},
+      {"0", {{0, 800}, {1, 0}, {61, 800}, {62, 40000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    StreamsRig r;
+    std::optional<ChannelVolumes> during;
+    r.fd.runtime.at(30, [&] { during = r.fd.streams.volumeOf(r.tv); });
+    r.dim("1", c.level);
+    EXPECT_EQ(r.tvWrites(), c.writes);
+    EXPECT_EQ(r.writes(), Writes{}) << "the master is not touched";
+    EXPECT_EQ(r.fd.streams.volumeOf(r.mine), (ChannelVolumes{50000, 50000}));
+    EXPECT_EQ(r.fd.streams.volumeOf(r.tv), (ChannelVolumes{40000, 40000}));
+    EXPECT_NE(during, r.fd.streams.volumeOf(r.tv));
+    EXPECT_EQ(r.fd.notifier.shown.back().body, "The programs' sound is back at its own level.");
+  }
+}
+
+TEST(AdBreakDimOfThePrograms, AStreamOpenedMidDimIsLoweredAndClosingTheWindowGivesItBack) {
+  StreamsRig r;
+  std::uint32_t next = 0;
+  std::optional<ChannelVolumes> nextDuring;
+  r.fd.runtime.at(10, [&] { next = r.fd.streams.openWhileWatched(r.kPlayer, 30000); });
+  r.fd.runtime.at(20, [&] { nextDuring = r.fd.streams.volumeOf(next); });
+  r.fd.runtime.at(30.5, [&] { r.app.Form_Unload(); });
+  r.dim("1", "5");
+  EXPECT_EQ(nextDuring, (ChannelVolumes{1500, 1500}));
+  EXPECT_EQ(r.fd.streams.volumeOf(next), (ChannelVolumes{30000, 30000}));
+  EXPECT_EQ(r.fd.streams.volumeOf(r.tv), (ChannelVolumes{40000, 40000}));
+  EXPECT_FALSE(r.fd.streams.watched());
+}
+
+TEST(AdBreakDimOfThePrograms, WithoutAServerThatTellsStreamsApartSaysSoOnceAndDimsTheMaster) {
+  StreamsRig r;
+  r.fd.streams.answering = false;
+  r.dim("1", "5");
+  r.dim("1", "5");
+  EXPECT_EQ(r.writes(), (Writes{{0, 5}, {60, 40}, {60, 5}, {120, 40}}));
+  ASSERT_EQ(r.fd.notifier.shown.size(), 3u);
+  EXPECT_EQ(r.fd.notifier.shown[0].body, VolumeDim::kNoStreams);
+  EXPECT_EQ(r.fd.notifier.shown[2].summary, "Ad break over");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/desktop.h"
 #include "platform/fake/fake_mixer.h"
+#include "platform/fake/fake_streams.h"
 #include "platform/fake/virtual_runtime.h"
 
 namespace tavo {
@@ -221,8 +222,9 @@ struct FakeDesktop {
   FakeMixer mixer{runtime};
   FakeSystem system;
   FakeNotifier notifier{runtime};
-  Desktop desktop{runtime, dialogs, launcher, windows, shell,
-                  player,  sound,   mixer,    system,  notifier};
+  FakeStreams streams{runtime};
+  Desktop desktop{runtime, dialogs, launcher, windows,  shell,  player,
+                  sound,   mixer,   system,   notifier, streams};
 };
 
 }  // namespace tavo
