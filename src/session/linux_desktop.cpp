@@ -36,8 +36,9 @@ std::unique_ptr<Windows> windowsOfSession(X11Windows& x11) {
 LinuxDesktop::LinuxDesktop(Mixer& mixer) : windows_(windowsOfSession(x11Windows_)) {
   FormView::attachRuntime(runtime_);
   Windows& windows = windows_ ? *windows_ : x11Windows_;
-  desktop_ = std::make_unique<Desktop>(Desktop{runtime_, dialogs_, launcher_, windows, shell_,
-                                               player_, sound_, mixer, system_, notifier_});
+  desktop_ =
+      std::make_unique<Desktop>(Desktop{runtime_, dialogs_, launcher_, windows, shell_, player_,
+                                        sound_, mixer, system_, notifier_, streams_});
 }
 
 LinuxDesktop::~LinuxDesktop() = default;

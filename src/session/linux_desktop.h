@@ -11,6 +11,7 @@
 #include "platform/linux/linux_system.h"
 #include "platform/linux/process_launcher.h"
 #include "platform/linux/sound/pulse_sound.h"
+#include "platform/linux/sound/pulse_streams.h"
 #include "platform/linux/x11/x11_shell.h"
 #include "platform/linux/x11/x11_windows.h"
 #include "platform/qt/qt_runtime.h"
@@ -39,6 +40,7 @@ class LinuxDesktop {
   X11Shell shell_;
   MprisPlayer player_;
   PulseSound sound_;
+  PulseStreams streams_;
   LinuxSystem system_;
   DBusNotifier notifier_{QDBusConnection::sessionBus()};
   std::unique_ptr<Desktop> desktop_;
