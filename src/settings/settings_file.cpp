@@ -32,6 +32,7 @@ SettingsValues SettingsFile::fromWindow() const {
   v.skey2 = w.state.skey2;
   v.countermod = countermod_;
   v.Text1_1 = w.Text1_1.text;
+  v.dimprograms = w.state.dimprograms;
   return v;
 }
 
@@ -55,6 +56,7 @@ void SettingsFile::toWindow(const SettingsValues& v) {
   w.state.skey1 = v.skey1;
   w.state.skey2 = v.skey2;
   countermod_ = v.countermod;
+  w.state.dimprograms = v.dimprograms;
 }
 
 void SettingsFile::read1() {

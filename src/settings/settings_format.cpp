@@ -95,6 +95,8 @@ int tickValue(const std::string& text) {
   return static_cast<int>(std::clamp(roundHalfEven(leadingNumber(text)), 0.0, 2.0));
 }
 
+constexpr const char* kDimLabel = "dim only the programs:0/1";
+
 }  // namespace
 
 std::string formatSettings(const SettingsValues& v) {
@@ -120,6 +122,8 @@ std::string formatSettings(const SettingsValues& v) {
   appendLine(out, {quotedItem("## for counter mode mod number")});
   appendLine(out, {std::to_string(v.countermod)});
   appendLine(out, {quotedItem("scan hold:xx"), quotedItem(v.Text1_1)});
+  // Only when chosen: the file of a user who keeps the master stays as it always was.
+  if (v.dimprograms != 0) appendLine(out, {quotedItem(kDimLabel), "1"});
   return out;
 }
 
@@ -155,6 +159,9 @@ SettingsValues parseSettings(std::string_view bytes, const SettingsValues& defau
   if (in.next(counter)) v.countermod = toInt16Nearest(leadingNumber(counter));
   in.next(v.scanHoldLabel);
   in.next(v.Text1_1);
+  std::string label, dim;
+  // No such line, or anything but a 1 after its label, dims the master as before the choice.
+  v.dimprograms = in.next(label) && in.next(dim) && leadingNumber(dim) == 1 ? 1 : 0;
   return v;
 }
 

@@ -23,11 +23,16 @@ struct SettingsValues {
   std::int16_t countermod = 0;
   std::string scanHoldLabel;  // read and dropped; the writer writes its fixed label
   std::string Text1_1;        // "scan duration [sec]"
+  // What a dim lowers: 0 the master volume, 1 only the programs' streams. A line of its own after
+  // the others, written only for 1: a file without it dims the master, and an older reader stops
+  // before it.
+  std::int16_t dimprograms = 0;
 
   bool operator==(const SettingsValues&) const = default;
 };
 
-// The file's 20 lines, CR LF. A double quote inside a text is written doubled so that it survives.
+// The file's 20 lines, and a 21st when the dim lowers only the programs; CR LF. A double quote
+// inside a text is written doubled so that it survives.
 std::string formatSettings(const SettingsValues& values);
 
 // Reads the items in order, whatever lines they stand on. Items missing at the end keep their

@@ -55,6 +55,22 @@ TEST(SettingsFormatTest, DesignValuesGiveTheFileByteForByte) {
   EXPECT_EQ(formatSettings(ticked), withLine(kDesignFile, 7, "0,1,0,0,1,0"));
 }
 
+TEST(SettingsFormatTest, TheDimOfOnlyTheProgramsIsALineOfItsOwnThatAFileWithoutItReadsAsTheMaster) {
+  SettingsValues programs = designValues();
+  programs.dimprograms = 1;
+  const std::string file = formatSettings(programs);
+  EXPECT_EQ(file, kDesignFile + "\"dim only the programs:0/1\",1\r\n");
+  EXPECT_EQ(parseSettings(file, designValues()).dimprograms, 1);
+
+  SettingsValues chosenBefore = designValues();
+  chosenBefore.dimprograms = 1;
+  for (const std::string& older : {kDesignFile, kDesignFile + "\"dim only the programs:0/1\",x\r\n",
+                                   kDesignFile + "\"dim only the programs:0/1\",0\r\n"}) {
+    SCOPED_TRACE(older);
+    EXPECT_EQ(parseSettings(older, chosenBefore).dimprograms, 0);
+  }
+}
+
 TEST(SettingsFormatTest, QuoteInsideTextIsWrittenDoubled) {
   SettingsValues v = designValues();
   v.skey1 = "say \"hi\"";
