@@ -6,7 +6,7 @@ namespace tavo {
 
 setup::setup(SharedState& state) : Form("Setup"), state_(state) {
   clientWidth = 6435;
-  clientHeight = 3435;
+  clientHeight = 3795;
   geometry = {3360, 3135, 0, 0, false};
   font.bold = true;
 
@@ -28,6 +28,9 @@ setup::setup(SharedState& state) : Form("Setup"), state_(state) {
       "keys OFF-ON pdvd sends to the video player as it starts and as a no dim phase begins";
   Text4_2.accessibleDescription =
       "keys OFF-ON pdvd sends to the video player as a dim phase begins and as it stops in one";
+  Check1.accessibleDescription =
+      "unticked, a dim lowers the master volume; ticked, only the sound of the target task and "
+      "of the programs the call buttons started, so that alerts and other programs keep theirs";
   cmd0.accessibleDescription = "keep the edits and close (also Enter and Esc)";
   Command1.accessibleDescription = "close without keeping the edits since the last save";
   Command3.accessibleDescription = "keep the edits and leave the dialog open";
@@ -43,6 +46,7 @@ setup::setup(SharedState& state) : Form("Setup"), state_(state) {
   add(Text4_1);
   add(Label1_4);
   add(Text4_2);
+  add(Check1);
   add(cmd0);
   add(Command1);
   add(Command3);
@@ -54,6 +58,7 @@ void setup::Form_Load() {
   Text4_0.text = state_.playerpath;
   Text4_1.text = state_.skey1;
   Text4_2.text = state_.skey2;
+  Check1.value = state_.dimprograms != 0 ? 1 : 0;
 }
 
 void setup::cmd0_Click() {
@@ -71,6 +76,7 @@ void setup::copyToState() {
   state_.skey2 = Text4_2.text;
   state_.tvpath = Text2.text;
   state_.playerpath = Text4_0.text;
+  state_.dimprograms = Check1.value == 1 ? 1 : 0;
 }
 
 }  // namespace tavo

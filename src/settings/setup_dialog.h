@@ -24,9 +24,11 @@ class setup : public Form {
   TextBox Text4_1{"Text4(1)", "", {105, 2040, 1185, 285}};  // skey1
   Label Label1_4{"Label1(4)", "skey2", {1725, 1860, 1230, 240}};
   TextBox Text4_2{"Text4(2)", "", {1725, 2085, 1230, 285}};  // skey2
-  Button cmd0{"cmd0", "OK", {120, 2520, 735, 375}};          // also Enter and Esc
-  Button Command1{"Command1", "Cancel", {960, 2520, 735, 375}};
-  Button Command3{"Command3", "save", {1800, 2520, 735, 375}};
+  // Ticked: a dim lowers only the programs' own sound, not the master volume.
+  CheckBox Check1{"Check1", "dim only the programs Tavo starts and drives", {105, 2460, 6200, 285}};
+  Button cmd0{"cmd0", "OK", {120, 2880, 735, 375}};  // also Enter and Esc
+  Button Command1{"Command1", "Cancel", {960, 2880, 735, 375}};
+  Button Command3{"Command3", "save", {1800, 2880, 735, 375}};
 
   void Form_Load();
   void cmd0_Click();

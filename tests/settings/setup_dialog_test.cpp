@@ -37,7 +37,7 @@ TEST(SetupDialogTest, HasItsCaptionSizeAndControls) {
   setup dlg(state);
   EXPECT_EQ(dlg.caption, "Setup");
   EXPECT_EQ(dlg.clientWidth, 6435);
-  EXPECT_EQ(dlg.clientHeight, 3435);
+  EXPECT_EQ(dlg.clientHeight, 3795);
   EXPECT_TRUE(dlg.font.bold);
 
   struct Expected {
@@ -57,9 +57,13 @@ TEST(SetupDialogTest, HasItsCaptionSizeAndControls) {
       {"Text4(1)", Control::Kind::TextBox, "", {105, 2040, 1185, 285}},
       {"Label1(4)", Control::Kind::Label, "skey2", {1725, 1860, 1230, 240}},
       {"Text4(2)", Control::Kind::TextBox, "", {1725, 2085, 1230, 285}},
-      {"cmd0", Control::Kind::Button, "OK", {120, 2520, 735, 375}},
-      {"Command1", Control::Kind::Button, "Cancel", {960, 2520, 735, 375}},
-      {"Command3", Control::Kind::Button, "save", {1800, 2520, 735, 375}},
+      {"Check1",
+       Control::Kind::CheckBox,
+       "dim only the programs Tavo starts and drives",
+       {105, 2460, 6200, 285}},
+      {"cmd0", Control::Kind::Button, "OK", {120, 2880, 735, 375}},
+      {"Command1", Control::Kind::Button, "Cancel", {960, 2880, 735, 375}},
+      {"Command3", Control::Kind::Button, "save", {1800, 2880, 735, 375}},
   };
   ASSERT_EQ(dlg.controls().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -77,6 +81,9 @@ TEST(SetupDialogTest, HasItsCaptionSizeAndControls) {
     if (auto* button = dynamic_cast<const Button*>(&c)) {
       EXPECT_EQ(button->caption, e.caption);
     }
+    if (auto* box = dynamic_cast<const CheckBox*>(&c)) {
+      EXPECT_EQ(box->caption, e.caption);
+    }
   }
   // Enter and Esc both press "OK".
   EXPECT_EQ(buttonWhere(dlg, &Button::isDefault), &dlg.cmd0);
@@ -87,14 +94,16 @@ TEST(SetupDialogTest, EachFieldIsNamedByItsLabel) {
   SharedState state;
   setup dlg(state);
   using Names = std::map<std::string, std::string>;
-  EXPECT_EQ(test::expectEveryControlNamed(dlg), (Names{{"Text1", "winamp path"},
-                                                       {"Text2", "tv path"},
-                                                       {"Text4(0)", "player path"},
-                                                       {"Text4(1)", "skey1"},
-                                                       {"Text4(2)", "skey2"},
-                                                       {"cmd0", "OK"},
-                                                       {"Command1", "Cancel"},
-                                                       {"Command3", "save"}}));
+  EXPECT_EQ(test::expectEveryControlNamed(dlg),
+            (Names{{"Text1", "winamp path"},
+                   {"Text2", "tv path"},
+                   {"Text4(0)", "player path"},
+                   {"Text4(1)", "skey1"},
+                   {"Text4(2)", "skey2"},
+                   {"Check1", "dim only the programs Tavo starts and drives"},
+                   {"cmd0", "OK"},
+                   {"Command1", "Cancel"},
+                   {"Command3", "save"}}));
 }
 
 TEST(SetupDialogTest, LoadShowsTheSharedValues) {
@@ -116,6 +125,7 @@ TEST(SetupDialogTest, ButtonsCopyWhatTheySay) {
   edited.playerpath = "other-player";
   edited.skey1 = "";
   edited.skey2 = "%{F4}";
+  edited.dimprograms = 1;
 
   auto type = [](setup& dlg) {
     dlg.Text1.text = " wamp, edited ";
@@ -123,6 +133,7 @@ TEST(SetupDialogTest, ButtonsCopyWhatTheySay) {
     dlg.Text4_0.text = "other-player";
     dlg.Text4_1.text = "";
     dlg.Text4_2.text = "%{F4}";
+    dlg.Check1.click();
   };
   struct Case {
     const char* name;

@@ -209,12 +209,15 @@ TEST_F(Accessibility, SetupsFieldsAreNamedByTheirLabels) {
   test::clickWidget(real.widget("Command5a"));
   ASSERT_TRUE(test::waitUntil([&] { return !dialog.empty(); }, 60s)) << "Setup was not walked";
   const Census census = expectEveryControlNamed(dialog);
-  EXPECT_EQ(census.controls, 8) << "five fields and three buttons";
+  EXPECT_EQ(census.controls, 9) << "five fields, the dim's choice and three buttons";
   for (const char* field : {"winamp path", "tv path", "player path", "skey1", "skey2"})
     EXPECT_NE(find(dialog, "text", field), nullptr) << field;
   const Accessible* skey1 = find(dialog, "text", "skey1");
   ASSERT_NE(skey1, nullptr);
   EXPECT_TRUE(skey1->description.contains("OFF-ON pdvd")) << "what the keys are for";
+  const Accessible* dim = find(dialog, "check box", "dim only the programs Tavo starts and drives");
+  ASSERT_NE(dim, nullptr);
+  EXPECT_TRUE(dim->description.contains("master volume")) << "what the other choice is";
 }
 
 TEST_F(Accessibility, AboutsRequestAndLinkAreNamed) {
