@@ -51,6 +51,8 @@ std::string statusReport(const RemoteStatus& status) {
   report += status.workTimerRunning ? "running, " : "stopped, ";
   report += std::to_string(status.workTimerMinutes) + " min (total " +
             std::to_string(status.workTimerTotal) + " min)\n";
+  report += status.dimLowers == "programs" ? "dim lowers: only the programs Tavo drives\n"
+                                           : "dim lowers: the master volume\n";
   if (status.mixer == "waiting") report += "mixer: waiting for the sound server\n";
   if (status.mixer == "not answering")
     report += "mixer: the sound server does not answer; Tavo waits for it\n";
@@ -155,6 +157,7 @@ RemoteStatus RemoteControl::status() const {
   s.workTimerMinutes = toInt16Nearest(leadingNumber(w.Text2a.text));
   s.workTimerTotal = static_cast<int>(leadingNumber(w.Label1_7.caption));
   s.mixer = MixerConnection::nameOf(mixerConnection_.state());
+  s.dimLowers = w.dimprograms != 0 ? "programs" : "master";
   return s;
 }
 

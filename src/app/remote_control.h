@@ -52,6 +52,8 @@ struct RemoteStatus {
   int workTimerMinutes = 0;    // the counter: minutes left, or elapsed when counting up
   int workTimerTotal = 0;      // the minutes total of the work period
   std::string mixer = "open";  // as MixerConnection::nameOf names its state
+  // What a dim lowers, as Setup chose: "master", or "programs" for only the programs' streams.
+  std::string dimLowers = "master";
 
   bool operator==(const RemoteStatus&) const = default;
 };
@@ -91,6 +93,7 @@ class RemoteControl {
     const Label& Label1_7;            // the minutes total
     const std::int16_t& dimphase;
     const std::int16_t& playphase;
+    const std::int16_t& dimprograms;  // Setup's choice of what a dim lowers
     const ShutdownFlag& shutdown;
   };
 

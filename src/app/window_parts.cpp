@@ -139,6 +139,7 @@ RemoteControl::WindowParts remoteParts(Form1& f) {
           .Label1_7 = f.Label1_7,
           .dimphase = f.state.dimphase,
           .playphase = f.state.playphase,
+          .dimprograms = f.state.dimprograms,
           .shutdown = f.shutdown};
 }
 

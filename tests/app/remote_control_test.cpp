@@ -161,7 +161,7 @@ TEST(RemoteStatusText, TooltipTellsOnlyWhatRunsAndTheReportTellsEverything) {
   EXPECT_EQ(statusTooltip(idle), "Tavo");
   EXPECT_EQ(statusReport(idle),
             "dim AD vol: off\nOFF-ON dim: off\nOFF-ON play: off\n"
-            "work timer: stopped, 0 min (total 0 min)\n");
+            "work timer: stopped, 0 min (total 0 min)\ndim lowers: the master volume\n");
   RemoteStatus busy;
   busy.dimRunning = true;
   busy.dimSecondsLeft = 135;
@@ -169,11 +169,13 @@ TEST(RemoteStatusText, TooltipTellsOnlyWhatRunsAndTheReportTellsEverything) {
   busy.workTimerRunning = true;
   busy.workTimerMinutes = 25;
   busy.workTimerTotal = 30;
+  busy.dimLowers = "programs";
   EXPECT_EQ(statusTooltip(busy),
             "Tavo\ndim: 2:15 left\ndim cycle: no dim phase\nwork timer: 25 min");
   EXPECT_EQ(statusReport(busy),
             "dim AD vol: running, 2:15 left\nOFF-ON dim: no dim phase\nOFF-ON play: off\n"
-            "work timer: running, 25 min (total 30 min)\n");
+            "work timer: running, 25 min (total 30 min)\n"
+            "dim lowers: only the programs Tavo drives\n");
   EXPECT_EQ(minutesAndSeconds(0), "0:00");
   EXPECT_EQ(minutesAndSeconds(59), "0:59");
   EXPECT_EQ(minutesAndSeconds(32766), "546:06");

@@ -224,7 +224,7 @@ TEST_F(RemoteProgramTest, TheCommandLineDrivesTheRunningTavoWithTheRulesOfItsWin
   start();
   EXPECT_EQ(tavo("--status").output,
             "dim AD vol: off\nOFF-ON dim: off\nOFF-ON play: off\n"
-            "work timer: stopped, 0 min (total 0 min)\n");
+            "work timer: stopped, 0 min (total 0 min)\ndim lowers: the master volume\n");
 
   EXPECT_EQ(tavo("--dim").status, 0);
   EXPECT_TRUE(waitUntil([] { return sinkPercent() == 5; })) << "the sink went to 5 %";
