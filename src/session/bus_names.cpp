@@ -16,6 +16,7 @@ QVariantMap busProperties(const RemoteStatus& s) {
       {kWorkTimerMinutes, s.workTimerMinutes},
       {kWorkTimerTotal, s.workTimerTotal},
       {kMixer, QString::fromStdString(s.mixer)},
+      {kDimLowers, QString::fromStdString(s.dimLowers)},
   };
 }
 
@@ -32,6 +33,8 @@ RemoteStatus statusFromBusProperties(const QVariantMap& p) {
   s.workTimerMinutes = value(kWorkTimerMinutes).toInt();
   s.workTimerTotal = value(kWorkTimerTotal).toInt();
   s.mixer = value(kMixer).toString().toStdString();
+  // A Tavo from before the choice names none: it dims the master.
+  s.dimLowers = value(kDimLowers).toString().toStdString();
   return s;
 }
 

@@ -47,9 +47,10 @@ inline const QString kWorkTimerRunning = QStringLiteral("WorkTimerRunning");
 inline const QString kWorkTimerMinutes = QStringLiteral("WorkTimerMinutes");
 inline const QString kWorkTimerTotal = QStringLiteral("WorkTimerTotal");
 inline const QString kMixer = QStringLiteral("Mixer");
+inline const QString kDimLowers = QStringLiteral("DimLowers");
 inline const QStringList kProperties{
-    kDimRunning,       kDimSecondsLeft,   kDimCycle,       kPlayCycle,
-    kWorkTimerRunning, kWorkTimerMinutes, kWorkTimerTotal, kMixer};
+    kDimRunning,       kDimSecondsLeft, kDimCycle, kPlayCycle, kWorkTimerRunning,
+    kWorkTimerMinutes, kWorkTimerTotal, kMixer,    kDimLowers};
 }  // namespace dbus_names
 
 // What runs, as the properties on the bus, by name.

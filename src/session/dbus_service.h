@@ -41,6 +41,7 @@ class DBusService : public QDBusAbstractAdaptor {
   Q_PROPERTY(int WorkTimerMinutes READ workTimerMinutes)
   Q_PROPERTY(int WorkTimerTotal READ workTimerTotal)
   Q_PROPERTY(QString Mixer READ mixer)
+  Q_PROPERTY(QString DimLowers READ dimLowers)
 
  public:
   // Made and owned by `node`, the object put on the bus.
@@ -60,6 +61,7 @@ class DBusService : public QDBusAbstractAdaptor {
   int workTimerMinutes() const { return remote_.status().workTimerMinutes; }
   int workTimerTotal() const { return remote_.status().workTimerTotal; }
   QString mixer() const { return QString::fromStdString(remote_.status().mixer); }
+  QString dimLowers() const { return QString::fromStdString(remote_.status().dimLowers); }
 
  public slots:
   void Stop();

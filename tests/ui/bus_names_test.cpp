@@ -34,7 +34,7 @@ TEST(BusNames, TheServiceExportsExactlyTheNamedInterfaceMethodsAndProperties) {
 }
 
 TEST(BusNames, ClientsReadBackWhatTheServicePublishesAndAMissingPropertyAsNothingRunning) {
-  const RemoteStatus running{true, 135, "no dim", "dim", true, 25, 60, "waiting"};
+  const RemoteStatus running{true, 135, "no dim", "dim", true, 25, 60, "waiting", "programs"};
   const QVariantMap published = busProperties(running);
   EXPECT_EQ(sorted(published.keys()), sorted(dbus_names::kProperties));
   EXPECT_EQ(statusFromBusProperties(published), running);
@@ -43,7 +43,9 @@ TEST(BusNames, ClientsReadBackWhatTheServicePublishesAndAMissingPropertyAsNothin
   partial.remove(dbus_names::kDimCycle);
   partial.remove(dbus_names::kMixer);
   partial.remove(dbus_names::kDimSecondsLeft);
+  partial.remove(dbus_names::kDimLowers);  // a Tavo from before the choice
   RemoteStatus expected = running;
+  expected.dimLowers = "master";
   expected.dimCycle = "off";
   expected.mixer = "open";
   expected.dimSecondsLeft = 0;

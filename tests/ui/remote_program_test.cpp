@@ -24,6 +24,7 @@
 #include "private_bus.h"
 #include "private_pulse.h"
 #include "program/program_rig.h"
+#include "settings/settings_format.h"
 #include "test_folder.h"
 #include "ui/x11_input.h"
 
@@ -217,6 +218,23 @@ TEST_F(RemoteProgramTest, TheCommandLineWithoutARunningTavoSaysSoAndFails) {
   EXPECT_NE(unreachable.output.find("no D-Bus session bus"), std::string::npos)
       << unreachable.output;
   EXPECT_FALSE(std::filesystem::exists(folder.path() + "/tavo.ini")) << "no window ran";
+}
+
+TEST_F(RemoteProgramTest, TheStatusAndTheBusSayWhatADimLowers) {
+  SettingsValues programs;
+  programs.dimprograms = 1;
+  std::ofstream(folder.path() + "/tavo.ini", std::ios::binary) << formatSettings(programs);
+  start();
+  EXPECT_NE(tavo("--status").output.find("\ndim lowers: only the programs Tavo drives\n"),
+            std::string::npos);
+  QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()),
+                                                         QStringLiteral("dim-lowers-test"));
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << kInterface << QStringLiteral("DimLowers");
+  const QDBusMessage reply = client.call(get);
+  ASSERT_FALSE(reply.arguments().isEmpty()) << reply.errorMessage().toStdString();
+  EXPECT_EQ(reply.arguments().first().value<QDBusVariant>().variant().toString(), "programs");
 }
 
 TEST_F(RemoteProgramTest, TheCommandLineDrivesTheRunningTavoWithTheRulesOfItsWindow) {
