@@ -79,6 +79,45 @@ std::optional<std::vector<RecordLine>> linesOf(const std::string& text) {
   return lines;
 }
 
+// A volume as "v,v": one figure per channel.
+std::string volumeText(const ChannelVolumes& volume) {
+  std::string text;
+  for (std::uint32_t v : volume) text += (text.empty() ? "" : ",") + digits(v);
+  return text;
+}
+
+std::optional<ChannelVolumes> volumeOf(const std::string& text) {
+  ChannelVolumes volume;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::optional<std::uint32_t> v = numberOf<std::uint32_t>(text.substr(at, end - at));
+    if (!v) return std::nullopt;
+    volume.push_back(*v);
+    at = end + 1;
+  }
+  // As many channels as a sound server may give a stream.
+  if (volume.empty() || volume.size() > 32) return std::nullopt;
+  return volume;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : line + " ") {
+    if (c == ' ' || c == '\t' || c == '\r') {
+      if (!word.empty()) words.push_back(std::exchange(word, {}));
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// Streams a dim holds at once: far fewer than this.
+constexpr std::size_t kMaxStreamRecordBytes = 64 * 1024;
+
 }  // namespace
 
 CrashRestore::CrashRestore(RestoresOnClose& restores, Module2& module2, System& system,
@@ -383,6 +422,132 @@ void CrashRestore::noteNoRecord(const std::string& reason) {
   if (statusLine_.caption == noRecordNote_ || statusLine_.caption.empty())
     statusLine_.caption = note;
   noRecordNote_ = note;
+}
+
+StreamRestore::StreamRestore(ProgramStreams& streams, System& system)
+    : streams_(streams), system_(system) {
+  streams_.keepRecord(this);
+}
+
+StreamRestore::~StreamRestore() { streams_.keepRecord(nullptr); }
+
+std::string StreamRestore::path() const {
+  return system_.programFolder() + "/tavo-streams.restore";
+}
+
+std::string StreamRestore::format(const Record& record) {
+  std::string text;
+  for (const HeldStream& s : record.streams) {
+    text += "stream " + digits(s.id) + " " + digits(s.pid) + " " + digits(s.started) + " " +
+            volumeText(s.before) + " " + volumeText(s.written);
+    if (s.writing) text += " " + volumeText(*s.writing);
+    text += "\n";
+  }
+  const ProcessStamp& w = record.writer;
+  text += "pid " + digits(w.pid) + "\nstarted " + digits(w.started) + "\nboot " + w.boot +
+          "\nmachine " + w.machine + "\n";
+  if (!w.session.empty()) text += "session " + w.session + "\n";
+  return text;
+}
+
+std::optional<StreamRestore::Record> StreamRestore::parse(const std::string& text) {
+  if (text.size() > kMaxStreamRecordBytes) return std::nullopt;
+  Record record;
+  std::vector<std::vector<std::string>> stamp;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::vector<std::string> words = wordsOf(text.substr(at, end - at));
+    at = end + 1;
+    if (words.empty()) continue;
+    if (words[0] != "stream") {
+      if (words.size() != 2) return std::nullopt;
+      stamp.push_back(words);
+      continue;
+    }
+    // Streams come first, each on a line of its own.
+    if (!stamp.empty() || (words.size() != 6 && words.size() != 7)) return std::nullopt;
+    HeldStream s;
+    const auto id = numberOf<std::uint32_t>(words[1]);
+    const auto pid = numberOf<std::int64_t>(words[2]);
+    const auto started = numberOf<std::uint64_t>(words[3]);
+    const auto before = volumeOf(words[4]);
+    const auto written = volumeOf(words[5]);
+    if (!id || !pid || *pid <= 0 || !started || !before || !written) return std::nullopt;
+    s = {*id, *pid, *started, *before, *written};
+    if (words.size() == 7) {
+      s.writing = volumeOf(words[6]);
+      if (!s.writing) return std::nullopt;
+    }
+    record.streams.push_back(std::move(s));
+  }
+  const auto value = [&](std::size_t i, const char* key) -> const std::string* {
+    return i < stamp.size() && stamp[i][0] == key ? &stamp[i][1] : nullptr;
+  };
+  const std::string* pid = value(0, "pid");
+  const std::string* started = value(1, "started");
+  const std::string* boot = value(2, "boot");
+  const std::string* machine = value(3, "machine");
+  if (!pid || !started || !boot || !machine || !isWord(*boot) || !isWord(*machine))
+    return std::nullopt;
+  const auto writerPid = numberOf<std::int64_t>(*pid);
+  const auto writerStarted = numberOf<std::uint64_t>(*started);
+  if (!writerPid || *writerPid <= 0 || !writerStarted) return std::nullopt;
+  record.writer = {*writerPid, *writerStarted, *boot, *machine, {}};
+  if (const std::string* session = value(4, "session")) {
+    if (!isWord(*session)) return std::nullopt;
+    record.writer.session = *session;
+  }
+  if (stamp.size() != (record.writer.session.empty() ? 4u : 5u)) return std::nullopt;
+  return record;
+}
+
+void StreamRestore::recover() {
+  if (recovered_) return;
+  recovered_ = true;
+  if (system_.programFolder().empty()) return;
+  system_.removeStaleTemporaries(path());
+  const FileRead read = system_.readFile(path(), kMaxStreamRecordBytes);
+  if (read.outcome == FileRead::Missing) return;
+  const std::optional<Record> record =
+      read.outcome == FileRead::Read ? parse(read.bytes) : std::nullopt;
+  // Whatever stands there and cannot be read as a record is not one of ours to put back.
+  if (!record) {
+    system_.removeFile(path());
+    return;
+  }
+  if (record->writer != system_.thisProcess() && system_.stillRuns(record->writer) != false)
+    return;  // that run gives its streams back itself
+  leftover_ = streams_.putBack(record->streams);
+  if (leftover_.empty()) {
+    system_.removeFile(path());
+    return;
+  }
+  // Tried again by the next start, under this run's name: a run that ended leaves it to the next.
+  onDisk_ = system_.replaceFile(path(), format({leftover_, system_.thisProcess()}));
+}
+
+void StreamRestore::streamsHeld(const std::vector<HeldStream>& held) {
+  if (!recovered_ || system_.programFolder().empty()) return;
+  if (othersRecord()) return;
+  std::vector<HeldStream> all = leftover_;
+  all.insert(all.end(), held.begin(), held.end());
+  if (all.empty()) {
+    if (onDisk_) system_.removeFile(path());
+    onDisk_ = false;
+    return;
+  }
+  // A record that cannot be written is tried again at the next round.
+  onDisk_ = system_.replaceFile(path(), format({all, system_.thisProcess()})) || onDisk_;
+}
+
+bool StreamRestore::othersRecord() {
+  const FileRead read = system_.readFile(path(), kMaxStreamRecordBytes);
+  if (read.outcome != FileRead::Read) return false;
+  const std::optional<Record> record = parse(read.bytes);
+  return record && record->writer != system_.thisProcess() &&
+         system_.stillRuns(record->writer) != false;
 }
 
 }  // namespace tavo

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/desktop.h"
+#include "volume/program_streams.h"
 #include "window/crash_record.h"
 
 namespace tavo {
@@ -26,7 +27,7 @@ class CrashRestore : public CrashRecord {
  public:
   struct Record {
     int putBack = 0;
-    int written = 0;             // what the master read after the program's last write
+    int written = 0;               // what the master read after the program's last write
     std::optional<int> writing{};  // a write under way: the master reads this or `written`
     // The master control's own value of the level to put back, as read: on a range that is no
     // multiple of 100 a percent stands for several values, and the percent's own is lower.
@@ -104,6 +105,47 @@ class CrashRestore : public CrashRecord {
   bool mayExist_ = false;     // an older record may still be there after a failed write
   std::string note_;          // the status line's note about a level put back, while shown
   std::string noRecordNote_;  // the status line's note that no record can be kept, while shown
+};
+
+// While a dim holds programs' streams below their own volume, a record beside the master's names
+// each stream, its process and the volumes it may have been left at, so that a start after a
+// crash or a kill gives back those whose program still plays at such a volume. It is on disk
+// before each round of writes and goes after the round that gives every stream back.
+class StreamRestore : public StreamRecord {
+ public:
+  struct Record {
+    std::vector<HeldStream> streams;
+    ProcessStamp writer;
+    bool operator==(const Record&) const = default;
+  };
+
+  StreamRestore(ProgramStreams& streams, System& system);
+  ~StreamRestore() override;
+  StreamRestore(const StreamRestore&) = delete;
+  StreamRestore& operator=(const StreamRestore&) = delete;
+
+  // At start: a record of a run that ended without its shutdown gives its streams back and goes;
+  // one whose streams the sound server cannot be asked about stays for the next start. Another
+  // run's record that still goes on is left alone. Touches the sound server only when there is a
+  // record. Records are kept from then on.
+  void recover();
+
+  std::string path() const;
+  static std::string format(const Record& record);
+  static std::optional<Record> parse(const std::string& text);
+
+ private:
+  void streamsHeld(const std::vector<HeldStream>& held) override;
+  // Whether the record on disk is another run's that may still go on.
+  bool othersRecord();
+
+  ProgramStreams& streams_;
+  System& system_;
+  // A crashed run's streams the server could not be asked about: kept in every record till a
+  // start gives them back.
+  std::vector<HeldStream> leftover_;
+  bool recovered_ = false;
+  bool onDisk_ = false;
 };
 
 }  // namespace tavo

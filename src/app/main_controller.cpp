@@ -38,6 +38,7 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
           std::make_unique<ProgramStreams>(desktop_.streams, [this] { return drivenTasks(); })),
       volumeDim_(std::make_unique<VolumeDim>(*module2_, *programStreams_, form.module1(),
                                              form.state.dimprograms, desktop_.notifier)),
+      streamRestore_(std::make_unique<StreamRestore>(*programStreams_, desktop_.system)),
       mute_(std::make_unique<Mute>(form.state.mutedflag, form.restoresOnClose, *module2_)),
       settings_(
           std::make_unique<SettingsFile>(settingsParts(form), desktop_.system, desktop_.dialogs)),
@@ -130,6 +131,9 @@ void MainController::buildMenu() {
 
 void MainController::Form_Load() {
   settings_->read1();
+  // Programs a crashed run left dimmed get their sound back; the sound server is reached only
+  // when such a record is there.
+  streamRestore_->recover();
   // In the background; once the mixer is open, speakers a crashed run left dimmed are put back
   // before anything else can touch the volume.
   mixerConnection_->start();

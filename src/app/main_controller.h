@@ -16,6 +16,7 @@ class AdBreakDim;
 class AlertSound;
 class Alerts;
 class CrashRestore;
+class StreamRestore;
 class RemoteControl;
 class DimCycle;
 class Launchers;
@@ -74,6 +75,7 @@ class MainController {
   StationScan& stationScan() { return *stationScan_; }
   AdBreakDim& adBreakDim() const { return *adBreakDim_; }
   CrashRestore& crashRestore() { return *crashRestore_; }
+  StreamRestore& streamRestore() { return *streamRestore_; }
   MixerConnection& mixerConnection() { return *mixerConnection_; }
   RemoteControl& remote() { return *remote_; }
   WatchedDialogs& dialogs() { return dialogs_; }
@@ -85,6 +87,7 @@ class MainController {
   std::unique_ptr<Module2> module2_;
   std::unique_ptr<ProgramStreams> programStreams_;
   std::unique_ptr<VolumeDim> volumeDim_;
+  std::unique_ptr<StreamRestore> streamRestore_;
   std::unique_ptr<Mute> mute_;
   std::unique_ptr<SettingsFile> settings_;
   std::unique_ptr<AdBreakDim> adBreakDim_;
