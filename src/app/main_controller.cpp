@@ -39,12 +39,12 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
       volumeDim_(std::make_unique<VolumeDim>(*module2_, *programStreams_, form.module1(),
                                              form.state.dimprograms, desktop_.notifier)),
       streamRestore_(std::make_unique<StreamRestore>(*programStreams_, desktop_.system)),
-      mute_(std::make_unique<Mute>(form.state.mutedflag, form.restoresOnClose, *module2_)),
+      mute_(std::make_unique<Mute>(form.state.mutedflag, form.restoresOnClose, *volumeDim_)),
       settings_(
           std::make_unique<SettingsFile>(settingsParts(form), desktop_.system, desktop_.dialogs)),
       adBreakDim_(std::make_unique<AdBreakDim>(adBreakDimParts(form), *volumeDim_, desktop_.dialogs,
                                                desktop_.runtime, desktop_.notifier)),
-      dimCycle_(std::make_unique<DimCycle>(dimCycleParts(form), *module2_, desktop_.dialogs)),
+      dimCycle_(std::make_unique<DimCycle>(dimCycleParts(form), *volumeDim_, desktop_.dialogs)),
       wamp_(std::make_unique<WinAMP_Control>(wampParts(form), desktop_.dialogs, desktop_.launcher,
                                              desktop_.player, desktop_.runtime)),
       musicPlayerRemote_(
@@ -60,7 +60,7 @@ MainController::MainController(Desktop& desktop, BuildInfo build)
                                                  desktop_.runtime, desktop_.system)),
       workTimer_(std::make_unique<WorkTimer>(workTimerParts(form), *alertSound_, *alerts_,
                                              *workLog_, desktop_.dialogs, desktop_.notifier)),
-      launchers_(std::make_unique<Launchers>(launchersParts(form), *module2_, desktop_.dialogs,
+      launchers_(std::make_unique<Launchers>(launchersParts(form), *volumeDim_, desktop_.dialogs,
                                              desktop_.launcher, desktop_.windows,
                                              desktop_.runtime)),
       stationScan_(std::make_unique<StationScan>(scanParts(form), *mute_, *targetKeys_,

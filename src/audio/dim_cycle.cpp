@@ -9,6 +9,7 @@
 #include "audio/volume_fields.h"
 #include "platform/desktop.h"
 #include "volume/module2.h"
+#include "volume/program_streams.h"
 #include "window/numbers.h"
 
 namespace tavo {
@@ -65,6 +66,14 @@ void DimCycle::Timer2_Timer() {
 // timer tick has no one to ask, and the cycle keeps its rhythm.
 void DimCycle::startDimPhase() {
   WindowParts& w = window_;
+  onStreams_ = volume_.holdsStreams();
+  if (onStreams_) {
+    levelRead_ = true;
+    w.restoresOnClose.set(kFeature, [this] { volume_.streams().setLevel(100); });
+    if (const std::optional<std::int16_t> level = dimLevel(w.Text1_3.text))
+      volume_.streams().setLevel(*level);
+    return;
+  }
   // A level that could not be read is none to put back: this phase leaves the volume alone.
   const std::optional<int> now = module2_.readUserLevel();
   levelRead_ = now.has_value();
@@ -77,7 +86,11 @@ void DimCycle::startDimPhase() {
 }
 
 void DimCycle::endDimPhase() {
-  if (levelRead_) module2_.setvol(0, window_.savedvol);
+  if (onStreams_ && levelRead_)
+    volume_.streams().setLevel(100);
+  else if (levelRead_)
+    module2_.setvol(0, window_.savedvol);
+  onStreams_ = false;
   window_.restoresOnClose.clear(kFeature);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "volume/volume_dim.h"
+#include "volume/volume_dim.h"
 #include "window/controls.h"
 #include "window/form.h"
 #include "window/phase_highlight.h"
@@ -38,8 +40,8 @@ class DimCycle {
     int& savedvol;           // the level from before the dim phase
   };
 
-  DimCycle(WindowParts window, Module2& module2, Dialogs& dialogs)
-      : window_(window), module2_(module2), dialogs_(dialogs) {}
+  DimCycle(WindowParts window, VolumeDim& volume, Dialogs& dialogs)
+      : window_(window), module2_(volume.master()), volume_(volume), dialogs_(dialogs) {}
 
   void Check2_Click();
   void Timer2_Timer();
@@ -59,6 +61,8 @@ class DimCycle {
 
   WindowParts window_;
   Module2& module2_;
+  VolumeDim& volume_;
+  bool onStreams_ = false;  // the dim phase holds the programs' streams
   Dialogs& dialogs_;
 };
 

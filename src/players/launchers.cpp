@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/runtime.h"
 #include "volume/module2.h"
+#include "volume/program_streams.h"
 #include "window/module1.h"
 
 namespace tavo {
@@ -53,10 +54,17 @@ void Launchers::Command3_Click() {
 
 void Launchers::Command6_Click() {
   WindowParts& w = window_;
+  // With the programs chosen, the radio's own stream is held at 1 % as it appears, with the
+  // others the program drives.
+  const bool onStreams = volume_.holdsStreams();
   // A level that could not be read is none to give back: the program starts, the volume is left
   // alone.
-  const std::optional<int> read = module2_.readUserLevel();
-  if (read) {
+  const std::optional<int> read = onStreams ? std::optional<int>(100) : module2_.readUserLevel();
+  if (onStreams) {
+    w.savedvol = 100;
+    w.restoresOnClose.set(kRadioRestore, [this] { volume_.streams().setLevel(100); });
+    volume_.streams().setLevel(1);
+  } else if (read) {
     w.savedvol = *read;
     const int saved = w.savedvol;
     // Neither closing the window nor a crash during the wait may leave the speakers at 1 %.
@@ -66,10 +74,11 @@ void Launchers::Command6_Click() {
   const std::int32_t taskId = launcher_.startProgram(w.radiopath);
   if (taskId == 0) {
     // The level goes back before the user reads why.
-    if (read) {
+    if (onStreams)
+      volume_.streams().setLevel(100);
+    else if (read)
       module2_.setvol(0, *read);
-      w.restoresOnClose.clear(kRadioRestore);
-    }
+    w.restoresOnClose.clear(kRadioRestore);
     MessageBoxRequest box;
     box.text = startFailedText("call radio", w.radiopath);
     box.errorIcon = true;
@@ -82,10 +91,11 @@ void Launchers::Command6_Click() {
   // The started program's id, even if a scan step inside the wait reloaded `procid` from `Text2`.
   w.procid = taskId;
   w.Text2.text = std::to_string(taskId);
-  if (read) {
+  if (onStreams)
+    volume_.streams().setLevel(100);
+  else if (read)
     module2_.setvol(0, w.savedvol);
-    w.restoresOnClose.clear(kRadioRestore);
-  }
+  w.restoresOnClose.clear(kRadioRestore);
   w.Text4 = "2";
   keepFocusForTheRest(taskId);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "volume/volume_dim.h"
+#include "volume/volume_dim.h"
 #include "window/controls.h"
 #include "window/restores_on_close.h"
 #include "window/shutdown_flag.h"
@@ -36,10 +38,11 @@ class Launchers {
     const ShutdownFlag& shutdown;
   };
 
-  Launchers(WindowParts window, Module2& module2, Dialogs& dialogs, Launcher& launcher,
+  Launchers(WindowParts window, VolumeDim& volume, Dialogs& dialogs, Launcher& launcher,
             Windows& windows, Runtime& runtime)
       : window_(window),
-        module2_(module2),
+        module2_(volume.master()),
+        volume_(volume),
         dialogs_(dialogs),
         launcher_(launcher),
         windows_(windows),
@@ -63,6 +66,7 @@ class Launchers {
 
   WindowParts window_;
   Module2& module2_;
+  VolumeDim& volume_;
   Dialogs& dialogs_;
   Launcher& launcher_;
   Windows& windows_;

@@ -5,13 +5,26 @@
 #include <optional>
 
 #include "volume/module2.h"
+#include "volume/program_streams.h"
+#include "volume/volume_dim.h"
 #include "window/numbers.h"
 #include "window/restores_on_close.h"
 
 namespace tavo {
 
+Mute::Mute(std::int16_t& mutedflag, RestoresOnClose& restores, VolumeDim& volume)
+    : mutedflag_(mutedflag), restores_(restores), module2_(volume.master()), volume_(volume) {}
+
 void Mute::onmute() {
   mutedflag_ = -1;
+  onStreams_ = volume_.holdsStreams();
+  if (onStreams_) {
+    levelUnread_ = false;
+    mutedlevel = 100;
+    restores_.set("mute", [this] { volume_.streams().setLevel(100); });
+    volume_.rampStreams(0, 100);
+    return;
+  }
   // A level that could not be read is none to give back: nothing is written for this mute, now or
   // when it ends, so a mixer that answers again meanwhile is not left at 0.
   const std::optional<int> read = module2_.readUserLevel();
@@ -31,12 +44,15 @@ void Mute::onmute() {
 
 void Mute::unmute() {
   if (mutedflag_ == 0) return;
-  if (!levelUnread_)
+  if (onStreams_)
+    volume_.rampStreams(100, 0);
+  else if (!levelUnread_)
     module2_.setvolramp(0, toInt16Nearest(mutedlevel), 0);
   else if (!module2_.isOpen())
     module2_.setvolramp(0, 0, 0);  // writes nothing, and takes its second
   mutedflag_ = 0;
   levelUnread_ = false;
+  onStreams_ = false;
   restores_.clear("mute");
 }
 

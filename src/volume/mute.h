@@ -8,13 +8,13 @@ namespace tavo {
 
 class Module2;
 class RestoresOnClose;
+class VolumeDim;
 
 // `onmute` and `unmute`: silence the master volume and bring back the level it had, each through
 // 2 % for a second. The station scan mutes for its "m" cells.
 class Mute {
  public:
-  Mute(std::int16_t& mutedflag, RestoresOnClose& restores, Module2& module2)
-      : mutedflag_(mutedflag), restores_(restores), module2_(module2) {}
+  Mute(std::int16_t& mutedflag, RestoresOnClose& restores, VolumeDim& volume);
 
   void onmute();
   void unmute();
@@ -26,6 +26,8 @@ class Mute {
   std::int16_t& mutedflag_;
   RestoresOnClose& restores_;
   Module2& module2_;
+  VolumeDim& volume_;
+  bool onStreams_ = false;  // this mute holds the programs' streams
   // The last mute could not read the level: its end writes none.
   bool levelUnread_ = false;
 };
