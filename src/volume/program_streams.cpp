@@ -143,11 +143,14 @@ void ProgramStreams::streamsChanged() {
 }
 
 ChannelVolumes ProgramStreams::ownVolumeOf(const PlaybackStream& stream) const {
-  for (const auto* list : {&held_, &gone_})
-    for (const HeldStream& h : *list)
-      if (h.pid == stream.pid && h.started == stream.started && h.id != stream.id &&
-          h.names(stream.volume))
-        return h.before;
+  // The same process first; a server that remembers by program name does so for the program's
+  // next process too (a player started anew for each track).
+  for (const bool sameProcess : {true, false})
+    for (const auto* list : {&held_, &gone_})
+      for (const HeldStream& h : *list)
+        if (h.id != stream.id && h.names(stream.volume) &&
+            (!sameProcess || (h.pid == stream.pid && h.started == stream.started)))
+          return h.before;
   return stream.volume;
 }
 

@@ -74,8 +74,9 @@ class ProgramStreams {
   // server did not answer or refused a write.
   bool writeRound();
   // The volume a new stream of the programs is given back at the end: its own, unless the server
-  // started it at a volume this hold gave another stream of the same process (a server that
-  // remembers each program's last volume does so for a program's next stream).
+  // started it at a volume this hold gave another of the programs' streams (a server that
+  // remembers each program's last volume does so for the program's next stream, even of another
+  // process of it); then that stream's own.
   ChannelVolumes ownVolumeOf(const PlaybackStream& stream) const;
   void tellRecord();
   void watchWhileHolding();

@@ -82,15 +82,20 @@ TEST(ProgramStreams, AStreamOpenedDuringTheHoldIsLoweredAndOneThatWentIsForgotte
 }
 
 TEST(ProgramStreams, TheNextStreamAServerStartedAtTheHeldLevelGoesBackToTheProgramsOwn) {
-  StreamsRig r;
-  r.streams.setLevel(5);
-  // A server that remembers each program's last volume starts its next track there.
-  r.fake.close(r.target);
-  const std::uint32_t next = r.fake.openWhileWatched(kChild, 2000);
-  r.runtime.runFor(1);
-  EXPECT_EQ(r.fake.volumeOf(next), both(2000));
-  r.streams.setLevel(100);
-  EXPECT_EQ(r.fake.volumeOf(next), both(40000));
+  // A server that remembers each program's last volume starts its next track there, whether the
+  // same process plays it or a new one the program started.
+  for (const std::int64_t player : {kChild, std::int64_t{102}}) {
+    SCOPED_TRACE(player);
+    StreamsRig r;
+    r.fake.parents[102] = kTask;
+    r.streams.setLevel(5);
+    r.fake.close(r.target);
+    const std::uint32_t next = r.fake.openWhileWatched(player, 2000);
+    r.runtime.runFor(1);
+    EXPECT_EQ(r.fake.volumeOf(next), both(2000));
+    r.streams.setLevel(100);
+    EXPECT_EQ(r.fake.volumeOf(next), both(40000));
+  }
 }
 
 TEST(ProgramStreams, AUsersChangeDuringTheHoldIsKept) {
