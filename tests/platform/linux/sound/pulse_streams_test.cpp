@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tavo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The programs' streams on a PulseAudio server of the test's own: players started as a call button
-// starts them, an unrelated one, and this program's own alert. Without TAVO_TEST_PULSE they skip.
+// starts them, an unrelated one, and this program's own alert. Without TAVO_TEST_PULSE they skip;
+// with TAVO_TEST_PIPEWIRE they run on the PipeWire that PULSE_SERVER names instead.
 #include "platform/linux/sound/pulse_streams.h"
 
 #include <gtest/gtest.h>
@@ -140,12 +141,19 @@ std::vector<long> volumesBelow(pid_t parent) {
   return volumes;
 }
 
+bool onPipeWire() { return std::getenv("TAVO_TEST_PIPEWIRE") != nullptr; }
+
 class PulseStreamsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("TAVO_TEST_PULSE") == nullptr)
-      GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
-    ASSERT_TRUE(server.start()) << "pulseaudio did not start";
+    // Run once by hand on PipeWire's PulseAudio service, which then serves the sink "tavo_mixer".
+    if (onPipeWire()) {
+      ASSERT_TRUE(test::pactl("info"));
+    } else {
+      if (std::getenv("TAVO_TEST_PULSE") == nullptr)
+        GTEST_SKIP() << "TAVO_TEST_PULSE is not set: no PulseAudio server may be started here";
+      ASSERT_TRUE(server.start()) << "pulseaudio did not start";
+    }
     writeTone(folder.path() + "/tone.wav", 60, 0.5);
     writeTone(folder.path() + "/quiet.wav", 60, 0);
   }
@@ -198,7 +206,9 @@ TEST_F(PulseStreamsTest, TheDrivenProgramsStreamsGoToTheDimLevelAndBackAndNothin
   // A stream the driven program opens mid-dim is lowered as it appears.
   tv.say();
   ASSERT_TRUE(test::waitUntil([&] { return volumesBelow(tv.pid).size() == 2; }));
-  const long second = 65536;  // a new stream's level on a server that remembers none
+  // A new stream's own level: full on a server that remembers none; PipeWire's session manager
+  // starts it at the level last set for the program, the held one, whose own is the first's.
+  const long second = onPipeWire() ? 52345 : 65536;
   std::vector<long> dimmed = {std::lround(second * 0.05), std::lround(52345 * 0.05)};
   std::sort(dimmed.begin(), dimmed.end());
   EXPECT_TRUE(test::waitUntil([&] {
@@ -239,6 +249,7 @@ TEST(PulseStreamsTasks, AProcessPlaysForItsTaskButATaskAboveThisProgramStandsFor
 }
 
 TEST_F(PulseStreamsTest, AStoppedServerFailsTheCallAfterTheDeadlineAndTheNextAtOnce) {
+  if (onPipeWire()) GTEST_SKIP() << "the test stops only a server of its own";
   PulseStreams real;
   ASSERT_TRUE(real.streams());
   server.signal(SIGSTOP);
