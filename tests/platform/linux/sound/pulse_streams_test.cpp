@@ -233,6 +233,22 @@ TEST_F(PulseStreamsTest, TheDrivenProgramsStreamsGoToTheDimLevelAndBackAndNothin
   EXPECT_GT(withAlert, SinkRecording::kChimeHeard);
 }
 
+TEST_F(PulseStreamsTest, AStreamHeldWhenTheServerStopsAnsweringIsGivenBackOnceItAnswers) {
+  if (onPipeWire()) GTEST_SKIP() << "the test stops only a server of its own";
+  Spawned tv({"sh", "-c", "paplay \"$0\"; :", folder.path() + "/tone.wav"});
+  ASSERT_TRUE(test::waitUntil([&] { return volumesBelow(tv.pid).size() == 1; }));
+  PulseStreams real;
+  ProgramStreams streams(real, [&] { return std::vector<std::int32_t>{tv.pid}; });
+  ASSERT_TRUE(streams.setLevel(5));
+  server.signal(SIGSTOP);
+  EXPECT_FALSE(streams.setLevel(100));
+  EXPECT_TRUE(streams.holding());
+  server.signal(SIGCONT);
+  // Told through the event loop once the late call has ended.
+  EXPECT_TRUE(test::waitUntil([&] { return !streams.holding(); }));
+  EXPECT_EQ(volumesBelow(tv.pid), std::vector<long>{65536});
+}
+
 TEST(PulseStreamsTasks, AProcessPlaysForItsTaskButATaskAboveThisProgramStandsForNone) {
   Spawned task({"sh", "-c", "sleep 30 & read x"});
   pid_t child = 0;
