@@ -6,7 +6,6 @@
 #include <string>
 
 #include "volume/volume_dim.h"
-#include "volume/volume_dim.h"
 #include "window/controls.h"
 #include "window/restores_on_close.h"
 #include "window/shutdown_flag.h"
