@@ -61,7 +61,6 @@ void Launchers::Command6_Click() {
   // alone.
   const std::optional<int> read = onStreams ? std::optional<int>(100) : module2_.readUserLevel();
   if (onStreams) {
-    w.savedvol = 100;
     w.restoresOnClose.set(kRadioRestore, [this] { volume_.streams().setLevel(100); });
     volume_.streams().setLevel(1);
   } else if (read) {
