@@ -130,15 +130,24 @@ void MainController::buildMenu() {
 }
 
 void MainController::Form_Load() {
+  loadBeforeShowing();
+  openMixer();
+}
+
+void MainController::loadBeforeShowing() {
   settings_->read1();
   // Programs a crashed run left dimmed get their sound back; the sound server is reached only
   // when such a record is there.
   streamRestore_->recover();
+  mixerConnection_->showWaiting();
+  form.state.declined = 0;
+  form.state.mutedflag = 0;
+}
+
+void MainController::openMixer() {
   // In the background; once the mixer is open, speakers a crashed run left dimmed are put back
   // before anything else can touch the volume.
   mixerConnection_->start();
-  form.state.declined = 0;
-  form.state.mutedflag = 0;
 }
 
 void MainController::Form_Unload() {

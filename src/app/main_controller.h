@@ -51,6 +51,10 @@ class MainController {
 
   // Start-up: read the settings, begin opening the mixer, clear the flags.
   void Form_Load();
+  // Form_Load in two steps, for a window shown before the sound server is reached: the first
+  // leaves the volume controls greyed, waiting, as while the mixer opens; the second opens it.
+  void loadBeforeShowing();
+  void openMixer();
   // Shutdown, run once however often the window is closed: put back what the features changed,
   // close the mixer, write the settings.
   void Form_Unload();

@@ -25,6 +25,13 @@ MixerConnection::MixerConnection(WindowParts window, Module2& module2, CrashRest
 
 MixerConnection::~MixerConnection() { stop(); }
 
+void MixerConnection::showWaiting() {
+  // Told as waiting from now on, by the remote as by the window.
+  opening_ = true;
+  enableVolumeControls(false);
+  showNote(kWaitingNote);
+}
+
 void MixerConnection::start() {
   mixer_.setStallHandler([this, alive = std::weak_ptr<bool>(alive_)] {
     if (!alive.expired()) stalled();

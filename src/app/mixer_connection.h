@@ -39,6 +39,9 @@ class MixerConnection {
   MixerConnection(const MixerConnection&) = delete;
   MixerConnection& operator=(const MixerConnection&) = delete;
 
+  // Greys the volume controls and says that the sound server is awaited, as while it opens;
+  // start() then begins the opening. Lets the window show before the sound server is reached.
+  void showWaiting();
   void start();
   // Stops trying: the window has closed.
   void stop();

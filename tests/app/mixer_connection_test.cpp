@@ -33,29 +33,40 @@ struct Rig {
 };
 
 // A sound server slow to answer keeps only the volume controls waiting, greyed, with a note; the
-// remote is told why, and Ctrl+D does nothing meanwhile.
+// remote is told why, and Ctrl+D does nothing meanwhile. The window shown before the opening
+// begins says the same.
 TEST(MixerConnection, TheVolumeControlsWaitVisiblyUntilTheMixerAnswers) {
-  Rig r;
-  r.fd.mixer.holdOpening = true;
-  r.app.Form_Load();
-  EXPECT_FALSE(r.form.Command2.enabled);
-  EXPECT_FALSE(r.form.Check2.enabled);
-  EXPECT_EQ(r.form.statusLine.caption, MixerConnection::kWaitingNote);
-  EXPECT_EQ(r.app.remote().status().mixer, "waiting");
-  EXPECT_EQ(
-      r.app.remote().refusal(RemoteAction::Dim),
-      (RemoteRefusal{RemoteRefusal::Kind::Disabled, "Tavo is still waiting for the sound server"}));
-  EXPECT_FALSE(r.app.remote().refusal(RemoteAction::Stop)) << "what needs no mixer goes on";
-  r.form.menu[2].onClick();  // "Toggle dim"
-  EXPECT_EQ(r.form.Check2.value, 0);
-  EXPECT_TRUE(r.fd.mixer.writes.empty());
+  for (const bool openingBegun : {true, false}) {
+    SCOPED_TRACE(openingBegun ? "opening" : "shown before the opening");
+    Rig r;
+    r.fd.mixer.holdOpening = true;
+    if (openingBegun) {
+      r.app.Form_Load();
+    } else {
+      r.app.loadBeforeShowing();
+    }
+    EXPECT_EQ(r.fd.mixer.openings, openingBegun ? 1 : 0);
+    EXPECT_FALSE(r.form.Command2.enabled);
+    EXPECT_FALSE(r.form.Check2.enabled);
+    EXPECT_EQ(r.form.statusLine.caption, MixerConnection::kWaitingNote);
+    EXPECT_EQ(r.app.remote().status().mixer, "waiting");
+    EXPECT_EQ(r.app.remote().refusal(RemoteAction::Dim),
+              (RemoteRefusal{RemoteRefusal::Kind::Disabled,
+                             "Tavo is still waiting for the sound server"}));
+    EXPECT_FALSE(r.app.remote().refusal(RemoteAction::Stop)) << "what needs no mixer goes on";
+    r.form.menu[2].onClick();  // "Toggle dim"
+    EXPECT_EQ(r.form.Check2.value, 0);
+    EXPECT_TRUE(r.fd.mixer.writes.empty());
 
-  r.fd.mixer.finishOpening();
-  EXPECT_TRUE(r.form.Command2.enabled);
-  EXPECT_TRUE(r.form.Check2.enabled);
-  EXPECT_EQ(r.form.statusLine.caption, "");
-  EXPECT_EQ(r.app.remote().status().mixer, "open");
-  EXPECT_FALSE(r.app.remote().refusal(RemoteAction::Dim));
+    if (!openingBegun) r.app.openMixer();
+    EXPECT_EQ(r.form.statusLine.caption, MixerConnection::kWaitingNote);
+    r.fd.mixer.finishOpening();
+    EXPECT_TRUE(r.form.Command2.enabled);
+    EXPECT_TRUE(r.form.Check2.enabled);
+    EXPECT_EQ(r.form.statusLine.caption, "");
+    EXPECT_EQ(r.app.remote().status().mixer, "open");
+    EXPECT_FALSE(r.app.remote().refusal(RemoteAction::Dim));
+  }
 }
 
 // A mixer that cannot be opened is said so in the window and tried again, less often the longer
