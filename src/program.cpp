@@ -9,11 +9,16 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
-#include <QDirIterator>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 #include <csignal>
+#include <functional>
+#include <utility>
 
 #include "app/main_controller.h"
 #include "platform/linux/sound/alsa_mixer.h"
@@ -43,16 +48,64 @@ std::string resolveDataPath(const std::string& setting) {
   return setting;
 }
 
-// The installed icon comes from the desktop's icon theme, which may draw its own version of it; run
-// from a build folder, the sizes copied beside the program.
+// The window icon in the sizes window managers and task switchers draw, each from its own bitmap:
+// the desktop's icon theme may draw its own version of it; installed, hicolor has the package's;
+// run from a build folder, the sizes copied beside the program. The SVG is left to those that
+// ask for a scalable icon: drawing it would load Qt's SVG plugin for a picture of a few pixels.
 QIcon programIcon() {
-  QIcon icon = QIcon::fromTheme(QStringLiteral("tavo"));
-  if (!icon.isNull()) return icon;
-  QDirIterator sizes(QCoreApplication::applicationDirPath() + QStringLiteral("/icons"),
-                     {QStringLiteral("tavo.png")}, QDir::Files, QDirIterator::Subdirectories);
-  while (sizes.hasNext()) icon.addFile(sizes.next());
-  return icon;
+  QStringList folders;
+  const QStringList dataFolders =
+      QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  QStringList themes{QStringLiteral("hicolor")};
+  if (const QString theme = QIcon::themeName(); !theme.isEmpty() && theme != themes.front())
+    themes.prepend(theme);
+  for (const QString& theme : themes)
+    for (const QString& data : dataFolders)
+      folders << data + QStringLiteral("/icons/") + theme + QStringLiteral("/%1x%1/apps");
+  folders << QCoreApplication::applicationDirPath() + QStringLiteral("/icons/%1x%1");
+  for (const QString& folder : folders) {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+      const QString file = folder.arg(size) + QStringLiteral("/tavo.png");
+      // Read when the window manager is given the icon, not here.
+      if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
+    }
+    if (!icon.isNull()) return icon;
+  }
+  return {};
 }
+
+// Runs `work` once, right after the window's first frame: on its first expose, through the event
+// loop, so that the frame is painted before. A window the desktop keeps from the screen (started
+// minimised) gets it after a while all the same.
+class AfterFirstFrame : public QObject {
+ public:
+  AfterFirstFrame(QWindow& window, std::function<void()> work) : work_(std::move(work)) {
+    window.installEventFilter(this);
+    unshown_.setSingleShot(true);
+    QObject::connect(&unshown_, &QTimer::timeout, this, &AfterFirstFrame::run);
+    unshown_.start(kUnshownMs);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, &AfterFirstFrame::run);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kUnshownMs = 2000;
+
+  void run() {
+    unshown_.stop();
+    if (std::function<void()> work = std::exchange(work_, nullptr)) work();
+  }
+
+  std::function<void()> work_;
+  QTimer unshown_;
+};
 
 int signalPipe[2] = {-1, -1};
 
@@ -108,9 +161,7 @@ int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer) {
     // A bus that refuses the name for another reason: run, only without the remote control.
   }
 
-  QApplication::setWindowIcon(programIcon());
-
-  // The master volume of the desktop, opened in the background once the window is built.
+  // The master volume of the desktop, opened once the window is on screen.
   tavo::AlsaMixer alsaMixer;
   alsaMixer.setHandlerRunner(&tavo::FormView::handle);
   const std::unique_ptr<tavo::Mixer> wrapped = wrapMixer ? wrapMixer(alsaMixer) : nullptr;
@@ -119,7 +170,8 @@ int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer) {
   tavo::MainController controller(
       services.desktop(),
       {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL), resolveDataPath(TAVO_ALERT_SOUND)});
-  controller.Form_Load();
+  // The volume controls wait, greyed, as while the mixer opens.
+  controller.loadBeforeShowing();
 
   tavo::MainWindow window(controller);
   services.attachMainWindow(&window);
@@ -134,6 +186,15 @@ int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit,
                    [&controller] { controller.Form_Unload(); });
   window.show();
+  // What the first frame does not show waits for it. Nothing can be pressed before the frame,
+  // and the volume controls stay greyed until the mixer is open and a crashed run's level is
+  // back.
+  AfterFirstFrame afterFirstFrame(*window.windowHandle(), [&] {
+    if (controller.form.unloaded()) return;
+    controller.openMixer();
+    QApplication::setWindowIcon(programIcon());
+    external.showTray();
+  });
   return QApplication::exec();
 }
 

@@ -12,7 +12,8 @@ ExternalControls::ExternalControls(MainController& controller, MainWindow& windo
                                    QDBusConnection bus)
     : dbusNode_(std::make_unique<DBusNode>()),
       service_(new DBusService(*dbusNode_, controller.remote(), window, bus)),
-      tray_(std::make_unique<TrayIcon>(controller.remote(), window)) {
+      controller_(controller),
+      window_(window) {
   if (bus.isConnected()) service_->exportObject();
   // Compared after each refresh of the window: no timer of its own.
   QObject::connect(&window.view(), &FormView::refreshed, service_, [this] {
@@ -22,5 +23,9 @@ ExternalControls::ExternalControls(MainController& controller, MainWindow& windo
 }
 
 ExternalControls::~ExternalControls() = default;
+
+void ExternalControls::showTray() {
+  if (!tray_) tray_ = std::make_unique<TrayIcon>(controller_.remote(), window_);
+}
 
 }  // namespace tavo

@@ -17,10 +17,13 @@ class MainWindow;
 // brought up to date after every handled event, tick and wait.
 class ExternalControls {
  public:
-  // Exports the service on `bus` when it is connected; shows the tray icon, in a tray that runs
-  // now or starts later.
+  // Exports the service on `bus` when it is connected: calls that come while the program starts
+  // wait in the queue until its event loop runs. The tray icon waits for showTray().
   ExternalControls(MainController& controller, MainWindow& window, QDBusConnection bus);
   ~ExternalControls();
+
+  // Shows the tray icon, in a tray that runs now or starts later. Once.
+  void showTray();
 
   DBusService& service() { return *service_; }
   TrayIcon* tray() { return tray_.get(); }
@@ -28,6 +31,8 @@ class ExternalControls {
  private:
   std::unique_ptr<DBusNode> dbusNode_;  // owns the service
   DBusService* service_;
+  MainController& controller_;
+  MainWindow& window_;
   std::unique_ptr<TrayIcon> tray_;
 };
 

@@ -248,7 +248,7 @@ TEST_F(ProgramTest, KeepsEverySettingFromRunToRun) {
 }
 
 // The window shows the icon the desktop's icon theme has for Tavo, where the package installs it;
-// without one (a build folder), the bitmaps beside the program.
+// without one (a build folder), the bitmaps beside the program. It comes after the first frame.
 TEST_F(ProgramTest, ShowsTheIconOfTheIconThemeElseTheOneBesideItself) {
   const std::string themes = folder.path() + "/share/icons";
   constexpr QRgb kThemeColour = 0xffd02020, kBesideColour = 0xff2060d0;
@@ -270,7 +270,9 @@ TEST_F(ProgramTest, ShowsTheIconOfTheIconThemeElseTheOneBesideItself) {
     start({{"XDG_DATA_DIRS", folder.path() + "/share"},
            {"XDG_DATA_HOME", folder.path() + "/no-data"},
            {"HOME", folder.path()}});
-    const auto icons = windowIcons(display, window);
+    // Given to the window manager once the window is on screen.
+    std::map<unsigned long, std::vector<unsigned long>> icons;
+    test::waitUntil([&] { return (icons = windowIcons(display, window)).count(16) == 1; });
     ASSERT_EQ(icons.count(16), 1u) << "theme " << c.inTheme << ", beside " << c.besideProgram;
     EXPECT_EQ(icons.at(16).front() & 0xffffffffu, c.expected)
         << "theme " << c.inTheme << ", beside " << c.besideProgram;

@@ -100,6 +100,8 @@ class TrayTest : public ::testing::Test {
 TEST_F(TrayTest, ATrayThatStartsLaterGetsTheIconWhichShowsWhatRunsAndRunsItsMenu) {
   ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray runs yet";
   ExternalControls external(real->app, real->window, noBus);
+  EXPECT_EQ(external.tray(), nullptr) << "made once the window is on screen";
+  external.showTray();
   ASSERT_NE(external.tray(), nullptr);
   TrayIcon& tray = *external.tray();
   startTrayer();
