@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tavo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline of the start-up benchmark: a main window with a menu bar and the same kinds and
-// number of widgets as Tavo's, at the same places, with nothing behind them.
+// number of widgets as Tavo's, at the same places, with nothing behind them. Like Tavo's, the
+// widgets take the desktop's font and the places grow with it until every caption has its room,
+// so that both windows are of one size and draw the same fonts.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,8 +14,13 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,8 +28,9 @@ enum Kind { kButton, kLabel, kLineEdit, kCheckBox, kComboBox, kArrows, kLine };
 
 struct Widget {
   Kind kind;
-  int left, top, width, height;  // pixels
+  int left, top, width, height;  // pixels of the design, at 10-pixel Liberation Sans
   const char* text;
+  bool bold = false;
 };
 
 // Tavo's controls in their tab order, which is the order of creation.
@@ -55,7 +63,7 @@ constexpr Widget kWidgets[] = {
     {kLabel, 58, 462, 58, 16, "no dim [min]"},
     {kLineEdit, 0, 479, 39, 21, "1"},
     {kArrows, 39, 479, 16, 21, ""},
-    {kLabel, 56, 480, 17, 19, "<->"},
+    {kLabel, 56, 480, 17, 19, "<->", true},
     {kLineEdit, 72, 480, 52, 21, "1"},
     {kArrows, 107, 479, 16, 21, ""},
     {kComboBox, 128, 479, 51, 21, ""},
@@ -120,6 +128,66 @@ QWidget* make(const Widget& w, QWidget* parent) {
   return nullptr;
 }
 
+constexpr int kDesignWidth = 354, kDesignHeight = 541;
+
+QFont designFont(double scale, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans")});
+  font.setPixelSize(static_cast<int>(10 * scale + 0.5));
+  font.setBold(bold);
+  return font;
+}
+
+// Signs ("<->", ">") keep the design's font and proportions, as in Tavo's window.
+bool isSign(const QString& text) {
+  return !text.trimmed().isEmpty() &&
+         std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+int scaled(int pixels, double scale) { return static_cast<int>(pixels * scale + 0.5); }
+
+// Whether a caption has room in its widget: on one line for a button or a check box, its words
+// wrapped for a label.
+bool fits(const Widget& w, const QWidget* widget, double scale) {
+  const int width = scaled(w.width, scale), height = scaled(w.height, scale);
+  const QFontMetrics metrics(widget->font());
+  const QString text = QString::fromUtf8(w.text);
+  if (isSign(text)) return true;
+  if (isSign(text)) return true;
+  switch (w.kind) {
+    case kButton:
+      return metrics.horizontalAdvance(text) + 4 <= width && metrics.height() <= height;
+    case kCheckBox: {
+      QStyleOptionButton option;
+      option.initFrom(widget);
+      const int left =
+          widget->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, widget).left();
+      return left + metrics.horizontalAdvance(text) <= width && metrics.height() <= height;
+    }
+    case kLabel:
+      return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() <=
+             height;
+    default:
+      return true;
+  }
+}
+
+// From the scale at which the desktop's text is as tall as the design's, grown in small steps
+// until every caption has its room.
+double scaleForText(const std::vector<std::pair<Widget, QWidget*>>& widgets) {
+  QFont design;
+  design.setFamilies({QStringLiteral("Liberation Sans")});
+  design.setPixelSize(10);
+  double scale =
+      std::max(1.0, QFontMetricsF(QApplication::font()).height() / QFontMetricsF(design).height());
+  const auto allFit = [&] {
+    return std::all_of(widgets.begin(), widgets.end(),
+                       [&](const auto& entry) { return fits(entry.first, entry.second, scale); });
+  };
+  while (scale < 8 && !allFit()) scale += 0.05;
+  return scale;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,16 +207,18 @@ int main(int argc, char** argv) {
   // A fixed-size panel inside the central widget holds the widgets, as in Tavo's window.
   auto* area = new QWidget(&window);
   auto* panel = new QWidget(area);
-  panel->setFixedSize(354, 541);
-  // The same font as Tavo's window, so that both load the same font files.
-  QFont font;
-  font.setFamilies({QStringLiteral("Liberation Sans")});
-  font.setPixelSize(10);
-  panel->setFont(font);
-  for (const Widget& w : kWidgets) make(w, panel)->setGeometry(w.left, w.top, w.width, w.height);
+  std::vector<std::pair<Widget, QWidget*>> widgets;
+  for (const Widget& w : kWidgets) widgets.emplace_back(w, make(w, panel));
+  const double scale = scaleForText(widgets);
+  for (const auto& [w, widget] : widgets) {
+    if (isSign(QString::fromUtf8(w.text))) widget->setFont(designFont(scale, w.bold));
+    widget->setGeometry(scaled(w.left, scale), scaled(w.top, scale), scaled(w.width, scale),
+                        scaled(w.height, scale));
+  }
+  panel->setFixedSize(scaled(kDesignWidth, scale), scaled(kDesignHeight, scale));
   window.setCentralWidget(area);
 
-  window.setFixedSize(354, 541 + window.menuBar()->sizeHint().height());
+  window.setFixedSize(panel->width(), panel->height() + window.menuBar()->sizeHint().height());
   window.move(282, 53);
   window.show();
   return QApplication::exec();
