@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -49,6 +50,10 @@ class StalledSoundServer {
         const bool ours = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
                           peer.pid == ::getpid();
         if (!ours) {
+          {
+            const std::lock_guard lock(probing_);
+            peers_.push_back(peer.pid);
+          }
           ++connections_;
           continue;
         }
@@ -75,6 +80,11 @@ class StalledSoundServer {
 
   bool listening() const { return listening_; }
   int connections() const { return connections_; }
+  // Whether a connection of the process has been accepted.
+  bool connectedFrom(pid_t pid) {
+    const std::lock_guard lock(probing_);
+    return std::find(peers_.begin(), peers_.end(), pid) != peers_.end();
+  }
 
   // The connections counted once one of the test's own has been accepted: connections are
   // accepted in the order they were made, so every one made before this call is in the count.
@@ -108,7 +118,8 @@ class StalledSoundServer {
   std::atomic<int> connections_ = 0;  // from other processes
   std::mutex probing_;
   std::condition_variable probed_;
-  int probes_ = 0;  // from this one
+  int probes_ = 0;            // from this one
+  std::vector<pid_t> peers_;  // of the others' connections
 };
 
 }  // namespace tavo::test

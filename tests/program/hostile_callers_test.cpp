@@ -76,24 +76,17 @@ TEST_F(HostileCallers, AHungSoundServerHoldsUpNothingButTheVolume) {
 TEST_F(HostileCallers, OfTenStartsAtOnceOnlyTheOneThatStaysReachesTheSoundServer) {
   test::StalledSoundServer hung;
   ASSERT_TRUE(hung.listening());
-  // How many connections one Tavo makes on its own.
-  tavo.spawn();
-  ASSERT_TRUE(statusWithin(5s));
-  // Its mixer hangs on its first connection and makes no other.
-  ASSERT_TRUE(test::waitUntil([&] { return hung.connections() >= 1; }, 5s));
-  const std::optional<int> one = hung.connectionsMadeSoFar();
-  ASSERT_TRUE(one);
-  tavo.killHard();
-
   std::vector<pid_t> starts;
   for (int i = 0; i < 10; ++i) starts.push_back(tavo.spawn());
-  int ended = 0;
+  std::vector<pid_t> ended, stayed;
   for (pid_t p : starts)
-    if (test::waitUntil([&] { return ::waitpid(p, nullptr, WNOHANG) == p; }, 5s)) ++ended;
-  EXPECT_EQ(ended, 9);
-  // The one that stays connects; whatever the nine that ended made is counted by then.
-  EXPECT_TRUE(test::waitUntil([&] { return hung.connections() - *one >= *one; }, 5s));
-  EXPECT_EQ(hung.connectionsMadeSoFar(), 2 * *one) << "the nine that ended reached it too";
+    (test::waitUntil([&] { return ::waitpid(p, nullptr, WNOHANG) == p; }, 5s) ? ended : stayed)
+        .push_back(p);
+  ASSERT_EQ(ended.size(), 9u);
+  // The one that stays connects; whatever the nine that ended made is accepted by then.
+  EXPECT_TRUE(test::waitUntil([&] { return hung.connectedFrom(stayed.front()); }, 5s));
+  ASSERT_TRUE(hung.connectionsMadeSoFar());
+  for (pid_t p : ended) EXPECT_FALSE(hung.connectedFrom(p)) << "one that ended reached it too";
   for (pid_t p : starts) ::kill(p, SIGKILL), ::waitpid(p, nullptr, 0);
 }
 
