@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/sound/alsa_mixer.h"
 
+#include <alloca.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <QMetaObject>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <mutex>
@@ -20,6 +23,48 @@
 namespace tavo {
 
 namespace {
+
+// libasound is opened with the mixer, once the window is on screen, not when the program starts:
+// loading it takes longer than anything else the first frame does without.
+#define TAVO_ALSA_FUNCTIONS(X)                                                                     \
+  X(snd_card_next)                                                                                 \
+  X(snd_config_update_free_global) X(snd_mixer_attach) X(snd_mixer_close) X(snd_mixer_find_selem)  \
+      X(snd_mixer_handle_events) X(snd_mixer_load) X(snd_mixer_open) X(snd_mixer_poll_descriptors) \
+          X(snd_mixer_poll_descriptors_count) X(snd_mixer_poll_descriptors_revents)                \
+              X(snd_mixer_selem_get_playback_switch) X(snd_mixer_selem_get_playback_volume)        \
+                  X(snd_mixer_selem_get_playback_volume_range)                                     \
+                      X(snd_mixer_selem_has_playback_channel)                                      \
+                          X(snd_mixer_selem_has_playback_switch)                                   \
+                              X(snd_mixer_selem_has_playback_volume)                               \
+                                  X(snd_mixer_selem_id_set_index) X(snd_mixer_selem_id_set_name)   \
+                                      X(snd_mixer_selem_id_sizeof) X(snd_mixer_selem_register)     \
+                                          X(snd_mixer_selem_set_playback_switch_all)               \
+                                              X(snd_mixer_selem_set_playback_volume_all)
+
+struct AlsaLibrary {
+#define TAVO_ALSA_POINTER(name) decltype(&::name) name = nullptr;
+  TAVO_ALSA_FUNCTIONS(TAVO_ALSA_POINTER)
+#undef TAVO_ALSA_POINTER
+};
+
+// Null when libasound or one of its functions is missing: then there is no device.
+const AlsaLibrary* loadedAlsa() {
+  static const AlsaLibrary* const loaded = []() -> const AlsaLibrary* {
+    void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static AlsaLibrary functions;
+#define TAVO_ALSA_LOAD(name)                                                            \
+  functions.name = reinterpret_cast<decltype(functions.name)>(::dlsym(library, #name)); \
+  if (functions.name == nullptr) return nullptr;
+    TAVO_ALSA_FUNCTIONS(TAVO_ALSA_LOAD)
+#undef TAVO_ALSA_LOAD
+    return &functions;
+  }();
+  return loaded;
+}
+
+// Only where loadedAlsa() has answered, or on a handle opened through it.
+const AlsaLibrary& lib() { return *loadedAlsa(); }
 
 struct LineElement {
   std::uint32_t componentType;
@@ -79,8 +124,9 @@ std::int32_t toInt32(long value) {
 
 std::vector<int> cardNumbers() {
   std::vector<int> cards;
+  if (loadedAlsa() == nullptr) return cards;
   int card = -1;
-  while (snd_card_next(&card) == 0 && card >= 0) cards.push_back(card);
+  while (lib().snd_card_next(&card) == 0 && card >= 0) cards.push_back(card);
   return cards;
 }
 
@@ -88,7 +134,7 @@ template <typename Visit>
 void forEachPlaybackChannel(snd_mixer_elem_t* elem, Visit visit) {
   for (int c = 0; c <= SND_MIXER_SCHN_LAST; ++c) {
     const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
-    if (snd_mixer_selem_has_playback_channel(elem, channel)) visit(channel);
+    if (lib().snd_mixer_selem_has_playback_channel(elem, channel)) visit(channel);
   }
 }
 
@@ -98,7 +144,7 @@ long playbackVolume(snd_mixer_elem_t* elem) {
   int channels = 0;
   forEachPlaybackChannel(elem, [&](snd_mixer_selem_channel_id_t channel) {
     long value = 0;
-    if (snd_mixer_selem_get_playback_volume(elem, channel, &value) == 0) {
+    if (lib().snd_mixer_selem_get_playback_volume(elem, channel, &value) == 0) {
       sum += static_cast<double>(value);
       ++channels;
     }
@@ -110,7 +156,7 @@ bool isMuted(snd_mixer_elem_t* elem) {
   bool anyOn = false;
   forEachPlaybackChannel(elem, [&](snd_mixer_selem_channel_id_t channel) {
     int on = 0;
-    if (snd_mixer_selem_get_playback_switch(elem, channel, &on) == 0 && on) anyOn = true;
+    if (lib().snd_mixer_selem_get_playback_switch(elem, channel, &on) == 0 && on) anyOn = true;
   });
   return !anyOn;
 }
@@ -119,14 +165,14 @@ int writeControl(snd_mixer_elem_t* elem, Kind kind, std::uint32_t value) {
   if (elem == nullptr) return -ENOENT;
   int err = 0;
   if (kind == Kind::Volume) {
-    if (!snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
+    if (!lib().snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
     long minimum = 0, maximum = 0;
-    snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
+    lib().snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
     const long raw = std::clamp<long>(static_cast<std::int32_t>(value), minimum, maximum);
-    err = snd_mixer_selem_set_playback_volume_all(elem, raw);
+    err = lib().snd_mixer_selem_set_playback_volume_all(elem, raw);
   } else {
-    if (!snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
-    err = snd_mixer_selem_set_playback_switch_all(elem, value != 0 ? 0 : 1);
+    if (!lib().snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
+    err = lib().snd_mixer_selem_set_playback_switch_all(elem, value != 0 ? 0 : 1);
   }
   return err < 0 ? err : 0;
 }
@@ -150,7 +196,7 @@ struct AlsaMixer::Device {
     return opened.error;
   }
   void detach() {
-    if (handle != nullptr) snd_mixer_close(handle);
+    if (handle != nullptr) lib().snd_mixer_close(handle);
     handle = nullptr;
   }
   // Open once, gone since, and not reached again.
@@ -160,7 +206,7 @@ struct AlsaMixer::Device {
     if (name.empty()) return -EBADFD;
     // A device lost earlier whose reopening failed then: try again now.
     if (handle == nullptr) return attach();
-    const int err = snd_mixer_handle_events(handle);
+    const int err = lib().snd_mixer_handle_events(handle);
     if (err >= 0) return 0;
     if (!isDeviceGone(err)) return err;
     detach();
@@ -168,11 +214,11 @@ struct AlsaMixer::Device {
   }
   snd_mixer_elem_t* element(std::uint32_t lineId) const {
     if (handle == nullptr || lineId == 0 || lineId > kLineCount) return nullptr;
-    snd_mixer_selem_id_t* id = nullptr;
-    snd_mixer_selem_id_alloca(&id);
-    snd_mixer_selem_id_set_index(id, 0);
-    snd_mixer_selem_id_set_name(id, kLines[lineId - 1].name);
-    return snd_mixer_find_selem(handle, id);
+    auto* id = static_cast<snd_mixer_selem_id_t*>(alloca(lib().snd_mixer_selem_id_sizeof()));
+    std::memset(id, 0, lib().snd_mixer_selem_id_sizeof());
+    lib().snd_mixer_selem_id_set_index(id, 0);
+    lib().snd_mixer_selem_id_set_name(id, kLines[lineId - 1].name);
+    return lib().snd_mixer_find_selem(handle, id);
   }
 };
 
@@ -238,11 +284,11 @@ void AlsaMixer::beginOpening(int device, std::function<void()> ready) {
     device->name.clear();
     // The configuration read at the first open routes "default" to the sound server only if it
     // ran then: after a failure it is read again, to find a server that has come since.
-    if (reload) snd_config_update_free_global();
+    if (reload && loadedAlsa() != nullptr) lib().snd_config_update_free_global();
     const Opened opened = name.empty() ? Opened{-ENODEV, nullptr} : openHandle(name);
     const std::lock_guard lock(opening->mutex);
     if (opening->abandoned) {
-      if (opened.handle != nullptr) snd_mixer_close(opened.handle);
+      if (opened.handle != nullptr) lib().snd_mixer_close(opened.handle);
       return;
     }
     device->handle = opened.handle;
@@ -309,14 +355,14 @@ int AlsaMixer::controlByType(std::uint32_t lineId, std::uint32_t controlType,
     snd_mixer_elem_t* elem = d.element(lineId);
     if (elem == nullptr) return -ENOENT;
     if (controlType == mixer_types::kVolume) {
-      if (!snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
+      if (!lib().snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
       long minimum = 0, maximum = 0;
-      snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
+      lib().snd_mixer_selem_get_playback_volume_range(elem, &minimum, &maximum);
       *found = {controlIdOf(lineId, Kind::Volume), toInt32(minimum), toInt32(maximum)};
       return 0;
     }
     if (controlType == mixer_types::kMute) {
-      if (!snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
+      if (!lib().snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
       *found = {controlIdOf(lineId, Kind::Mute), 0, 1};
       return 0;
     }
@@ -336,10 +382,10 @@ int AlsaMixer::getValue(std::uint32_t controlId, std::uint32_t& value) {
     snd_mixer_elem_t* elem = d.element(lineId);
     if (elem == nullptr) return -ENOENT;
     if (kind == Kind::Volume) {
-      if (!snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
+      if (!lib().snd_mixer_selem_has_playback_volume(elem)) return -ENOENT;
       *read = static_cast<std::uint32_t>(toInt32(playbackVolume(elem)));
     } else {
-      if (!snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
+      if (!lib().snd_mixer_selem_has_playback_switch(elem)) return -ENOENT;
       *read = isMuted(elem) ? 1 : 0;
     }
     return 0;
@@ -369,13 +415,15 @@ bool AlsaMixer::waitForChange(int ms) {
   ms = std::min<int>(ms, static_cast<int>(kDeadline.count()) - 100);
   return call([ms](Device& d) {
            if (d.handle == nullptr) return -EBADFD;
-           const int count = snd_mixer_poll_descriptors_count(d.handle);
+           const int count = lib().snd_mixer_poll_descriptors_count(d.handle);
            if (count <= 0) return -EINVAL;
            std::vector<pollfd> fds(static_cast<std::size_t>(count));
-           if (snd_mixer_poll_descriptors(d.handle, fds.data(), fds.size()) < 0) return -EINVAL;
+           if (lib().snd_mixer_poll_descriptors(d.handle, fds.data(), fds.size()) < 0)
+             return -EINVAL;
            if (::poll(fds.data(), fds.size(), ms) <= 0) return -ETIMEDOUT;
            unsigned short events = 0;
-           if (snd_mixer_poll_descriptors_revents(d.handle, fds.data(), fds.size(), &events) < 0)
+           if (lib().snd_mixer_poll_descriptors_revents(d.handle, fds.data(), fds.size(), &events) <
+               0)
              return -EINVAL;
            return (events & POLLIN) ? 0 : -EAGAIN;
          }) == 0;
@@ -391,13 +439,14 @@ int AlsaMixer::close() {
 }
 
 AlsaMixer::Opened AlsaMixer::openHandle(const std::string& deviceName) {
+  if (loadedAlsa() == nullptr) return {-ENODEV, nullptr};
   snd_mixer_t* handle = nullptr;
-  int err = snd_mixer_open(&handle, 0);
+  int err = lib().snd_mixer_open(&handle, 0);
   if (err < 0) return {err, nullptr};
-  if ((err = snd_mixer_attach(handle, deviceName.c_str())) < 0 ||
-      (err = snd_mixer_selem_register(handle, nullptr, nullptr)) < 0 ||
-      (err = snd_mixer_load(handle)) < 0) {
-    snd_mixer_close(handle);
+  if ((err = lib().snd_mixer_attach(handle, deviceName.c_str())) < 0 ||
+      (err = lib().snd_mixer_selem_register(handle, nullptr, nullptr)) < 0 ||
+      (err = lib().snd_mixer_load(handle)) < 0) {
+    lib().snd_mixer_close(handle);
     return {err, nullptr};
   }
   return {0, handle};
