@@ -82,9 +82,15 @@ TEST(MixerConnection, AMixerThatCannotBeOpenedIsSaidAndTriedAgain) {
   EXPECT_FALSE(r.form.Command2.enabled);
   r.fd.runtime.runFor(2 + 4 + 8 + 1);
   EXPECT_EQ(r.fd.mixer.openings, 4) << "at 0, 2, 6 and 14 s";
+  // The pause grows to half a minute and stays there, and nothing wakes in between.
+  EXPECT_EQ(r.fd.runtime.activeTimers(), 1);
+  r.fd.runtime.runFor(15 + 30 + 30 + 30);
+  EXPECT_EQ(r.fd.mixer.openings, 8) << "at 30, 60, 90 and 120 s";
+  EXPECT_EQ(r.fd.runtime.activeTimers(), 1);
+  EXPECT_EQ(r.form.statusLine.caption, MixerConnection::kFailedNote);
   r.fd.mixer.openFails = false;
-  r.fd.runtime.runFor(16);
-  EXPECT_EQ(r.fd.mixer.openings, 5);
+  r.fd.runtime.runFor(30);
+  EXPECT_EQ(r.fd.mixer.openings, 9);
   EXPECT_EQ(r.form.statusLine.caption, "");
   EXPECT_TRUE(r.form.Command2.enabled);
 
