@@ -3,7 +3,8 @@
 // The baseline of the start-up benchmark: a main window with a menu bar and the same kinds and
 // number of widgets as Tavo's, at the same places, with nothing behind them. Like Tavo's, the
 // widgets take the desktop's font and the places grow with it until every caption has its room,
-// so that both windows are of one size and draw the same fonts.
+// so that both windows are of one size and draw the same fonts. Built as bare_mixer_window it also
+// opens the ALSA mixer after its first frame, as Tavo does.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,12 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#ifdef BARE_OPENS_MIXER
+#include <alsa/asoundlib.h>
+
+#include <QTimer>
+#include <thread>
+#endif
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -221,5 +228,17 @@ int main(int argc, char** argv) {
   window.setFixedSize(panel->width(), panel->height() + window.menuBar()->sizeHint().height());
   window.move(282, 53);
   window.show();
+#ifdef BARE_OPENS_MIXER
+  // What opening the desktop's master volume costs on its own: ALSA's default mixer, on a thread
+  // of its own, once the window is on screen.
+  QTimer::singleShot(0, [] {
+    std::thread([] {
+      snd_mixer_t* mixer = nullptr;
+      if (snd_mixer_open(&mixer, 0) == 0 && snd_mixer_attach(mixer, "default") == 0 &&
+          snd_mixer_selem_register(mixer, nullptr, nullptr) == 0)
+        snd_mixer_load(mixer);
+    }).detach();
+  });
+#endif
   return QApplication::exec();
 }
