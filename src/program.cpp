@@ -155,6 +155,9 @@ int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer) {
   tavo::registerDBusTypes();
   QDBusConnection bus = QDBusConnection::sessionBus();
   tavo::keepReadingWhateverArrives(bus);
+  // The object is there before the name is ours: a command sent while the window is being built
+  // waits for it instead of finding nothing at the path.
+  std::unique_ptr<tavo::DBusNode> busObject = bus.isConnected() ? tavo::exportNode(bus) : nullptr;
   if (bus.isConnected() && !bus.registerService(tavo::dbus_names::kService)) {
     if (bus.interface()->isServiceRegistered(tavo::dbus_names::kService))
       return tavo::raiseRunningInstance(bus);
@@ -177,7 +180,7 @@ int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer) {
   services.attachMainWindow(&window);
   closeOnSignals(window);
 
-  tavo::ExternalControls external(controller, window, bus);
+  tavo::ExternalControls external(controller, window, bus, std::move(busObject));
   // The session ending closes the window like its close box: a dim waiting inside a handler
   // learns of it at once and the volume is put back.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

@@ -35,8 +35,16 @@ DBusService::~DBusService() {
   if (exported_) bus_.unregisterObject(dbus_names::kPath);
 }
 
+std::unique_ptr<DBusNode> exportNode(QDBusConnection& bus) {
+  auto node = std::make_unique<DBusNode>();
+  if (!bus.registerObject(dbus_names::kPath, node.get(), QDBusConnection::ExportAdaptors))
+    return nullptr;
+  return node;
+}
+
 bool DBusService::exportObject() {
-  exported_ = bus_.registerObject(dbus_names::kPath, &node_, QDBusConnection::ExportAdaptors);
+  exported_ = bus_.objectRegisteredAt(dbus_names::kPath) == &node_ ||
+              bus_.registerObject(dbus_names::kPath, &node_, QDBusConnection::ExportAdaptors);
   return exported_;
 }
 

@@ -26,6 +26,11 @@ class DBusNode : public QObject, public QDBusContext {
   Q_OBJECT
 };
 
+// The object put on the bus at its path, before its service exists: a call that comes while the
+// program starts waits in the queue until the event loop runs, when the service answers it, where
+// a path without an object would be an error. Null when the bus refused the path.
+std::unique_ptr<DBusNode> exportNode(QDBusConnection& bus);
+
 // The running window on the session bus: one method per action, read-only properties for what
 // runs, and PropertiesChanged when they change. The names are those of `dbus_names`.
 // An adaptor of a node of its own, so that the bus answers a question about any other interface
@@ -48,7 +53,8 @@ class DBusService : public QDBusAbstractAdaptor {
   DBusService(DBusNode& node, RemoteControl& remote, QWidget& window, QDBusConnection bus);
   ~DBusService() override;
 
-  // Puts the object on the bus at its path; false when the bus refused it.
+  // Puts the object on the bus at its path, where exportNode() has not; false when the bus
+  // refused it.
   bool exportObject();
   // Sends PropertiesChanged for what differs from the last time. Called after every handled event.
   void publishChanges();

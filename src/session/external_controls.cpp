@@ -9,8 +9,8 @@
 namespace tavo {
 
 ExternalControls::ExternalControls(MainController& controller, MainWindow& window,
-                                   QDBusConnection bus)
-    : dbusNode_(std::make_unique<DBusNode>()),
+                                   QDBusConnection bus, std::unique_ptr<DBusNode> node)
+    : dbusNode_(node ? std::move(node) : std::make_unique<DBusNode>()),
       service_(new DBusService(*dbusNode_, controller.remote(), window, bus)),
       controller_(controller),
       window_(window) {

@@ -19,7 +19,9 @@ class ExternalControls {
  public:
   // Exports the service on `bus` when it is connected: calls that come while the program starts
   // wait in the queue until its event loop runs. The tray icon waits for showTray().
-  ExternalControls(MainController& controller, MainWindow& window, QDBusConnection bus);
+  // `node`: the object exportNode() put on the bus already; none, one of its own.
+  ExternalControls(MainController& controller, MainWindow& window, QDBusConnection bus,
+                   std::unique_ptr<DBusNode> node = nullptr);
   ~ExternalControls();
 
   // Shows the tray icon, in a tray that runs now or starts later. Once.
