@@ -3,7 +3,7 @@
 #include "players/target_keys.h"
 
 #include <charconv>
-#include <iostream>
+#include <cstdio>
 
 namespace tavo {
 
@@ -69,7 +69,8 @@ void TargetKeys::tellOnce(const std::string& text) {
 }
 
 void TargetKeys::tell(const std::string& text) {
-  if (text != shown_) std::cerr << "tavo: " << text << '\n';
+  // Through stdio: the standard streams' set-up would be paid at every start for this line.
+  if (text != shown_) std::fprintf(stderr, "tavo: %s\n", text.c_str());
   shown_ = text;
   statusLine_.caption = text;
 }
