@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/sound/pulse_sound.h"
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <pulse/pulseaudio.h>
 
@@ -12,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/linux/sound/pulse_library.h"
 #include "platform/linux/sound/wav_sound.h"
 
 namespace tavo {
@@ -24,44 +24,6 @@ using Clock = std::chrono::steady_clock;
 // connection that kept it waiting is given up.
 constexpr auto kStartWithin = std::chrono::seconds(3);
 // How far the server's buffer runs ahead of what is heard; a replaced sound ends at once anyway.
-// libpulse is opened at the first sound, not at the start: it brings the sound file libraries and
-// their codecs, which the window does not need to come up.
-#define TAVO_PULSE_FUNCTIONS(X)                                                                    \
-  X(pa_channel_map_init_extend)                                                                    \
-  X(pa_context_connect) X(pa_context_disconnect) X(pa_context_get_state)                           \
-      X(pa_context_new_with_proplist) X(pa_context_unref) X(pa_mainloop_dispatch)                  \
-          X(pa_mainloop_free) X(pa_mainloop_get_api) X(pa_mainloop_new) X(pa_mainloop_poll)        \
-              X(pa_mainloop_prepare) X(pa_mainloop_set_poll_func) X(pa_mainloop_wakeup)            \
-                  X(pa_operation_unref) X(pa_proplist_free) X(pa_proplist_new) X(pa_proplist_sets) \
-                      X(pa_stream_connect_playback) X(pa_stream_disconnect) X(pa_stream_drain)     \
-                          X(pa_stream_get_state) X(pa_stream_new) X(pa_stream_set_write_callback)  \
-                              X(pa_stream_unref) X(pa_stream_write) X(pa_usec_to_bytes)
-
-struct PulseLibrary {
-#define TAVO_PULSE_POINTER(name) decltype(&::name) name = nullptr;
-  TAVO_PULSE_FUNCTIONS(TAVO_PULSE_POINTER)
-#undef TAVO_PULSE_POINTER
-};
-
-// Null when libpulse or one of its functions is missing.
-const PulseLibrary* loadedPulse() {
-  static const PulseLibrary* const loaded = []() -> const PulseLibrary* {
-    void* library = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
-    static PulseLibrary functions;
-#define TAVO_PULSE_LOAD(name)                                                           \
-  functions.name = reinterpret_cast<decltype(functions.name)>(::dlsym(library, #name)); \
-  if (functions.name == nullptr) return nullptr;
-    TAVO_PULSE_FUNCTIONS(TAVO_PULSE_LOAD)
-#undef TAVO_PULSE_LOAD
-    return &functions;
-  }();
-  return loaded;
-}
-
-// Only after loadedPulse() has answered.
-const PulseLibrary& lib() { return *loadedPulse(); }
-
 constexpr pa_usec_t kBufferUsec = 150 * 1000;
 
 pa_sample_format_t sampleFormat(WavSound::Format format) {
@@ -97,9 +59,9 @@ class PulseSound::Player {
       std::lock_guard lock(mutex_);
       quit_ = true;
     }
-    lib().pa_mainloop_wakeup(mainloop_);
+    pulse().pa_mainloop_wakeup(mainloop_);
     thread_.join();
-    lib().pa_mainloop_free(mainloop_);
+    pulse().pa_mainloop_free(mainloop_);
   }
 
   void ask(Request request) {
@@ -107,7 +69,7 @@ class PulseSound::Player {
       std::lock_guard lock(mutex_);
       request_ = std::move(request);
     }
-    lib().pa_mainloop_wakeup(mainloop_);
+    pulse().pa_mainloop_wakeup(mainloop_);
   }
 
  private:
@@ -123,8 +85,8 @@ class PulseSound::Player {
   // between the look at the requests and that moment would wait for the next event, perhaps for
   // ever: the wait itself looks once more and does not block while one is there.
   static pa_mainloop* newMainloop(Player* self) {
-    pa_mainloop* loop = lib().pa_mainloop_new();
-    lib().pa_mainloop_set_poll_func(loop, &Player::pollUnlessAsked, self);
+    pa_mainloop* loop = pulse().pa_mainloop_new();
+    pulse().pa_mainloop_set_poll_func(loop, &Player::pollUnlessAsked, self);
     return loop;
   }
 
@@ -147,9 +109,9 @@ class PulseSound::Player {
       }
       if (request) take(*request);
       advance();
-      lib().pa_mainloop_prepare(mainloop_, timeoutUsec());
-      lib().pa_mainloop_poll(mainloop_);
-      lib().pa_mainloop_dispatch(mainloop_);
+      pulse().pa_mainloop_prepare(mainloop_, timeoutUsec());
+      pulse().pa_mainloop_poll(mainloop_);
+      pulse().pa_mainloop_dispatch(mainloop_);
     }
     forget();
     disconnect();
@@ -167,13 +129,13 @@ class PulseSound::Player {
 
   // Moves the connection and the stream on towards what is asked; called after every event.
   void advance() {
-    if (context_ && !PA_CONTEXT_IS_GOOD(lib().pa_context_get_state(context_))) {
+    if (context_ && !PA_CONTEXT_IS_GOOD(pulse().pa_context_get_state(context_))) {
       // The server went away or never came: silent, and the next play connects anew.
       forget();
       disconnect();
     }
     if (stream_) {
-      const pa_stream_state_t state = lib().pa_stream_get_state(stream_);
+      const pa_stream_state_t state = pulse().pa_stream_get_state(stream_);
       if (state == PA_STREAM_READY) startBy_.reset();
       if (!PA_STREAM_IS_GOOD(state) || playing_->drained) forget();
     }
@@ -186,7 +148,7 @@ class PulseSound::Player {
       forget();
       return;
     }
-    if (lib().pa_context_get_state(context_) == PA_CONTEXT_READY) startStream();
+    if (pulse().pa_context_get_state(context_) == PA_CONTEXT_READY) startStream();
   }
 
   int timeoutUsec() const {
@@ -197,15 +159,15 @@ class PulseSound::Player {
   }
 
   bool connect() {
-    pa_proplist* properties = lib().pa_proplist_new();
-    lib().pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tavo");
-    lib().pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "tavo");
-    context_ = lib().pa_context_new_with_proplist(lib().pa_mainloop_get_api(mainloop_), "Tavo",
-                                                  properties);
-    lib().pa_proplist_free(properties);
+    pa_proplist* properties = pulse().pa_proplist_new();
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tavo");
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "tavo");
+    context_ = pulse().pa_context_new_with_proplist(pulse().pa_mainloop_get_api(mainloop_), "Tavo",
+                                                    properties);
+    pulse().pa_proplist_free(properties);
     // Never start a sound server where none runs.
     if (context_ &&
-        lib().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0)
+        pulse().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0)
       return true;
     disconnect();
     return false;
@@ -213,8 +175,8 @@ class PulseSound::Player {
 
   void disconnect() {
     if (!context_) return;
-    lib().pa_context_disconnect(context_);
-    lib().pa_context_unref(context_);
+    pulse().pa_context_disconnect(context_);
+    pulse().pa_context_unref(context_);
     context_ = nullptr;
   }
 
@@ -222,31 +184,31 @@ class PulseSound::Player {
     const WavSound& wav = playing_->wav;
     const pa_sample_spec samples{sampleFormat(wav.format), wav.rate, wav.channels};
     pa_channel_map channels;
-    lib().pa_channel_map_init_extend(&channels, wav.channels, PA_CHANNEL_MAP_DEFAULT);
+    pulse().pa_channel_map_init_extend(&channels, wav.channels, PA_CHANNEL_MAP_DEFAULT);
     // No event role: desktops turn event sounds down or off, and this alert is one the user set.
-    stream_ = lib().pa_stream_new(context_, "alert", &samples, &channels);
+    stream_ = pulse().pa_stream_new(context_, "alert", &samples, &channels);
     if (!stream_) {
       forget();
       return;
     }
-    lib().pa_stream_set_write_callback(stream_, &Player::onWritable, this);
+    pulse().pa_stream_set_write_callback(stream_, &Player::onWritable, this);
     pa_buffer_attr buffer;
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(lib().pa_usec_to_bytes(kBufferUsec, &samples));
+    buffer.tlength = static_cast<std::uint32_t>(pulse().pa_usec_to_bytes(kBufferUsec, &samples));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
-    if (lib().pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY,
-                                         nullptr, nullptr) < 0)
+    if (pulse().pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY,
+                                           nullptr, nullptr) < 0)
       forget();
   }
 
   // Ends the sound playing or waiting to play; removing the stream silences it at once.
   void forget() {
     if (stream_) {
-      lib().pa_stream_set_write_callback(stream_, nullptr, nullptr);
-      lib().pa_stream_disconnect(stream_);
-      lib().pa_stream_unref(stream_);
+      pulse().pa_stream_set_write_callback(stream_, nullptr, nullptr);
+      pulse().pa_stream_disconnect(stream_);
+      pulse().pa_stream_unref(stream_);
       stream_ = nullptr;
     }
     playing_.reset();
@@ -268,8 +230,8 @@ class PulseSound::Player {
     const std::vector<std::uint8_t>& data = p.wav.bytes;
     while (bytes > 0 && !p.draining) {
       const std::size_t piece = std::min(bytes, data.size() - p.position);
-      if (lib().pa_stream_write(stream_, data.data() + p.position, piece, nullptr, 0,
-                                PA_SEEK_RELATIVE) < 0)
+      if (pulse().pa_stream_write(stream_, data.data() + p.position, piece, nullptr, 0,
+                                  PA_SEEK_RELATIVE) < 0)
         return;
       bytes -= piece;
       p.position += piece;
@@ -279,8 +241,8 @@ class PulseSound::Player {
       } else {
         // Also starts a sound shorter than the server's start-up buffer.
         p.draining = true;
-        if (pa_operation* drain = lib().pa_stream_drain(stream_, &Player::onDrained, this))
-          lib().pa_operation_unref(drain);
+        if (pa_operation* drain = pulse().pa_stream_drain(stream_, &Player::onDrained, this))
+          pulse().pa_operation_unref(drain);
       }
     }
   }

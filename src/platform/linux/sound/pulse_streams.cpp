@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/sound/pulse_streams.h"
 
-#include <pulse/pulseaudio.h>
 #include <unistd.h>
 
 #include <QObject>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/linux/process_tree.h"
+#include "platform/linux/sound/pulse_library.h"
 
 namespace tavo {
 
@@ -30,9 +30,9 @@ struct PulseStreams::Server {
 
   ~Server() {
     if (!loop) return;
-    pa_threaded_mainloop_stop(loop);
+    pulse().pa_threaded_mainloop_stop(loop);
     disconnect();
-    pa_threaded_mainloop_free(loop);
+    pulse().pa_threaded_mainloop_free(loop);
   }
 
   // Tells the caller's thread, once for a burst of events.
@@ -54,14 +54,14 @@ struct PulseStreams::Server {
         Qt::QueuedConnection);
   }
 
-  bool good() const { return context && PA_CONTEXT_IS_GOOD(pa_context_get_state(context)); }
+  bool good() const { return context && PA_CONTEXT_IS_GOOD(pulse().pa_context_get_state(context)); }
 
   // Under the lock: a connection that is ready, made anew when the last one went.
   bool connected() {
     if (context && !good()) disconnect();
     if (!context && !connect()) return false;
-    while (good() && pa_context_get_state(context) != PA_CONTEXT_READY)
-      pa_threaded_mainloop_wait(loop);
+    while (good() && pulse().pa_context_get_state(context) != PA_CONTEXT_READY)
+      pulse().pa_threaded_mainloop_wait(loop);
     if (!good()) return false;
     if (watching) subscribe();
     return true;
@@ -70,26 +70,28 @@ struct PulseStreams::Server {
   // libpulse's thread, started by the first call.
   bool haveLoop() {
     if (loop) return true;
-    loop = pa_threaded_mainloop_new();
+    if (!loadedPulse()) return false;
+    loop = pulse().pa_threaded_mainloop_new();
     if (!loop) return false;
-    pa_threaded_mainloop_set_name(loop, "tavo-streams");
-    if (pa_threaded_mainloop_start(loop) == 0) return true;
-    pa_threaded_mainloop_free(loop);
+    pulse().pa_threaded_mainloop_set_name(loop, "tavo-streams");
+    if (pulse().pa_threaded_mainloop_start(loop) == 0) return true;
+    pulse().pa_threaded_mainloop_free(loop);
     loop = nullptr;
     return false;
   }
 
   bool connect() {
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tavo");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "tavo");
-    context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Tavo", properties);
-    pa_proplist_free(properties);
+    pa_proplist* properties = pulse().pa_proplist_new();
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tavo");
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "tavo");
+    context = pulse().pa_context_new_with_proplist(pulse().pa_threaded_mainloop_get_api(loop),
+                                                   "Tavo", properties);
+    pulse().pa_proplist_free(properties);
     if (!context) return false;
-    pa_context_set_state_callback(context, &Server::onState, this);
-    pa_context_set_subscribe_callback(context, &Server::onEvent, this);
+    pulse().pa_context_set_state_callback(context, &Server::onState, this);
+    pulse().pa_context_set_subscribe_callback(context, &Server::onEvent, this);
     // Never start a sound server where none runs.
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pulse().pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
       disconnect();
       return false;
     }
@@ -99,41 +101,41 @@ struct PulseStreams::Server {
 
   void disconnect() {
     if (!context) return;
-    pa_context_set_state_callback(context, nullptr, nullptr);
-    pa_context_set_subscribe_callback(context, nullptr, nullptr);
-    pa_context_disconnect(context);
-    pa_context_unref(context);
+    pulse().pa_context_set_state_callback(context, nullptr, nullptr);
+    pulse().pa_context_set_subscribe_callback(context, nullptr, nullptr);
+    pulse().pa_context_disconnect(context);
+    pulse().pa_context_unref(context);
     context = nullptr;
   }
 
   void subscribe() {
     if (subscribed) return;
     subscribed = true;
-    if (pa_operation* op =
-            pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
-      pa_operation_unref(op);
+    if (pa_operation* op = pulse().pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT,
+                                                        nullptr, nullptr))
+      pulse().pa_operation_unref(op);
   }
 
   // Under the lock: waits until `done` or the connection fails; false on the failure.
   bool await(pa_operation* op, const bool& done) {
     if (!op) return false;
-    while (!done && good() && pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-      pa_threaded_mainloop_wait(loop);
-    pa_operation_unref(op);
+    while (!done && good() && pulse().pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+      pulse().pa_threaded_mainloop_wait(loop);
+    pulse().pa_operation_unref(op);
     return done;
   }
 
   std::optional<std::vector<PlaybackStream>> list() {
     if (!haveLoop()) return std::nullopt;
-    pa_threaded_mainloop_lock(loop);
+    pulse().pa_threaded_mainloop_lock(loop);
     std::optional<std::vector<PlaybackStream>> result;
     if (connected()) {
       Listing listing{this, {}};
-      if (await(pa_context_get_sink_input_info_list(context, &Server::onInput, &listing),
+      if (await(pulse().pa_context_get_sink_input_info_list(context, &Server::onInput, &listing),
                 listing.done))
         result = std::move(listing.streams);
     }
-    pa_threaded_mainloop_unlock(loop);
+    pulse().pa_threaded_mainloop_unlock(loop);
     if (!result) return result;
     // This program's own streams (the alert) are never another program's.
     const std::int64_t own = getpid();
@@ -150,25 +152,25 @@ struct PulseStreams::Server {
     for (std::size_t i = 0; i < volume.size(); ++i)
       cv.values[i] = std::min<std::uint32_t>(volume[i], PA_VOLUME_MAX);
     if (!haveLoop()) return false;
-    pa_threaded_mainloop_lock(loop);
+    pulse().pa_threaded_mainloop_lock(loop);
     bool written = false;
     if (connected()) {
       Outcome outcome{this, false, false};
-      written =
-          await(pa_context_set_sink_input_volume(context, id, &cv, &Server::onSuccess, &outcome),
-                outcome.done) &&
-          outcome.success;
+      written = await(pulse().pa_context_set_sink_input_volume(context, id, &cv, &Server::onSuccess,
+                                                               &outcome),
+                      outcome.done) &&
+                outcome.success;
     }
-    pa_threaded_mainloop_unlock(loop);
+    pulse().pa_threaded_mainloop_unlock(loop);
     return written;
   }
 
   void setWatching(bool on) {
     if (!haveLoop()) return;
-    pa_threaded_mainloop_lock(loop);
+    pulse().pa_threaded_mainloop_lock(loop);
     watching = on;
     if (on && connected()) subscribe();
-    pa_threaded_mainloop_unlock(loop);
+    pulse().pa_threaded_mainloop_unlock(loop);
   }
 
   struct Listing {
@@ -184,9 +186,9 @@ struct PulseStreams::Server {
 
   static void onState(pa_context* c, void* self) {
     auto* server = static_cast<Server*>(self);
-    pa_threaded_mainloop_signal(server->loop, 0);
+    pulse().pa_threaded_mainloop_signal(server->loop, 0);
     // A server that went takes the held streams with it, or leaves them to a later round.
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(c)) && server->watching) server->tell();
+    if (!PA_CONTEXT_IS_GOOD(pulse().pa_context_get_state(c)) && server->watching) server->tell();
   }
 
   static void onEvent(pa_context*, pa_subscription_event_type_t type, std::uint32_t, void* self) {
@@ -200,12 +202,12 @@ struct PulseStreams::Server {
     auto* listing = static_cast<Listing*>(self);
     if (eol != 0 || !info) {
       listing->done = true;
-      pa_threaded_mainloop_signal(listing->server->loop, 0);
+      pulse().pa_threaded_mainloop_signal(listing->server->loop, 0);
       return;
     }
     PlaybackStream s;
     s.id = info->index;
-    if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID))
+    if (const char* pid = pulse().pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID))
       s.pid = std::strtoll(pid, nullptr, 10);
     s.volume.assign(info->volume.values, info->volume.values + info->volume.channels);
     listing->streams.push_back(std::move(s));
@@ -215,7 +217,7 @@ struct PulseStreams::Server {
     auto* outcome = static_cast<Outcome*>(self);
     outcome->success = success != 0;
     outcome->done = true;
-    pa_threaded_mainloop_signal(outcome->server->loop, 0);
+    pulse().pa_threaded_mainloop_signal(outcome->server->loop, 0);
   }
 
   bool subscribed = false;
