@@ -23,7 +23,7 @@
 #include <utility>
 
 #include "app/remote_control.h"
-#include "platform/linux/linux_system.h"
+#include "platform/linux/program_folder.h"
 #include "report/report_command.h"
 #include "report/work_log.h"
 #include "report/work_log_line.h"
@@ -210,13 +210,13 @@ int runReport(const QCommandLineParser& parser, const QStringList& args, int arg
       return reportUsageError(*wrong);
   QCoreApplication core(argc, argv);
   // Only reads: a folder not there yet is not made.
-  LinuxSystem system(/*createsFolder=*/false);
-  const std::string folder = system.programFolder();
-  if (folder.empty()) {
-    std::cerr << "tavo: no work log to read: " << system.programFolderProblem() << "\n";
+  const ProgramFolderChoice folder = chooseThisUsersProgramFolder(
+      QCoreApplication::applicationDirPath().toStdString(), /*create=*/false);
+  if (folder.folder.empty()) {
+    std::cerr << "tavo: no work log to read: " << folder.problem << "\n";
     return 1;
   }
-  return runReportCommand(request, workLogPath(folder), localToday(), std::cout, std::cerr);
+  return runReportCommand(request, workLogPath(folder.folder), localToday(), std::cout, std::cerr);
 }
 
 // How many arguments at `argv[i]` are one of the toolkit's own options that start the window, as

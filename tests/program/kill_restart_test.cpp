@@ -39,7 +39,7 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
   ProgramRig killed(TAVO_KILL_BINARY);
   if (const auto problem = killed.problem()) FAIL() << *problem;
   const std::string restart = killed.folder() + "/tavo-restart";
-  std::filesystem::copy_file(TAVO_BINARY, restart);
+  copyProgram(TAVO_BINARY, restart);
 
   struct Round {
     int at;

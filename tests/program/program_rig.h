@@ -23,6 +23,7 @@
 
 #include "private_bus.h"
 #include "private_pulse.h"
+#include "program_copy.h"
 #include "test_folder.h"
 #include "wait.h"
 
@@ -88,7 +89,7 @@ class ProgramRig {
  public:
   // Copies `binary` into the rig's folder as "tavo": the program keeps its files beside itself.
   explicit ProgramRig(const std::string& binary) : program_(folder_.path() + "/tavo") {
-    std::filesystem::copy_file(binary, program_);
+    copyProgram(binary, program_);
   }
   ~ProgramRig() { stop(); }
   ProgramRig(const ProgramRig&) = delete;

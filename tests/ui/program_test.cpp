@@ -10,12 +10,14 @@
 #include <QImage>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "program_copy.h"
 #include "report/work_log.h"
 #include "report/work_log_line.h"
 #include "test_folder.h"
@@ -175,7 +177,7 @@ class ProgramTest : public ::testing::Test {
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "the tests need the display that scripts/test starts";
     program = folder.path() + "/tavo";
-    std::filesystem::copy_file(TAVO_BINARY, program);
+    copyProgram(TAVO_BINARY, program);
   }
   void TearDown() override {
     if (pid > 0) ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0);
@@ -314,6 +316,28 @@ TEST_F(ProgramTest, LoadsTheChartsOnlyWhenTheReportWindowFirstOpens) {
   EXPECT_TRUE(mapsFile(pid, folder.path() + "/" + kReportWindowLibrary));
   EXPECT_TRUE(mapsFile(pid, "libQt6Charts"));
   ASSERT_EQ(stopWith(SIGTERM), 0);
+}
+
+// Without the window's library the program says where it looked and ends; its command line still
+// answers.
+TEST(ProgramWithoutItsLibrary, SaysWhereItLookedAndEnds) {
+  TestFolder folder;
+  const std::string program = folder.path() + "/tavo";
+  std::filesystem::copy_file(TAVO_BINARY, program);
+  const auto run = [&](const std::string& args, std::string& output) {
+    FILE* out = ::popen((program + args + " 2>&1").c_str(), "r");
+    char buffer[512];
+    while (out && std::fgets(buffer, sizeof buffer, out)) output += buffer;
+    const int status = out ? ::pclose(out) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string window, version;
+  EXPECT_EQ(run("", window), 1);
+  EXPECT_EQ(window.rfind("tavo: cannot start the window: libtavo-program-", 0), 0u) << window;
+  EXPECT_NE(window.find(" is in none of " + folder.path() + ", "), std::string::npos) << window;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() + "/tavo.ini")) << "no window ran";
+  EXPECT_EQ(run(" --version", version), 0);
+  EXPECT_EQ(version, "tavo 1.0\n");
 }
 
 }  // namespace

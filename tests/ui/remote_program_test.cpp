@@ -24,6 +24,7 @@
 #include "private_bus.h"
 #include "private_pulse.h"
 #include "program/program_rig.h"
+#include "program_copy.h"
 #include "settings/settings_format.h"
 #include "test_folder.h"
 #include "ui/x11_input.h"
@@ -122,7 +123,7 @@ class RemoteProgramTest : public ::testing::Test {
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "the tests need the display that scripts/test starts";
     program = folder.path() + "/tavo";
-    std::filesystem::copy_file(TAVO_BINARY, program);
+    copyProgram(TAVO_BINARY, program);
   }
   void TearDown() override {
     for (pid_t p : {pid, secondPid})
