@@ -44,26 +44,28 @@ int runReportCommand(const ReportRequest& request, const std::string& logPath,
   const int days = request.days;
   std::string error;
   // Only the range's days are summed; the rest of the log is read for its unreadable lines.
-  const std::optional<WorkTotals> log =
+  std::optional<WorkTotals> log =
       readWorkLogFile(logPath, error, today - std::chrono::days(days - 1));
   if (!log) {
     err << "tavo: " << error << "\n";
     return 1;
   }
-  const WorkSummary summary = summarize(*log, today, days);
+  // The cells go into the summary, and the report is written as it is made: a range of a hundred
+  // years is held once.
+  const WorkSummary summary = summarize(std::move(*log), today, days);
   switch (request.format) {
     case ReportFormat::Table:
-      out << formatReportTable(summary, *log);
+      writeReportTable(out, summary, *log);
       break;
     case ReportFormat::Csv:
-      out << formatReportCsv(summary);
+      writeReportCsv(out, summary);
       // The data stays clean for the script; the person running it still learns of the lines.
       if (log->unreadCount > 0)
         err << "tavo: " << unreadLinesMessage(log->unreadCount) << " in " << logPath << ": "
             << unreadLineList(*log) << "\n";
       break;
     case ReportFormat::Json:
-      out << formatReportJson(summary, *log);
+      writeReportJson(out, summary, *log);
       break;
   }
   out.flush();

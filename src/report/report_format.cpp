@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "report/display_width.h"
 
@@ -21,25 +22,32 @@ std::string padLeft(const std::string& text, std::size_t width) {
   return std::string(width - std::min(width, displayWidth(text)), ' ') + text;
 }
 
-// Lines of cells; the first column is left-aligned, the others right-aligned.
-std::string alignColumns(const std::vector<std::vector<std::string>>& rows) {
+// Lines of the cells `row(i)` makes for i < count; the first column is left-aligned, the others
+// right-aligned. The widths come from a first pass, so that only one row is held at a time.
+template <typename MakeRow>
+void writeAligned(std::ostream& out, std::size_t count, const MakeRow& row) {
   std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t c = 0; c < row.size(); ++c)
-      widths[c] = std::max(widths[c], displayWidth(row[c]));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::vector<std::string> cells = row(i);
+    widths.resize(std::max(widths.size(), cells.size()), 0);
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      widths[c] = std::max(widths[c], displayWidth(cells[c]));
   }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
+  std::string line;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::vector<std::string> cells = row(i);
+    line.clear();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
       if (c > 0) line += "  ";
-      line += c == 0 ? padRight(row[c], widths[c]) : padLeft(row[c], widths[c]);
+      line += c == 0 ? padRight(cells[c], widths[c]) : padLeft(cells[c], widths[c]);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + '\n';
+    out << line << '\n';
   }
-  return out;
+}
+
+void writeAligned(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
+  writeAligned(out, rows.size(), [&](std::size_t i) { return rows[i]; });
 }
 
 std::string csvField(const std::string& text) {
@@ -135,12 +143,11 @@ std::vector<bool> largestTypes(const WorkSummary& summary, std::size_t most) {
   return shown;
 }
 
-std::string formatReportTable(const WorkSummary& summary, const WorkTotals& totals) {
-  std::string out = "Work log, last " + std::to_string(summary.days.size()) +
-                    (summary.days.size() == 1 ? " day" : " days") + " (" +
-                    formatLogDate(summary.first) + " to " + formatLogDate(summary.last) + ")\n\n";
+void writeReportTable(std::ostream& out, const WorkSummary& summary, const WorkTotals& totals) {
+  out << "Work log, last " << summary.days.size() << (summary.days.size() == 1 ? " day" : " days")
+      << " (" << formatLogDate(summary.first) << " to " << formatLogDate(summary.last) << ")\n\n";
   if (summary.types.empty()) {
-    out += "No work periods logged in these days.\n";
+    out << "No work periods logged in these days.\n";
   } else {
     std::vector<std::vector<std::string>> rows{{"work type", "periods", "minutes", "share"}};
     for (const TypeTotal& t : summary.types)
@@ -148,7 +155,8 @@ std::string formatReportTable(const WorkSummary& summary, const WorkTotals& tota
                       formatShare(t.sharePercent) + " %"});
     rows.push_back({"total", std::to_string(summary.totalPeriods),
                     formatMinutes(summary.totalMinutes), formatShare(100) + " %"});
-    out += alignColumns(rows) + '\n';
+    writeAligned(out, rows);
+    out << '\n';
 
     // A column per type fits a terminal for a few types; the smaller ones share one.
     const std::vector<bool> own = largestTypes(summary, kDayTableTypes);
@@ -164,65 +172,81 @@ std::string formatReportTable(const WorkSummary& summary, const WorkTotals& tota
       if (!own[t]) column[t] = header.size() - 1;
     if (grouped) header.push_back(kOtherTypes);
     header.push_back("total");
-    std::vector<std::vector<std::string>> days{header};
-    for (const DayTotal& day : summary.days) {
-      if (day.totalPeriods == 0) continue;
+    std::vector<const DayTotal*> worked;
+    for (const DayTotal& day : summary.days)
+      if (day.totalPeriods != 0) worked.push_back(&day);
+    writeAligned(out, worked.size() + 1, [&](std::size_t i) {
+      if (i == 0) return header;
+      const DayTotal& day = *worked[i - 1];
       std::vector<double> minutes(header.size() - 2, 0);
       for (const DayTotal::Entry& e : day.byType) minutes[column[e.type]] += e.minutes;
       std::vector<std::string> row{formatLogDate(day.date)};
       for (const double m : minutes) row.push_back(formatMinutes(m));
       row.push_back(formatMinutes(day.totalMinutes));
-      days.push_back(std::move(row));
-    }
-    out += alignColumns(days);
+      return row;
+    });
   }
   if (totals.unreadCount > 0)
-    out += '\n' + unreadLinesMessage(totals.unreadCount) + ": " + unreadLineList(totals) + '\n';
-  return out;
+    out << '\n' << unreadLinesMessage(totals.unreadCount) << ": " << unreadLineList(totals) << '\n';
 }
 
-std::string formatReportCsv(const WorkSummary& summary) {
-  std::string out = "date,work type,periods,minutes\n";
+void writeReportCsv(std::ostream& out, const WorkSummary& summary) {
+  out << "date,work type,periods,minutes\n";
   for (const DayTotal& day : summary.days)
     for (const DayTotal::Entry& e : day.byType)
-      out += formatIsoDate(day.date) + ',' + csvField(summary.types[e.type].type) + ',' +
-             std::to_string(e.periods) + ',' + formatMinutes(e.minutes) + "\n";
-  return out;
+      out << formatIsoDate(day.date) << ',' << csvField(summary.types[e.type].type) << ','
+          << e.periods << ',' << formatMinutes(e.minutes) << '\n';
 }
 
-std::string formatReportJson(const WorkSummary& summary, const WorkTotals& totals) {
-  std::string out = "{\n";
-  out += "  \"from\": \"" + formatIsoDate(summary.first) + "\",\n";
-  out += "  \"to\": \"" + formatIsoDate(summary.last) + "\",\n";
-  out += "  \"days\": " + std::to_string(summary.days.size()) + ",\n";
-  out += "  \"periods\": " + std::to_string(summary.totalPeriods) + ",\n";
-  out += "  \"minutes\": " + formatMinutes(summary.totalMinutes) + ",\n";
-  out += "  \"types\": [";
+void writeReportJson(std::ostream& out, const WorkSummary& summary, const WorkTotals& totals) {
+  out << "{\n";
+  out << "  \"from\": \"" << formatIsoDate(summary.first) << "\",\n";
+  out << "  \"to\": \"" << formatIsoDate(summary.last) << "\",\n";
+  out << "  \"days\": " << summary.days.size() << ",\n";
+  out << "  \"periods\": " << summary.totalPeriods << ",\n";
+  out << "  \"minutes\": " << formatMinutes(summary.totalMinutes) << ",\n";
+  out << "  \"types\": [";
   for (std::size_t t = 0; t < summary.types.size(); ++t) {
     const TypeTotal& type = summary.types[t];
-    out += std::string(t ? "," : "") + "\n    {\"type\": " + jsonString(type.type) +
-           ", \"periods\": " + std::to_string(type.periods) +
-           ", \"minutes\": " + formatMinutes(type.minutes) +
-           ", \"share\": " + formatShare(type.sharePercent) + "}";
+    out << (t ? "," : "") << "\n    {\"type\": " << jsonString(type.type)
+        << ", \"periods\": " << type.periods << ", \"minutes\": " << formatMinutes(type.minutes)
+        << ", \"share\": " << formatShare(type.sharePercent) << "}";
   }
-  out += summary.types.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"perDay\": [";
+  out << (summary.types.empty() ? "],\n" : "\n  ],\n");
+  out << "  \"perDay\": [";
   bool first = true;
   for (const DayTotal& day : summary.days) {
     if (day.totalPeriods == 0) continue;
-    out += std::string(first ? "" : ",") + "\n    {\"date\": \"" + formatIsoDate(day.date) +
-           "\", \"periods\": " + std::to_string(day.totalPeriods) +
-           ", \"minutes\": " + formatMinutes(day.totalMinutes) + ", \"byType\": {";
+    out << (first ? "" : ",") << "\n    {\"date\": \"" << formatIsoDate(day.date)
+        << "\", \"periods\": " << day.totalPeriods
+        << ", \"minutes\": " << formatMinutes(day.totalMinutes) << ", \"byType\": {";
     for (std::size_t i = 0; i < day.byType.size(); ++i)
-      out += std::string(i ? ", " : "") + jsonString(summary.types[day.byType[i].type].type) +
-             ": " + formatMinutes(day.byType[i].minutes);
-    out += "}}";
+      out << (i ? ", " : "") << jsonString(summary.types[day.byType[i].type].type) << ": "
+          << formatMinutes(day.byType[i].minutes);
+    out << "}}";
     first = false;
   }
-  out += first ? "],\n" : "\n  ],\n";
-  out += "  \"unreadLineCount\": " + std::to_string(totals.unreadCount) + ",\n";
-  out += "  \"unreadLines\": [" + numberList(totals.firstUnreadLines) + "]\n}\n";
-  return out;
+  out << (first ? "],\n" : "\n  ],\n");
+  out << "  \"unreadLineCount\": " << totals.unreadCount << ",\n";
+  out << "  \"unreadLines\": [" << numberList(totals.firstUnreadLines) << "]\n}\n";
+}
+
+std::string formatReportTable(const WorkSummary& summary, const WorkTotals& totals) {
+  std::ostringstream out;
+  writeReportTable(out, summary, totals);
+  return std::move(out).str();
+}
+
+std::string formatReportCsv(const WorkSummary& summary) {
+  std::ostringstream out;
+  writeReportCsv(out, summary);
+  return std::move(out).str();
+}
+
+std::string formatReportJson(const WorkSummary& summary, const WorkTotals& totals) {
+  std::ostringstream out;
+  writeReportJson(out, summary, totals);
+  return std::move(out).str();
 }
 
 }  // namespace tavo

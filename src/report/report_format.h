@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,15 @@ std::string shownTypeName(const std::string& type);
 std::vector<bool> largestTypes(const WorkSummary& summary, std::size_t most);
 
 // The report for a person: the work types of the range with their shares, then the days with work.
-std::string formatReportTable(const WorkSummary& summary, const WorkTotals& totals);
+void writeReportTable(std::ostream& out, const WorkSummary& summary, const WorkTotals& totals);
 // One row per day and work type with work, for scripts: date (yyyy-mm-dd), work type, periods,
 // minutes.
-std::string formatReportCsv(const WorkSummary& summary);
+void writeReportCsv(std::ostream& out, const WorkSummary& summary);
 // Everything the window shows, for scripts: the unreadable lines as their count and first numbers.
+void writeReportJson(std::ostream& out, const WorkSummary& summary, const WorkTotals& totals);
+// The same as text; a long range is better written out as it is made.
+std::string formatReportTable(const WorkSummary& summary, const WorkTotals& totals);
+std::string formatReportCsv(const WorkSummary& summary);
 std::string formatReportJson(const WorkSummary& summary, const WorkTotals& totals);
 
 }  // namespace tavo

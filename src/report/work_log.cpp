@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/file_storage.h"
@@ -94,6 +96,37 @@ sys_days WorkTotals::dateOf(std::uint64_t key) {
 
 std::size_t WorkTotals::typeOf(std::uint64_t key) { return key & 0xFFFFFFFFu; }
 
+WorkCell& WorkCells::add(sys_days date, std::uint32_t type) {
+  const auto number = static_cast<std::int32_t>(date.time_since_epoch().count());
+  // A log is mostly written day after day: the day of the line before, found without a lookup.
+  if (!last_ || lastNumber_ != number) {
+    last_ = &days_[number];
+    lastNumber_ = number;
+  }
+  Day& day = *last_;
+  const auto before = [](const WorkCell& cell, std::uint32_t t) { return cell.type < t; };
+  const auto at = !day.empty() && day.back().type < type
+                      ? day.end()
+                      : std::lower_bound(day.begin(), day.end(), type, before);
+  if (at != day.end() && at->type == type) return *at;
+  ++size_;
+  return *day.insert(at, WorkCell{type});
+}
+
+WorkCell WorkCells::at(std::uint64_t key) const {
+  const Day& day = days_.at(static_cast<std::int32_t>(key >> 32));
+  const auto type = static_cast<std::uint32_t>(WorkTotals::typeOf(key));
+  for (const WorkCell& cell : day)
+    if (cell.type == type) return cell;
+  throw std::out_of_range("no such work cell");
+}
+
+WorkCells::Days WorkCells::take() {
+  size_ = 0;
+  last_ = nullptr;
+  return std::exchange(days_, {});
+}
+
 void WorkLogReader::feed(std::string_view bytes) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   pending_.append(bytes);
@@ -123,15 +156,18 @@ void WorkLogReader::feed(std::string_view bytes) {
   }
 }
 
-WorkTotals WorkLogReader::finished() const {
+WorkTotals WorkLogReader::finished() const& {
   if (!endsInsideALine()) return totals_;
-  WorkLogReader finished = *this;
+  return WorkLogReader(*this).finished();
+}
+
+WorkTotals WorkLogReader::finished() && {
   if (overlong_) {
-    finished.countUnreadLine();
-  } else {
-    finished.readLine(pending_);
+    countUnreadLine();
+  } else if (!pending_.empty()) {
+    readLine(pending_);
   }
-  return std::move(finished.totals_);
+  return std::move(totals_);
 }
 
 void WorkLogReader::countUnreadLine() {
@@ -160,7 +196,7 @@ void WorkLogReader::readLine(std::string_view line) {
   auto [entry, added] =
       typeIndex_.try_emplace(toUtf8(trimBlanks(fields->workType)), totals_.types.size());
   if (added) totals_.types.push_back(entry->first);
-  WorkCell& cell = totals_.cells[WorkTotals::key(fields->date, entry->second)];
+  WorkCell& cell = totals_.cells.add(fields->date, static_cast<std::uint32_t>(entry->second));
   cell.minutes += minutes == 0 ? 0.0 : minutes;  // no "-0"
   cell.periods += 1;
 }
@@ -168,7 +204,7 @@ void WorkLogReader::readLine(std::string_view line) {
 WorkTotals readWorkLog(std::string_view content) {
   WorkLogReader reader;
   reader.feed(content);
-  return reader.finished();
+  return std::move(reader).finished();
 }
 
 std::optional<WorkTotals> readWorkLogFile(const std::string& path, std::string& error,
@@ -199,7 +235,7 @@ std::optional<WorkTotals> readWorkLogFile(const std::string& path, std::string& 
     error = "cannot read " + path + ": " + std::strerror(readError);
     return std::nullopt;
   }
-  return reader.finished();
+  return std::move(reader).finished();
 }
 
 std::string formatIsoDate(sys_days date) {
@@ -238,57 +274,76 @@ void shareInTenthsOfAPercent(WorkSummary& summary) {
     summary.types[i].sharePercent = static_cast<double>(tenths[i]) / 10;
 }
 
-}  // namespace
-
-WorkSummary summarize(const WorkTotals& totals, sys_days today, int days) {
+// The summary of `cells`, moving each day's cells out of `owned` where it is given.
+WorkSummary summarizeCells(const std::vector<std::string>& typeNames, const WorkCells::Days& cells,
+                           WorkCells::Days* owned, sys_days today, int days) {
   WorkSummary summary;
   days = std::max(days, 1);
   summary.last = today;
   summary.first = today - std::chrono::days(days - 1);
-
-  // The cells of the range, and the types seen in it in order of their names.
-  struct InRange {
-    std::size_t day, type;
-    WorkCell cell;
+  const auto dayIndex = [&](std::int32_t number) -> std::optional<std::size_t> {
+    const sys_days date{std::chrono::days(number)};
+    if (date < summary.first || date > summary.last) return std::nullopt;
+    return static_cast<std::size_t>((date - summary.first).count());
   };
-  std::vector<InRange> inRange;
-  std::vector<std::size_t> place(totals.types.size(), SIZE_MAX);
-  for (const auto& [key, cell] : totals.cells) {
-    const sys_days date = WorkTotals::dateOf(key);
-    if (date < summary.first || date > summary.last) continue;
-    inRange.push_back(
-        {static_cast<std::size_t>((date - summary.first).count()), WorkTotals::typeOf(key), cell});
-    place[WorkTotals::typeOf(key)] = 0;
-  }
+
+  // The types seen in the range, in order of their names.
+  std::vector<std::size_t> place(typeNames.size(), SIZE_MAX);
+  for (const auto& [number, day] : cells)
+    if (dayIndex(number))
+      for (const WorkCell& cell : day) place[cell.type] = 0;
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < place.size(); ++i)
     if (place[i] == 0) order.push_back(i);
   std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return totals.types[a] < totals.types[b]; });
+            [&](std::size_t a, std::size_t b) { return typeNames[a] < typeNames[b]; });
   for (std::size_t i = 0; i < order.size(); ++i) {
     place[order[i]] = i;
-    summary.types.push_back({totals.types[order[i]]});
+    summary.types.push_back({typeNames[order[i]]});
   }
-  for (InRange& c : inRange) c.type = place[c.type];
-  std::sort(inRange.begin(), inRange.end(), [](const InRange& a, const InRange& b) {
-    return a.day != b.day ? a.day < b.day : a.type < b.type;
-  });
 
   summary.days.resize(static_cast<std::size_t>(days));
   for (int d = 0; d < days; ++d)
     summary.days[static_cast<std::size_t>(d)].date = summary.first + std::chrono::days(d);
-  for (const InRange& c : inRange) {
-    DayTotal& day = summary.days[c.day];
-    day.byType.push_back({c.type, c.cell.minutes, c.cell.periods});
-    day.totalMinutes += c.cell.minutes;
-    day.totalPeriods += c.cell.periods;
-    summary.types[c.type].minutes += c.cell.minutes;
-    summary.types[c.type].periods += c.cell.periods;
-    summary.totalMinutes += c.cell.minutes;
-    summary.totalPeriods += c.cell.periods;
+  const auto fill = [&](std::int32_t number, auto&& day) {
+    const std::optional<std::size_t> index = dayIndex(number);
+    if (!index) return;
+    std::vector<DayTotal::Entry>& byType = summary.days[*index].byType;
+    byType = std::forward<decltype(day)>(day);
+    for (DayTotal::Entry& e : byType) e.type = static_cast<std::uint32_t>(place[e.type]);
+    std::sort(byType.begin(), byType.end(),
+              [](const DayTotal::Entry& a, const DayTotal::Entry& b) { return a.type < b.type; });
+  };
+  if (owned) {
+    for (auto it = owned->begin(); it != owned->end(); it = owned->erase(it))
+      fill(it->first, std::move(it->second));
+  } else {
+    for (const auto& [number, day] : cells) fill(number, day);
+  }
+  // Summed day after day, type after type.
+  for (DayTotal& day : summary.days) {
+    for (const DayTotal::Entry& e : day.byType) {
+      day.totalMinutes += e.minutes;
+      day.totalPeriods += e.periods;
+      summary.types[e.type].minutes += e.minutes;
+      summary.types[e.type].periods += e.periods;
+      summary.totalMinutes += e.minutes;
+      summary.totalPeriods += e.periods;
+    }
   }
   shareInTenthsOfAPercent(summary);
   return summary;
+}
+
+}  // namespace
+
+WorkSummary summarize(const WorkTotals& totals, sys_days today, int days) {
+  return summarizeCells(totals.types, totals.cells.days(), nullptr, today, days);
+}
+
+WorkSummary summarize(WorkTotals&& totals, sys_days today, int days) {
+  WorkCells::Days cells = totals.cells.take();
+  return summarizeCells(totals.types, cells, &cells, today, days);
 }
 
 sys_days localToday() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tavo {
@@ -18,8 +19,52 @@ inline constexpr std::size_t kShownUnreadLines = 20;
 
 // The minutes and periods of one work type on one day.
 struct WorkCell {
-  double minutes = 0;
+  std::uint32_t type = 0;  // the index of the work type
   int periods = 0;
+  double minutes = 0;
+};
+
+// The cells of the days with work: per day the types with work, in the order of their index. A
+// long log costs some bytes per day and type with work, not a map's node per cell.
+class WorkCells {
+ public:
+  using Day = std::vector<WorkCell>;
+  // By the day's number since 1 January 1970.
+  using Days = std::unordered_map<std::int32_t, Day>;
+
+  WorkCells() = default;
+  // A copy or a move finds its days anew.
+  WorkCells(const WorkCells& other) : days_(other.days_), size_(other.size_) {}
+  WorkCells(WorkCells&& other) noexcept
+      : days_(std::move(other.days_)), size_(std::exchange(other.size_, 0)) {
+    other.last_ = nullptr;
+  }
+  WorkCells& operator=(const WorkCells& other) {
+    if (this != &other) *this = WorkCells(other);
+    return *this;
+  }
+  WorkCells& operator=(WorkCells&& other) noexcept {
+    days_ = std::move(other.days_);
+    size_ = std::exchange(other.size_, 0);
+    last_ = other.last_ = nullptr;
+    return *this;
+  }
+
+  // The cell of the type on the day, made empty when there is none yet.
+  WorkCell& add(std::chrono::sys_days date, std::uint32_t type);
+  // The cell of WorkTotals::key(date, type); std::out_of_range when there is none.
+  WorkCell at(std::uint64_t key) const;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Days& days() const { return days_; }
+  // Hands the days over, leaving none.
+  Days take();
+
+ private:
+  Days days_;
+  std::size_t size_ = 0;
+  Day* last_ = nullptr;  // the day added to last
+  std::int32_t lastNumber_ = 0;
 };
 
 // What a reading of tavo.log found, summed as it was read: one cell per day and work type with
@@ -27,11 +72,11 @@ struct WorkCell {
 // and the first of them named by number (counted from 1); only empty lines are passed over.
 struct WorkTotals {
   std::vector<std::string> types;  // UTF-8, in order of first appearance
-  // Key: the day's number since 1 January 1970 in the high half, the type's index in the low one.
-  std::unordered_map<std::uint64_t, WorkCell> cells;
+  WorkCells cells;
   std::size_t unreadCount = 0;
   std::vector<std::size_t> firstUnreadLines;  // up to kShownUnreadLines
 
+  // The day's number since 1 January 1970 in the high half, the type's index in the low one.
   static std::uint64_t key(std::chrono::sys_days date, std::size_t type);
   static std::chrono::sys_days dateOf(std::uint64_t key);
   static std::size_t typeOf(std::uint64_t key);
@@ -55,7 +100,9 @@ class WorkLogReader {
   const WorkTotals& totals() const { return totals_; }
   bool endsInsideALine() const { return !pending_.empty() || overlong_; }
   // The sums of everything fed, an unended last line read as a line.
-  WorkTotals finished() const;
+  WorkTotals finished() const&;
+  // The same, taking them from the reader, which is done with.
+  WorkTotals finished() &&;
 
  private:
   void readLine(std::string_view line);
@@ -97,11 +144,8 @@ struct TypeTotal {
 };
 
 struct DayTotal {
-  struct Entry {
-    std::size_t type = 0;  // index into WorkSummary::types
-    double minutes = 0;
-    int periods = 0;
-  };
+  // `type` is the index into WorkSummary::types.
+  using Entry = WorkCell;
   std::chrono::sys_days date;
   std::vector<Entry> byType;  // the types with work on the day, in the order of WorkSummary::types
   double totalMinutes = 0;
@@ -118,6 +162,9 @@ struct WorkSummary {
 };
 
 WorkSummary summarize(const WorkTotals& totals, std::chrono::sys_days today, int days);
+// The same, taking the cells from `totals`, which keeps its types and unread lines: a report made
+// once holds the cells only once.
+WorkSummary summarize(WorkTotals&& totals, std::chrono::sys_days today, int days);
 
 // Today in the desktop's time zone.
 std::chrono::sys_days localToday();

@@ -22,8 +22,9 @@ sys_days date(int y, unsigned m, unsigned d) { return sys_days(year(y) / month(m
 
 // The one cell of a log of one period.
 std::pair<sys_days, std::pair<std::string, WorkCell>> onlyCell(const WorkTotals& log) {
-  const auto& [key, cell] = *log.cells.begin();
-  return {WorkTotals::dateOf(key), {log.types.at(WorkTotals::typeOf(key)), cell}};
+  const auto& [number, day] = *log.cells.days().begin();
+  const WorkCell& cell = day.front();
+  return {sys_days(days(number)), {log.types.at(cell.type), cell}};
 }
 
 struct LineCase {
