@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "ui/form_view.h"
 
@@ -31,9 +32,7 @@ DBusService::DBusService(DBusNode& node, RemoteControl& remote, QWidget& window,
       bus_(std::move(bus)),
       published_(remote.status()) {}
 
-DBusService::~DBusService() {
-  if (exported_) bus_.unregisterObject(dbus_names::kPath);
-}
+DBusService::~DBusService() { withdraw(); }
 
 std::unique_ptr<DBusNode> exportNode(QDBusConnection& bus) {
   auto node = std::make_unique<DBusNode>();
@@ -42,20 +41,37 @@ std::unique_ptr<DBusNode> exportNode(QDBusConnection& bus) {
   return node;
 }
 
-bool DBusService::exportObject() {
+bool DBusService::exportObject(QThread& thread) {
+  // Calls that came while the window was being built wait for the node and go with it.
+  node_.moveToThread(&thread);
   exported_ = bus_.objectRegisteredAt(dbus_names::kPath) == &node_ ||
               bus_.registerObject(dbus_names::kPath, &node_, QDBusConnection::ExportAdaptors);
   return exported_;
 }
 
+void DBusService::withdraw() {
+  if (std::exchange(exported_, false)) bus_.unregisterObject(dbus_names::kPath);
+  const QMutexLocker lock(&windowSideLock_);
+  windowSide_.reset();
+}
+
+RemoteStatus DBusService::published() const {
+  const QMutexLocker lock(&publishedLock_);
+  return published_;
+}
+
 void DBusService::publishChanges() {
   const RemoteStatus now = remote_.status();
-  if (now == published_) return;
-  const QVariantMap before = busProperties(published_);
+  RemoteStatus before;
+  {
+    const QMutexLocker lock(&publishedLock_);
+    if (now == published_) return;
+    before = std::exchange(published_, now);
+  }
+  const QVariantMap was = busProperties(before);
   QVariantMap changed = busProperties(now);
   for (auto it = changed.begin(); it != changed.end();)
-    it = it.value() == before.value(it.key()) ? changed.erase(it) : std::next(it);
-  published_ = now;
+    it = it.value() == was.value(it.key()) ? changed.erase(it) : std::next(it);
   if (!exported_) return;
   QDBusMessage signal = QDBusMessage::createSignal(
       dbus_names::kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -73,27 +89,46 @@ QString DBusService::errorNameOf(const RemoteRefusal& refusal) {
                                                    : dbus_names::kDisabledError;
 }
 
-void DBusService::request(RemoteAction action) {
-  if (const std::optional<RemoteRefusal> why = remote_.refusal(action)) {
-    refuse(errorNameOf(*why), QString::fromStdString(why->message));
+void DBusService::onWindowThread(
+    std::function<void(const std::optional<QDBusMessage>& call)> work) {
+  if (!node_.calledFromDBus()) {
+    work(std::nullopt);
     return;
   }
-  std::optional<QDBusMessage> call;
-  if (node_.calledFromDBus()) {
-    node_.setDelayedReply(true);
-    call = node_.message();
+  const QMutexLocker lock(&windowSideLock_);
+  if (!windowSide_) {
+    node_.sendErrorReply(dbus_names::kDisabledError, QStringLiteral("Tavo is closing"));
+    return;
+  }
+  node_.setDelayedReply(true);
+  QMetaObject::invokeMethod(
+      windowSide_.get(), [work = std::move(work), call = node_.message()] { work(call); },
+      Qt::QueuedConnection);
+}
+
+void DBusService::request(RemoteAction action) {
+  onWindowThread([this, action](const std::optional<QDBusMessage>& call) { press(action, call); });
+}
+
+void DBusService::press(RemoteAction action, const std::optional<QDBusMessage>& call) {
+  if (const std::optional<RemoteRefusal> why = remote_.refusal(action)) {
+    if (call)
+      bus_.send(call->createErrorReply(errorNameOf(*why), QString::fromStdString(why->message)));
+    return;
   }
   auto answered = std::make_shared<bool>(false);
   auto answer = [this, call, answered](const QString& errorName, const QString& text) {
     if (*answered) return;
     *answered = true;
     remote_.watchForBox(nullptr);
+    // A question asked right after the answer sees what the press did.
+    publishChanges();
     if (call)
       bus_.send(errorName.isEmpty() ? call->createReply()
                                     : call->createErrorReply(errorName, text));
   };
   // Fires at the handler's first wait for events, or right after it.
-  QTimer::singleShot(0, this, [answer] { answer({}, {}); });
+  QTimer::singleShot(0, windowSide_.get(), [answer] { answer({}, {}); });
   remote_.watchForBox([answer](const std::optional<std::string>& notice) {
     if (notice) {
       answer(dbus_names::kFailedError, QString::fromStdString(*notice));
@@ -135,10 +170,15 @@ void DBusService::WorkTimerPreset(const QString& name) {
 }
 
 void DBusService::Raise() {
+  onWindowThread([this](const std::optional<QDBusMessage>& call) { raise(call); });
+}
+
+void DBusService::raise(const std::optional<QDBusMessage>& call) {
   window_.show();
   window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
   window_.raise();
   window_.activateWindow();
+  if (call) bus_.send(call->createReply());
 }
 
 }  // namespace tavo

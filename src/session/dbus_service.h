@@ -5,9 +5,14 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QThread>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/remote_control.h"
 #include "session/bus_names.h"
@@ -35,6 +40,9 @@ std::unique_ptr<DBusNode> exportNode(QDBusConnection& bus);
 // runs, and PropertiesChanged when they change. The names are those of `dbus_names`.
 // An adaptor of a node of its own, so that the bus answers a question about any other interface
 // of the object with the standard unknown-interface error.
+// Once exported, the node lives on a thread of its own: a property is read there from the state
+// the window published last, at once even while a handler waits a second between its event
+// passes (a dim); a press goes to the window's thread and waits for it as a click would.
 class DBusService : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.tavo.Tavo")
@@ -53,21 +61,27 @@ class DBusService : public QDBusAbstractAdaptor {
   DBusService(DBusNode& node, RemoteControl& remote, QWidget& window, QDBusConnection bus);
   ~DBusService() override;
 
-  // Puts the object on the bus at its path, where exportNode() has not; false when the bus
-  // refused it.
-  bool exportObject();
-  // Sends PropertiesChanged for what differs from the last time. Called after every handled event.
+  // Puts the object on the bus at its path where exportNode() has not, and moves it to `thread`,
+  // which runs until the node is deleted; false when the bus refused it.
+  bool exportObject(QThread& thread);
+  // Takes the object off the bus and drops the presses on their way to the window; on the
+  // window's thread, before the node is deleted on its own.
+  void withdraw();
+  // Publishes the state and sends PropertiesChanged for what differs from the last time. Called
+  // after every handled event.
   void publishChanges();
 
-  bool dimRunning() const { return remote_.status().dimRunning; }
-  int dimSecondsLeft() const { return remote_.status().dimSecondsLeft; }
-  QString dimCycle() const { return QString::fromStdString(remote_.status().dimCycle); }
-  QString playCycle() const { return QString::fromStdString(remote_.status().playCycle); }
-  bool workTimerRunning() const { return remote_.status().workTimerRunning; }
-  int workTimerMinutes() const { return remote_.status().workTimerMinutes; }
-  int workTimerTotal() const { return remote_.status().workTimerTotal; }
-  QString mixer() const { return QString::fromStdString(remote_.status().mixer); }
-  QString dimLowers() const { return QString::fromStdString(remote_.status().dimLowers); }
+  // What the window published last; on any thread.
+  RemoteStatus published() const;
+  bool dimRunning() const { return published().dimRunning; }
+  int dimSecondsLeft() const { return published().dimSecondsLeft; }
+  QString dimCycle() const { return QString::fromStdString(published().dimCycle); }
+  QString playCycle() const { return QString::fromStdString(published().playCycle); }
+  bool workTimerRunning() const { return published().workTimerRunning; }
+  int workTimerMinutes() const { return published().workTimerMinutes; }
+  int workTimerTotal() const { return published().workTimerTotal; }
+  QString mixer() const { return QString::fromStdString(published().mixer); }
+  QString dimLowers() const { return QString::fromStdString(published().dimLowers); }
 
  public slots:
   void Stop();
@@ -89,6 +103,12 @@ class DBusService : public QDBusAbstractAdaptor {
   // ends, so that a caller never waits for a dim of many minutes, or before a question it asks;
   // when the handler shows a notice first, as an error with the notice's text.
   void request(RemoteAction action);
+  // On the window's thread: `call`, the message to answer, none for a call from this program.
+  void press(RemoteAction action, const std::optional<QDBusMessage>& call);
+  void raise(const std::optional<QDBusMessage>& call);
+  // Runs `work` on the window's thread with the call to answer: at once for a call from there,
+  // at its next event pass for one from the bus.
+  void onWindowThread(std::function<void(const std::optional<QDBusMessage>& call)> work);
   void refuse(const QString& errorName, const QString& message);
   static QString errorNameOf(const RemoteRefusal& refusal);
 
@@ -96,6 +116,10 @@ class DBusService : public QDBusAbstractAdaptor {
   RemoteControl& remote_;
   QWidget& window_;
   QDBusConnection bus_;
+  // On the window's thread, for what runs there; none once withdrawn.
+  std::unique_ptr<QObject> windowSide_ = std::make_unique<QObject>();
+  QMutex windowSideLock_;
+  mutable QMutex publishedLock_;
   RemoteStatus published_;
   bool exported_ = false;
 };

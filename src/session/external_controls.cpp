@@ -14,15 +14,30 @@ ExternalControls::ExternalControls(MainController& controller, MainWindow& windo
       service_(new DBusService(*dbusNode_, controller.remote(), window, bus)),
       controller_(controller),
       window_(window) {
-  if (bus.isConnected()) service_->exportObject();
+  if (bus.isConnected()) {
+    busThread_.setObjectName(QStringLiteral("tavo-bus-service"));
+    busThread_.start();
+    service_->exportObject(busThread_);
+  }
   // Compared after each refresh of the window: no timer of its own.
-  QObject::connect(&window.view(), &FormView::refreshed, service_, [this] {
+  refreshed_ = QObject::connect(&window.view(), &FormView::refreshed, &window.view(), [this] {
     service_->publishChanges();
     if (tray_) tray_->refresh();
   });
 }
 
-ExternalControls::~ExternalControls() = default;
+ExternalControls::~ExternalControls() {
+  QObject::disconnect(refreshed_);
+  service_->withdraw();
+  if (busThread_.isRunning()) {
+    // Deleted where the bus calls it, so that no call meets it half gone.
+    DBusNode* node = dbusNode_.release();
+    QMetaObject::invokeMethod(
+        node, [node] { delete node; }, Qt::BlockingQueuedConnection);
+    busThread_.quit();
+    busThread_.wait();
+  }
+}
 
 void ExternalControls::showTray() {
   if (!tray_) tray_ = std::make_unique<TrayIcon>(controller_.remote(), window_);

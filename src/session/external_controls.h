@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QThread>
 #include <memory>
 
 #include "session/dbus_service.h"
@@ -31,11 +32,14 @@ class ExternalControls {
   TrayIcon* tray() { return tray_.get(); }
 
  private:
+  // The service's questions are answered there; ends after the node's last call.
+  QThread busThread_;
   std::unique_ptr<DBusNode> dbusNode_;  // owns the service
   DBusService* service_;
   MainController& controller_;
   MainWindow& window_;
   std::unique_ptr<TrayIcon> tray_;
+  QMetaObject::Connection refreshed_;
 };
 
 }  // namespace tavo

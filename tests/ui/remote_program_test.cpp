@@ -247,7 +247,7 @@ TEST_F(RemoteProgramTest, TheCommandLineDrivesTheRunningTavoWithTheRulesOfItsWin
 
   EXPECT_EQ(tavo("--dim").status, 0);
   EXPECT_TRUE(waitUntil([] { return sinkPercent() == 5; })) << "the sink went to 5 %";
-  EXPECT_NE(tavo("--status").output.find("dim AD vol: running, 4:"), std::string::npos);
+  EXPECT_NE(tavo("--status").output.find("dim AD vol: running, "), std::string::npos);
   const test::CommandResult again = tavo("--dim");
   EXPECT_EQ(again.status, 1) << "the busy lock holds";
   EXPECT_EQ(again.output, "tavo: \"dim AD vol\" is disabled now\n");
@@ -394,6 +394,45 @@ TEST_F(RemoteProgramTest, PropertiesAndTheirSignalsFollowTheWindow) {
             QStringLiteral("org.tavo.Tavo.Error.Disabled"))
       << "a running countdown locks the count-up group";
   QDBusConnection::disconnectFromBus(QStringLiteral("remote-test"));
+}
+
+// A dim handles events once a second; a question about the state is answered from what the window
+// published, between those passes.
+TEST_F(RemoteProgramTest, AQuestionDuringADimIsAnsweredWithoutWaitingForItsEventPass) {
+  settings("5", "5");
+  start();
+  ASSERT_EQ(tavo("--dim").status, 0);
+  ASSERT_TRUE(waitUntil([] { return sinkPercent() == 5; }));
+  QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()),
+                                                         QStringLiteral("question-test"));
+  ASSERT_TRUE(client.isConnected());
+  // Each question asked right after the answer to the one before: held for the pass, ten of them
+  // would take nine seconds at the least.
+  constexpr int kQuestions = 10;
+  int left = 300;
+  const auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < kQuestions; ++i) {
+    QDBusMessage getAll = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("GetAll"));
+    getAll << kInterface;
+    const QDBusMessage reply = client.call(getAll);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    EXPECT_EQ(properties.value(QStringLiteral("DimRunning")), true);
+    const int now = properties.value(QStringLiteral("DimSecondsLeft")).toInt();
+    EXPECT_TRUE(now > 0 && now <= left) << now << " after " << left;
+    left = now;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+  EXPECT_LT(took.count(), kQuestions / 2.0) << "the questions waited for the dim's passes";
+  QDBusConnection::disconnectFromBus(QStringLiteral("question-test"));
+  EXPECT_NE(tavo("--status").output.find("dim AD vol: running, "), std::string::npos);
+
+  // A press still waits for the pass, and takes effect.
+  EXPECT_EQ(tavo("--stop").status, 0);
+  EXPECT_TRUE(waitUntil([] { return sinkPercent() == 40; }));
+  EXPECT_TRUE(waitUntil([&] { return tavo("--status").output.rfind("dim AD vol: off", 0) == 0; }));
 }
 
 TEST_F(RemoteProgramTest, ADimThatRanOutRaisesADesktopNotification) {
