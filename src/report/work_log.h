@@ -22,6 +22,7 @@ struct WorkCell {
   std::uint32_t type = 0;  // the index of the work type
   int periods = 0;
   double minutes = 0;
+  bool operator==(const WorkCell&) const = default;
 };
 
 // The cells of the days with work: per day the types with work, in the order of their index. A

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "report/report_format.h"
 #include "window/contrast.h"
@@ -49,10 +50,21 @@ const Rgb kProblemRed{176, 48, 32};
 Rgb rgbOf(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
 QColor qtColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
 
-// A screen reader is told the chart is a chart.
+// A screen reader is told the chart is a chart, and its numbers when it asks for them: made then,
+// not each time the log grows.
+class ChartAccessible : public QAccessibleWidget {
+ public:
+  explicit ChartAccessible(QChartView* view) : QAccessibleWidget(view, QAccessible::Chart) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description)
+      for (QWidget* w = widget(); w; w = w->parentWidget())
+        if (auto* report = qobject_cast<ReportWindow*>(w)) return report->chartDescription();
+    return QAccessibleWidget::text(t);
+  }
+};
+
 QAccessibleInterface* chartAccessible(const QString&, QObject* object) {
-  if (auto* view = qobject_cast<QChartView*>(object))
-    return new QAccessibleWidget(view, QAccessible::Chart);
+  if (auto* view = qobject_cast<QChartView*>(object)) return new ChartAccessible(view);
   return nullptr;
 }
 
@@ -199,7 +211,6 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   followPalette();
 
   reloadTimer_.setSingleShot(true);
-  reloadTimer_.setInterval(kReloadDelayMs);
   connect(&reloadTimer_, &QTimer::timeout, this, &ReportWindow::reload);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ReportWindow::scheduleReload);
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ReportWindow::scheduleReload);
@@ -263,7 +274,12 @@ int ReportWindow::rangeDays() const { return range_->currentData().toInt(); }
 
 void ReportWindow::scheduleReload() {
   watch();
-  if (!reloadTimer_.isActive()) reloadTimer_.start();
+  if (reloadTimer_.isActive()) return;
+  // A log that keeps growing is looked at again a while after the last look, not at each line:
+  // drawing a chart of a year costs more than the line changes.
+  const qint64 sinceLastLook = lastLook_.isValid() ? lastLook_.elapsed() : kFollowIntervalMs;
+  reloadTimer_.start(
+      static_cast<int>(std::max<qint64>(kReloadDelayMs, kFollowIntervalMs - sinceLastLook)));
 }
 
 // The folder tells of the file being made, replaced or removed; the file of lines added to it.
@@ -276,6 +292,7 @@ void ReportWindow::watch() {
 }
 
 void ReportWindow::reload() {
+  lastLook_.start();
   watch();
   std::string error;
   if (follower_.update(error)) {
@@ -293,8 +310,8 @@ void ReportWindow::aimMidnightTimer() {
   midnightTimer_.start(static_cast<int>(std::max<qint64>(1000, now.msecsTo(midnight))));
 }
 
-void ReportWindow::display(const WorkSummary& summary) {
-  summary_ = summary;
+void ReportWindow::display(WorkSummary summary) {
+  const WorkSummary before = std::exchange(summary_, std::move(summary));
   totals_->setText(QStringLiteral("%1 minutes in %2 %3, %4 to %5")
                        .arg(QString::fromStdString(formatMinutes(summary_.totalMinutes)))
                        .arg(summary_.totalPeriods)
@@ -313,8 +330,8 @@ void ReportWindow::display(const WorkSummary& summary) {
     problems_->setToolTip(QString());
   }
   problems_->setVisible(!problems_->text().isEmpty());
-  showChart();
-  showTable();
+  if (!updateChart(before)) showChart();
+  if (!updateTable(before)) showTable();
 }
 
 QColor ReportWindow::colorOf(const std::string& type) {
@@ -373,6 +390,48 @@ void ReportWindow::showChart() {
     }
     if (!label.isEmpty()) days_->append(label, static_cast<double>(i));
   }
+  scaleMinutesAxis();
+  keepTheLastDayLabelInView();
+  chartView_->setAccessibleName(QStringLiteral("minutes per day, last %1 days").arg(dayCount));
+}
+
+bool ReportWindow::updateChart(const WorkSummary& before) {
+  const WorkSummary& now = summary_;
+  if (before.first != now.first || before.last != now.last ||
+      before.days.size() != now.days.size() || before.types.size() != now.types.size())
+    return false;
+  for (std::size_t t = 0; t < now.types.size(); ++t)
+    if (before.types[t].type != now.types[t].type) return false;
+  const std::vector<bool> own = largestTypes(now, kChartTypes);
+  if (own != largestTypes(before, kChartTypes)) return false;
+  // The bar sets as showChart made them: the types with bars of their own, then the others'.
+  std::vector<qsizetype> setOf(own.size());
+  qsizetype sets = 0;
+  for (std::size_t t = 0; t < own.size(); ++t)
+    if (own[t]) setOf[t] = sets++;
+  const bool grouped = std::find(own.begin(), own.end(), false) != own.end();
+  for (std::size_t t = 0; t < own.size(); ++t)
+    if (!own[t]) setOf[t] = sets;
+  const QList<QBarSet*> barSets = series_->barSets();
+  if (barSets.size() != sets + (grouped ? 1 : 0)) return false;
+  const auto heights = [&](const DayTotal& day) {
+    std::vector<qreal> minutes(static_cast<std::size_t>(barSets.size()), 0);
+    for (const DayTotal::Entry& e : day.byType)
+      minutes[static_cast<std::size_t>(setOf[e.type])] += e.minutes;
+    return minutes;
+  };
+  for (std::size_t d = 0; d < now.days.size(); ++d) {
+    if (before.days[d].byType == now.days[d].byType) continue;
+    const std::vector<qreal> was = heights(before.days[d]), is = heights(now.days[d]);
+    for (qsizetype s = 0; s < barSets.size(); ++s)
+      if (was[static_cast<std::size_t>(s)] != is[static_cast<std::size_t>(s)])
+        barSets[s]->replace(static_cast<qsizetype>(d), is[static_cast<std::size_t>(s)]);
+  }
+  scaleMinutesAxis();
+  return true;
+}
+
+void ReportWindow::scaleMinutesAxis() {
   double highest = 0;
   for (const DayTotal& day : summary_.days) highest = std::max(highest, day.totalMinutes);
   // Round steps of 1, 2 or 5 times a power of ten, four to six of them up to the highest bar.
@@ -385,12 +444,11 @@ void ReportWindow::showChart() {
     }
   }
   const int steps = std::max(1, static_cast<int>(std::ceil(highest / step - 1e-9)));
-  minutes_->setRange(0, steps * step);
-  minutes_->setTickCount(steps + 1);
-  minutes_->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
-  keepTheLastDayLabelInView();
-  chartView_->setAccessibleName(QStringLiteral("minutes per day, last %1 days").arg(dayCount));
-  chartView_->setAccessibleDescription(chartDescription());
+  // Setting the same scale again lays the whole chart out anew.
+  if (minutes_->max() != steps * step || minutes_->min() != 0) minutes_->setRange(0, steps * step);
+  if (minutes_->tickCount() != steps + 1) minutes_->setTickCount(steps + 1);
+  const QString format = step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f");
+  if (minutes_->labelFormat() != format) minutes_->setLabelFormat(format);
 }
 
 // A day's label stands centred under its bar: the last one reaches past the chart's right edge by
@@ -443,6 +501,32 @@ QString ReportWindow::barToolTip(int index) const {
   return text;
 }
 
+bool ReportWindow::updateTable(const WorkSummary& before) {
+  const WorkSummary& now = summary_;
+  if (before.types.size() != now.types.size() ||
+      table_->rowCount() != static_cast<int>(now.types.size()))
+    return false;
+  for (std::size_t t = 0; t < now.types.size(); ++t)
+    if (before.types[t].type != now.types[t].type) return false;
+  if (largestTypes(before, kChartTypes) != largestTypes(now, kChartTypes)) return false;
+  table_->setSortingEnabled(false);
+  const auto number = [&](int row, int column, const QString& text, double value) {
+    QTableWidgetItem* item = table_->item(row, column);
+    if (item->data(Qt::UserRole).toDouble() == value && item->text() == text) return;
+    item->setText(text);
+    item->setData(Qt::UserRole, value);
+  };
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    const TypeTotal& type = now.types[table_->item(row, 0)->data(Qt::UserRole).toULongLong()];
+    number(row, 1, QString::number(type.periods), type.periods);
+    number(row, 2, QString::fromStdString(formatMinutes(type.minutes)), type.minutes);
+    number(row, 3, QString::fromStdString(formatShare(type.sharePercent)) + QStringLiteral(" %"),
+           type.sharePercent);
+  }
+  table_->setSortingEnabled(true);
+  return true;
+}
+
 void ReportWindow::showTable() {
   table_->setSortingEnabled(false);
   const std::vector<bool> own = largestTypes(summary_, kChartTypes);
@@ -451,6 +535,7 @@ void ReportWindow::showTable() {
     const TypeTotal& type = summary_.types[t];
     const int row = static_cast<int>(t);
     auto* name = new QTableWidgetItem(shownType(type.type));
+    name->setData(Qt::UserRole, static_cast<qulonglong>(t));
     name->setIcon(swatch(own[t] ? colorOf(type.type) : kOtherColor));
     if (!own[t]) name->setToolTip(QStringLiteral("in \"%1\" in the chart").arg(kOtherTypes));
     if (type.type.empty()) {

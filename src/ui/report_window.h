@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,9 @@ class ReportWindow : public QWidget {
   static constexpr int kRanges[] = {7, 30, 365};
   // A change of the file is shown this long after it at the latest; the changes meanwhile with it.
   static constexpr int kReloadDelayMs = 500;
+  // While the file keeps changing, it is looked at once in this long: a chart of a year takes
+  // some tens of milliseconds to lay out and draw again, more than a line changes.
+  static constexpr int kFollowIntervalMs = 5000;
   void setRangeDays(int days);
   int rangeDays() const;
 
@@ -57,9 +61,16 @@ class ReportWindow : public QWidget {
   void scheduleReload();
   void reload();
   void watch();
-  void display(const WorkSummary& summary);
+  void display(WorkSummary summary);
   void showChart();
+  // Gives the bars that changed since `before` their new heights, when the chart shows the same
+  // days and bars; false when it must be built anew.
+  bool updateChart(const WorkSummary& before);
+  void scaleMinutesAxis();
   void showTable();
+  // The same for the table's numbers, when it lists the same types; false when it must be built
+  // anew.
+  bool updateTable(const WorkSummary& before);
   void followPalette();
   void keepTheLastDayLabelInView();
   void aimMidnightTimer();
@@ -87,6 +98,7 @@ class ReportWindow : public QWidget {
   // Writers touch the file more than once per line, and a log may grow many lines a second: one
   // look at the file follows all the changes of a short while.
   QTimer reloadTimer_;
+  QElapsedTimer lastLook_;
   // The range ends today: at midnight it moves on a day.
   QTimer midnightTimer_;
 };

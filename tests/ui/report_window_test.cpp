@@ -118,6 +118,11 @@ TEST(ReportWindow, ShowsTheBarsAndTableOfTheLogAndFollowsItWhileOpen) {
   // A period logged while the window is open, then a new work type.
   append(path, "25\t0:25:00\t" + todayText.toStdString() + "\tvb");
   EXPECT_TRUE(test::waitUntil([&] { return bars(window)["vb"].back() == 55; }));
+  EXPECT_EQ(rows(window), (Rows{{"elec", "2", "135", "51.4 %"},
+                                {"vb", "2", "55", "20.9 %"},
+                                {"xl", "1", "12.5", "4.8 %"},
+                                {"งานบ้าน", "1", "60", "22.9 %"}}))
+      << "the table follows, in the order it was sorted";
   append(path, "10\t0:10:00\t" + todayText.toStdString() + "\trelax");
   ASSERT_TRUE(test::waitUntil([&] { return window.series()->count() == 5; }));
   EXPECT_EQ(bars(window)["relax"], (QList<qreal>{0, 0, 0, 0, 0, 0, 10}));
