@@ -4,10 +4,8 @@
 // on one day of ten thousand work types, and the processor time and memory of the open report
 // window while a line is appended every 100 ms.
 //
-//   report_scale_bench TAVO_BINARY [--follow-seconds 10]
+//   report_scale_bench TAVO_BINARY [--follow-seconds 60]
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,8 +23,6 @@
 #include <vector>
 
 #include "ui/report_window.h"
-
-extern char** environ;
 
 namespace {
 
@@ -71,27 +67,22 @@ struct Run {
   double seconds = 0;
 };
 
-// Runs a copy of the program in `folder` (it reads tavo.log beside itself), output discarded.
+// Runs a copy of the program in `folder` (it reads tavo.log beside itself) through peak_memory,
+// which reports the program's own peak: one forked from this large process would count its
+// memory too.
 Run runReport(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string command = std::string(TAVO_PEAK_MEMORY) + " '" + program + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
   QElapsedTimer clock;
   clock.start();
-  pid_t pid = 0;
   Run run;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) return run;
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return run;
+  long kib = 0;
+  if (std::fscanf(out, "%ld %d", &kib, &run.exitCode) != 2) run.exitCode = -1;
+  ::pclose(out);
   run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.peakMiB = static_cast<double>(kib) / 1024.0;
   return run;
 }
 
@@ -109,7 +100,9 @@ double statusMiB(const char* field) {
   return 0;
 }
 
-// The window open on `path` while a line is appended every 100 ms for `seconds`.
+// The window open on `path` while a line is appended every 100 ms for `seconds`: the processor
+// time, per line too, and the memory at each quarter of the time, which levels off when the window
+// keeps sums and not lines.
 void follow(const std::string& path, double seconds) {
   const double rssBefore = statusMiB("VmRSS:");
   auto* window = new tavo::ReportWindow(path);
@@ -118,11 +111,26 @@ void follow(const std::string& path, double seconds) {
   QCoreApplication::processEvents();
   const double rssOpen = statusMiB("VmRSS:");
 
+  // The writer is a process of its own, as the work timer's is to the window: what it costs is
+  // not the window's.
   const std::string line = "25\t12:25:00 AM\t" + logDate(0) + "\tappended\r\n";
-  QTimer append;
-  append.setInterval(100);
-  QObject::connect(&append, &QTimer::timeout,
-                   [&] { std::ofstream(path, std::ios::binary | std::ios::app) << line; });
+  const int lines = static_cast<int>(seconds * 10);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    for (int i = 0; i < lines; ++i) {
+      const timespec pause{0, 100 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+      if (fd >= 0 && ::write(fd, line.data(), line.size()) < 0) ::_exit(1);
+      ::close(fd);
+    }
+    ::_exit(0);
+  }
+  std::vector<double> rss;
+  QTimer quarter;
+  quarter.setInterval(static_cast<int>(seconds * 250));
+  QObject::connect(&quarter, &QTimer::timeout,
+                   [&] { rss.push_back(statusMiB("VmRSS:") - rssOpen); });
   QTimer end;
   end.setSingleShot(true);
   // A loop of its own: quitting the application would close the window, and that deletes it.
@@ -131,14 +139,22 @@ void follow(const std::string& path, double seconds) {
   const double cpuStart = processCpuSeconds();
   QElapsedTimer clock;
   clock.start();
-  append.start();
-  end.start(static_cast<int>(seconds * 1000));
+  quarter.start();
+  end.start(static_cast<int>(seconds * 1000) + 50);
   loop.exec();
   const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   const double cpu = processCpuSeconds() - cpuStart;
-  std::printf("  %-30s %6.1f %% of a core %8.1f MiB %10.1f MiB\n",
+  ::waitpid(writer, nullptr, 0);
+  std::string growth;
+  for (const double r : rss) {
+    char text[16];
+    std::snprintf(text, sizeof text, " %5.1f", r);
+    growth += text;
+  }
+  std::printf("  %-8s %6.2f %% of a core %6.2f ms/line %8.1f MiB  %s MiB\n",
               (std::to_string(std::filesystem::file_size(path) / 1000000) + " MB").c_str(),
-              100 * cpu / wall, rssOpen - rssBefore, statusMiB("VmRSS:") - rssBefore);
+              100 * cpu / wall, lines ? 1000 * cpu / lines : 0.0, rssOpen - rssBefore,
+              growth.c_str());
   delete window;
 }
 
@@ -150,7 +166,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: report_scale_bench TAVO_BINARY [--follow-seconds N]\n");
     return 2;
   }
-  double followSeconds = 10;
+  double followSeconds = 60;
   if (argc >= 4 && std::string(argv[2]) == "--follow-seconds") followSeconds = std::atof(argv[3]);
   const fs::path folder =
       fs::temp_directory_path() / ("tavo-scale-bench-" + std::to_string(getpid()));
@@ -183,7 +199,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::printf("\nReport window following its log, a line every 100 ms for %.0f s:\n",
               followSeconds);
-  std::printf("  %-30s %17s %12s %14s\n", "log", "processor", "RSS opened", "RSS at the end");
+  std::printf("  %-8s %17s %14s %12s  %s\n", "log", "processor", "per line", "RSS opened",
+              "growth since, at each quarter");
   writeYearsLog(log, 100000);
   follow(log, followSeconds);
   writeYearsLog(log, 1000000);
