@@ -2,17 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/command_line.h"
 
+#include <dbus/dbus.h>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDBusArgument>
-#include <QDBusError>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusSignature>
-#include <QDBusUnixFileDescriptor>
-#include <QDBusVariant>
 #include <QVariantMap>
 #include <array>
 #include <cstdio>
@@ -82,64 +76,117 @@ int usageError(const std::string& message) {
   return 2;
 }
 
-QDBusMessage methodCall(const QString& interface, const QString& method) {
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(dbus_names::kService, dbus_names::kPath, interface, method);
-  // Only a Tavo that runs already counts; none is started for a command.
-  call.setAutoStartService(false);
-  return call;
-}
-
 // Prints why a call failed; the exit code.
-int callFailed(const QDBusMessage& reply) {
-  const QString name = reply.errorName();
+int callFailed(const QString& name, const QString& message) {
   if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
       name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
     std::fprintf(stderr, "tavo: Tavo is not running in this session\n");
   } else if (name == dbus_names::kDisabledError || name == dbus_names::kBusyError ||
              name == dbus_names::kFailedError) {
-    std::fprintf(stderr, "tavo: %s\n", qPrintable(reply.errorMessage()));
+    std::fprintf(stderr, "tavo: %s\n", qPrintable(message));
   } else {
-    std::fprintf(stderr, "tavo: the running Tavo did not answer: %s\n",
-                 qPrintable(reply.errorMessage()));
+    std::fprintf(stderr, "tavo: the running Tavo did not answer: %s\n", qPrintable(message));
   }
   return 1;
 }
 
-int callRunningTavo(const Option& option, QDBusConnection& bus) {
-  if (!bus.isConnected()) {
+// The value of a property as the bus library reads it; nothing for a type no property has.
+QVariant readVariant(DBusMessageIter& variant) {
+  DBusMessageIter value;
+  dbus_message_iter_recurse(&variant, &value);
+  switch (dbus_message_iter_get_arg_type(&value)) {
+    case DBUS_TYPE_BOOLEAN: {
+      dbus_bool_t b = false;
+      dbus_message_iter_get_basic(&value, &b);
+      return bool(b);
+    }
+    case DBUS_TYPE_INT32: {
+      dbus_int32_t i = 0;
+      dbus_message_iter_get_basic(&value, &i);
+      return int(i);
+    }
+    case DBUS_TYPE_UINT32: {
+      dbus_uint32_t u = 0;
+      dbus_message_iter_get_basic(&value, &u);
+      return uint(u);
+    }
+    case DBUS_TYPE_DOUBLE: {
+      double d = 0;
+      dbus_message_iter_get_basic(&value, &d);
+      return d;
+    }
+    case DBUS_TYPE_STRING: {
+      const char* text = "";
+      dbus_message_iter_get_basic(&value, &text);
+      return QString::fromUtf8(text);
+    }
+    default:
+      return {};
+  }
+}
+
+// GetAll's answer, a{sv}, by name.
+QVariantMap readProperties(DBusMessage* reply) {
+  QVariantMap properties;
+  DBusMessageIter args, entries;
+  if (!dbus_message_iter_init(reply, &args) ||
+      dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_ARRAY)
+    return properties;
+  for (dbus_message_iter_recurse(&args, &entries);
+       dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY;
+       dbus_message_iter_next(&entries)) {
+    DBusMessageIter entry;
+    dbus_message_iter_recurse(&entries, &entry);
+    if (dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING) continue;
+    const char* name = "";
+    dbus_message_iter_get_basic(&entry, &name);
+    if (!dbus_message_iter_next(&entry) ||
+        dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_VARIANT)
+      continue;
+    const QVariant value = readVariant(entry);
+    if (value.isValid()) properties.insert(QString::fromUtf8(name), value);
+  }
+  return properties;
+}
+
+// A command is one call and its answer: the bus library alone, on a connection of its own,
+// without an event loop or a thread for the bus.
+int talkToRunningTavo(const Option& option) {
+  DBusError error;
+  dbus_error_init(&error);
+  DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+  if (!bus) {
+    dbus_error_free(&error);
     std::fprintf(stderr, "tavo: no D-Bus session bus, so no running Tavo can be reached\n");
     return 1;
   }
-  if (std::strcmp(option.name, "--status") == 0) {
-    QDBusMessage call =
-        methodCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    call << dbus_names::kInterface;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-      return callFailed(reply);
-    const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().first());
-    std::fputs(statusReport(statusFromBusProperties(properties)).c_str(), stdout);
-    return 0;
+  dbus_connection_set_exit_on_disconnect(bus, false);
+  const bool status = std::strcmp(option.name, "--status") == 0;
+  const QByteArray service = dbus_names::kService.toUtf8(), path = dbus_names::kPath.toUtf8(),
+                   interface = dbus_names::kInterface.toUtf8();
+  DBusMessage* call =
+      status ? dbus_message_new_method_call(service.constData(), path.constData(),
+                                            "org.freedesktop.DBus.Properties", "GetAll")
+             : dbus_message_new_method_call(service.constData(), path.constData(),
+                                            interface.constData(),
+                                            option.method->toUtf8().constData());
+  const char* asked = interface.constData();
+  if (status) dbus_message_append_args(call, DBUS_TYPE_STRING, &asked, DBUS_TYPE_INVALID);
+  // Only a Tavo that runs already counts; none is started for a command.
+  dbus_message_set_auto_start(call, false);
+  DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, kCallTimeoutMs, &error);
+  dbus_message_unref(call);
+  int exitCode = 0;
+  if (!reply) {
+    exitCode = callFailed(QString::fromUtf8(error.name), QString::fromUtf8(error.message));
+    dbus_error_free(&error);
+  } else {
+    if (status)
+      std::fputs(statusReport(statusFromBusProperties(readProperties(reply))).c_str(), stdout);
+    dbus_message_unref(reply);
   }
-  const QDBusMessage reply =
-      bus.call(methodCall(dbus_names::kInterface, *option.method), QDBus::Block, kCallTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage) return callFailed(reply);
-  return 0;
-}
-
-int talkToRunningTavo(const Option& option, int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  registerDBusTypes();
-  // A connection of its own, closed before the application goes: the bus thread must not be
-  // reading a late message while the program is torn down.
-  const QString name = QStringLiteral("tavo-command-line");
-  int exitCode = 1;
-  {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    exitCode = callRunningTavo(option, bus);
-  }
-  QDBusConnection::disconnectFromBus(name);
+  dbus_connection_close(bus);
+  dbus_connection_unref(bus);
   return exitCode;
 }
 
@@ -240,16 +287,6 @@ int toolkitOption(int argc, char** argv, int i) {
 
 }  // namespace
 
-void registerDBusTypes() {
-  qRegisterMetaType<QDBusArgument>();
-  qRegisterMetaType<QDBusObjectPath>();
-  qRegisterMetaType<QDBusSignature>();
-  qRegisterMetaType<QDBusVariant>();
-  qRegisterMetaType<QDBusUnixFileDescriptor>();
-  qRegisterMetaType<QDBusMessage>();
-  qRegisterMetaType<QDBusError>();
-}
-
 std::optional<int> runCommandLine(int argc, char** argv, const char* version) {
   // The toolkit's own options a user may pass start the window, which hands them to the toolkit.
   int first = 1;
@@ -299,18 +336,8 @@ std::optional<int> runCommandLine(int argc, char** argv, const char* version) {
     return 0;
   }
   for (const Option& o : kOptions)
-    if (optionName(o.name) == name) return talkToRunningTavo(o, argc, argv);
+    if (optionName(o.name) == name) return talkToRunningTavo(o);
   return usageError("unknown option '" + spelling(args, name) + "'");
-}
-
-int raiseRunningInstance(QDBusConnection& bus) {
-  const QDBusMessage reply = bus.call(methodCall(dbus_names::kInterface, dbus_names::kRaise),
-                                      QDBus::Block, kCallTimeoutMs);
-  if (reply.type() == QDBusMessage::ReplyMessage) return 0;
-  std::fprintf(stderr,
-               "tavo: another Tavo runs in this session but did not come to the front: %s\n",
-               qPrintable(reply.errorMessage()));
-  return 1;
 }
 
 }  // namespace tavo
