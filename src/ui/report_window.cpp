@@ -211,7 +211,10 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   followPalette();
 
   reloadTimer_.setSingleShot(true);
-  connect(&reloadTimer_, &QTimer::timeout, this, &ReportWindow::reload);
+  connect(&reloadTimer_, &QTimer::timeout, this, [this] {
+    lastLook_.start();
+    reload();
+  });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ReportWindow::scheduleReload);
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ReportWindow::scheduleReload);
   midnightTimer_.setSingleShot(true);
@@ -273,10 +276,11 @@ void ReportWindow::setRangeDays(int days) {
 int ReportWindow::rangeDays() const { return range_->currentData().toInt(); }
 
 void ReportWindow::scheduleReload() {
-  watch();
+  // The look that is due takes a replaced file up again.
   if (reloadTimer_.isActive()) return;
-  // A log that keeps growing is looked at again a while after the last look, not at each line:
-  // drawing a chart of a year costs more than the line changes.
+  watch();
+  // A log that keeps growing is looked at again a while after the last look at a change, not at
+  // each line: drawing a chart of a year costs more than the line changes.
   const qint64 sinceLastLook = lastLook_.isValid() ? lastLook_.elapsed() : kFollowIntervalMs;
   reloadTimer_.start(
       static_cast<int>(std::max<qint64>(kReloadDelayMs, kFollowIntervalMs - sinceLastLook)));
@@ -292,7 +296,6 @@ void ReportWindow::watch() {
 }
 
 void ReportWindow::reload() {
-  lastLook_.start();
   watch();
   std::string error;
   if (follower_.update(error)) {

@@ -34,8 +34,9 @@ class ReportWindow : public QWidget {
   static constexpr int kRanges[] = {7, 30, 365};
   // A change of the file is shown this long after it at the latest; the changes meanwhile with it.
   static constexpr int kReloadDelayMs = 500;
-  // While the file keeps changing, it is looked at once in this long: a chart of a year takes
-  // some tens of milliseconds to lay out and draw again, more than a line changes.
+  // While the file keeps changing, it is looked at once in this long after the look at the change
+  // before: a chart of a year takes some tens of milliseconds to lay out and draw again, more than
+  // a line changes.
   static constexpr int kFollowIntervalMs = 5000;
   void setRangeDays(int days);
   int rangeDays() const;
@@ -98,7 +99,7 @@ class ReportWindow : public QWidget {
   // Writers touch the file more than once per line, and a log may grow many lines a second: one
   // look at the file follows all the changes of a short while.
   QTimer reloadTimer_;
-  QElapsedTimer lastLook_;
+  QElapsedTimer lastLook_;  // at the last change
   // The range ends today: at midnight it moves on a day.
   QTimer midnightTimer_;
 };

@@ -150,6 +150,37 @@ TEST(ReportWindow, ShowsTheBarsAndTableOfTheLogAndFollowsItWhileOpen) {
   EXPECT_EQ(window.summary().totalMinutes, 357.5);
 }
 
+// A window that followed a log as it grew shows what one opened on the grown log shows, to the
+// pixel: the bars set in place are those a new chart would draw.
+TEST(ReportWindow, FollowingALogDrawsWhatOpeningItDraws) {
+  TestFolder folder;
+  const std::string path = folder.path() + "/tavo.log";
+  const sys_days today = localToday();
+  std::ofstream(path, std::ios::binary) << test::fixtureLog(today);
+  ReportWindow followed(path);
+  followed.setRangeDays(30);
+  followed.show();
+  ASSERT_TRUE(test::waitUntil([&] { return followed.isVisible(); }));
+  const std::string todayText = formatLogDate(today);
+  append(path, "25\t0:25:00\t" + todayText + "\tvb");
+  ASSERT_TRUE(test::waitUntil([&] { return bars(followed)["vb"].back() == 55; }));
+  // The tallest bar grows: the scale changes with it.
+  append(path, "400\t6:40:00\t" + todayText + "\telec");
+  ASSERT_TRUE(test::waitUntil([&] { return bars(followed)["elec"].back() == 490; }));
+
+  ReportWindow opened(path);
+  opened.setRangeDays(30);
+  opened.move(followed.pos());
+  opened.show();
+  ASSERT_TRUE(test::waitUntil([&] { return opened.isVisible(); }));
+  opened.resize(followed.size());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bars(opened), bars(followed));
+  EXPECT_EQ(rows(opened), rows(followed));
+  EXPECT_EQ(opened.chartDescription(), followed.chartDescription());
+  EXPECT_TRUE(opened.grab().toImage() == followed.grab().toImage()) << "the windows differ";
+}
+
 TEST(ReportWindow, OpensOnAMissingLogAndShowsItOnceItIsWritten) {
   TestFolder folder;
   const std::string path = folder.path() + "/tavo.log";
