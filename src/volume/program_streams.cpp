@@ -98,13 +98,18 @@ bool ProgramStreams::writeRound() {
       next.push_back(std::move(h));
     }
   }
+  // A stream let go without a write (the user set it, or it went) must leave the record too.
+  const bool letGo = std::any_of(held_.begin(), held_.end(), [&](const HeldStream& h) {
+    return std::none_of(next.begin(), next.end(),
+                        [&](const HeldStream& n) { return n.id == h.id; });
+  });
   held_ = std::move(next);
   if (held_.empty()) gone_.clear();
 
   // On disk before the first write, so that the record names every volume a stream may have.
   const bool anyWrite =
       std::any_of(held_.begin(), held_.end(), [](const HeldStream& h) { return h.writing; });
-  if (anyWrite) tellRecord();
+  if (anyWrite || letGo) tellRecord();
   bool answered = true;
   for (HeldStream& h : held_) {
     if (!h.writing) continue;

@@ -98,8 +98,10 @@ TEST(ProgramStreams, TheNextStreamAServerStartedAtTheHeldLevelGoesBackToTheProgr
   }
 }
 
-TEST(ProgramStreams, AUsersChangeDuringTheHoldIsKept) {
+TEST(ProgramStreams, AUsersChangeDuringTheHoldIsKeptAndLeavesNothingOnRecord) {
   StreamsRig r;
+  Record record;
+  r.streams.keepRecord(&record);
   r.streams.setLevel(0);
   r.fake.setByUser(r.target, 20000);
   r.streams.setLevel(5);  // a ramp's next step leaves it alone too
@@ -107,6 +109,9 @@ TEST(ProgramStreams, AUsersChangeDuringTheHoldIsKept) {
   EXPECT_EQ(r.fake.volumeOf(r.target), both(20000));
   EXPECT_EQ(r.fake.writes.size(), 1u);
   EXPECT_FALSE(r.fake.watched());
+  // The stream is no longer held: a record that still named it would outlive the hold.
+  ASSERT_FALSE(record.rounds.empty());
+  EXPECT_TRUE(record.rounds.back().empty());
 }
 
 TEST(ProgramStreams, AServerThatDidNotAnswerGetsTheStreamsBackOnceItAnswers) {
