@@ -226,23 +226,7 @@ TEST(AdBreakDim, ADimThatRanOutIsAnnouncedByANotificationAndOneStoppedIsNot) {
 
 // A dim of only the programs' streams: the target's stream, its level in the server's scale over
 // virtual time.
-struct StreamsRig : Rig {
-  StreamsRig() {
-    form.state.dimprograms = 1;
-    fd.streams.parents[kPlayer] = kTask;
-    form.Text2.text = std::to_string(kTask);
-    tv = fd.streams.open(kPlayer, 40000);
-    mine = fd.streams.open(kOther, 50000);
-  }
-  std::vector<std::pair<double, std::uint32_t>> tvWrites() const {
-    std::vector<std::pair<double, std::uint32_t>> result;
-    for (const auto& w : fd.streams.writes)
-      if (w.id == tv) result.emplace_back(w.time, w.volume[0]);
-    return result;
-  }
-  static constexpr std::int64_t kTask = 2424, kPlayer = 2425, kOther = 77;
-  std::uint32_t tv = 0, mine = 0;
-};
+using StreamsRig = WithProgramStreams<Rig>;
 
 TEST(AdBreakDimOfThePrograms, LowersTheTargetsStreamWithTheSameRampsAndLeavesTheMasterAndOthers) {
   struct Case {
@@ -259,7 +243,7 @@ TEST(AdBreakDimOfThePrograms, LowersTheTargetsStreamWithTheSameRampsAndLeavesThe
     std::optional<ChannelVolumes> during;
     r.fd.runtime.at(30, [&] { during = r.fd.streams.volumeOf(r.tv); });
     r.dim("1", c.level);
-    EXPECT_EQ(r.tvWrites(), c.writes);
+    EXPECT_EQ(r.writesTo(r.tv), c.writes);
     EXPECT_EQ(r.writes(), Writes{}) << "the master is not touched";
     EXPECT_EQ(r.fd.streams.volumeOf(r.mine), (ChannelVolumes{50000, 50000}));
     EXPECT_EQ(r.fd.streams.volumeOf(r.tv), (ChannelVolumes{40000, 40000}));

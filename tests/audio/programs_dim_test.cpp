@@ -15,25 +15,7 @@
 namespace tavo {
 namespace {
 
-using StreamWrites = std::vector<std::pair<double, std::uint32_t>>;
-
-struct ProgramsRig : VolumeRig {
-  ProgramsRig() {
-    form.state.dimprograms = 1;
-    form.Text2.text = std::to_string(kTask);
-    fd.streams.parents[kPlayer] = kTask;
-    tv = fd.streams.open(kPlayer, 40000);
-    mine = fd.streams.open(kOther, 50000);
-  }
-  StreamWrites writesTo(std::uint32_t id) const {
-    StreamWrites result;
-    for (const auto& w : fd.streams.writes)
-      if (w.id == id) result.emplace_back(w.time, w.volume[0]);
-    return result;
-  }
-  static constexpr std::int64_t kTask = 2424, kPlayer = 2425, kOther = 77;
-  std::uint32_t tv = 0, mine = 0;
-};
+using ProgramsRig = WithProgramStreams<VolumeRig>;
 
 TEST(ProgramsDim, TheDimCycleLowersTheProgramsStreamsInItsDimPhasesOnly) {
   ProgramsRig r;
@@ -43,7 +25,7 @@ TEST(ProgramsDim, TheDimCycleLowersTheProgramsStreamsInItsDimPhasesOnly) {
   r.form.Check2.click();
   r.fd.runtime.runFor(150);
   r.form.Check2.click();
-  EXPECT_EQ(r.writesTo(r.tv), (StreamWrites{{0, 2000}, {60, 40000}, {120, 2000}, {150, 40000}}));
+  EXPECT_EQ(r.writesTo(r.tv), (Writes{{0, 2000}, {60, 40000}, {120, 2000}, {150, 40000}}));
   EXPECT_EQ(r.writes(), Writes{}) << "the master is not touched";
   EXPECT_TRUE(r.writesTo(r.mine).empty());
 }
@@ -53,7 +35,7 @@ TEST(ProgramsDim, AStationsMuteSilencesTheProgramsThroughTwoPercentAndGivesThemB
   r.app.mute().onmute();
   r.fd.runtime.runFor(10);
   r.app.mute().unmute();
-  EXPECT_EQ(r.writesTo(r.tv), (StreamWrites{{0, 800}, {1, 0}, {11, 800}, {12, 40000}}));
+  EXPECT_EQ(r.writesTo(r.tv), (Writes{{0, 800}, {1, 0}, {11, 800}, {12, 40000}}));
   EXPECT_EQ(r.writes(), Writes{});
 }
 
@@ -69,7 +51,7 @@ TEST(ProgramsDim, CallRadioHoldsTheRadiosOwnStreamAtOnePercentWhileItStarts) {
   r.form.Command6.click();
   EXPECT_EQ(during, (std::vector<std::uint32_t>{300, 300}));
   EXPECT_EQ(r.fd.streams.volumeOf(radio), (ChannelVolumes{30000, 30000}));
-  EXPECT_EQ(r.writesTo(r.tv), (StreamWrites{{0, 400}, {3, 40000}}));
+  EXPECT_EQ(r.writesTo(r.tv), (Writes{{0, 400}, {3, 40000}}));
   EXPECT_EQ(r.writes(), Writes{});
   EXPECT_FALSE(r.fd.streams.watched());
 }
