@@ -137,7 +137,8 @@ void closeOnSignals(QWidget& window) {
 
 namespace tavo {
 
-int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer) {
+int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer,
+               const StreamsWrapper& wrapStreams) {
   // The report and the commands for the running Tavo need neither the display nor the mixer.
   if (const std::optional<int> exitCode = tavo::runCommandLine(argc, argv, TAVO_VERSION))
     return *exitCode;
@@ -169,7 +170,7 @@ int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer) {
   alsaMixer.setHandlerRunner(&tavo::FormView::handle);
   const std::unique_ptr<tavo::Mixer> wrapped = wrapMixer ? wrapMixer(alsaMixer) : nullptr;
   tavo::Mixer& mixer = wrapped ? *wrapped : alsaMixer;
-  tavo::LinuxDesktop services(mixer);
+  tavo::LinuxDesktop services(mixer, wrapStreams);
   tavo::MainController controller(
       services.desktop(),
       {TAVO_SUPPORT_MAIL, resolveDataPath(TAVO_HELP_URL), resolveDataPath(TAVO_ALERT_SOUND)});

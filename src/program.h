@@ -6,14 +6,18 @@
 #include <memory>
 
 #include "platform/mixer.h"
+#include "platform/stream_volume.h"
 
 namespace tavo {
 
 // Makes the mixer the program drives from the real one; none: the real one itself.
 using MixerWrapper = std::function<std::unique_ptr<Mixer>(Mixer& real)>;
+// Makes the playback streams the program drives from the real ones; none: the real ones.
+using StreamsWrapper = std::function<std::unique_ptr<StreamVolume>(StreamVolume& real)>;
 
 // The whole program: a command of the command line, or the window until it closes. Returns the
 // exit status.
-int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer = {});
+int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer = {},
+               const StreamsWrapper& wrapStreams = {});
 
 }  // namespace tavo

@@ -33,12 +33,16 @@ std::unique_ptr<Windows> windowsOfSession(X11Windows& x11) {
 
 }  // namespace
 
-LinuxDesktop::LinuxDesktop(Mixer& mixer) : windows_(windowsOfSession(x11Windows_)) {
+LinuxDesktop::LinuxDesktop(
+    Mixer& mixer, const std::function<std::unique_ptr<StreamVolume>(StreamVolume&)>& wrapStreams)
+    : windows_(windowsOfSession(x11Windows_)),
+      wrappedStreams_(wrapStreams ? wrapStreams(streams_) : nullptr) {
   FormView::attachRuntime(runtime_);
   Windows& windows = windows_ ? *windows_ : x11Windows_;
+  StreamVolume& streams = wrappedStreams_ ? *wrappedStreams_ : streams_;
   desktop_ =
       std::make_unique<Desktop>(Desktop{runtime_, dialogs_, launcher_, windows, shell_, player_,
-                                        sound_, mixer, system_, notifier_, streams_});
+                                        sound_, mixer, system_, notifier_, streams});
 }
 
 LinuxDesktop::~LinuxDesktop() = default;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/desktop.h"
@@ -24,7 +25,10 @@ namespace tavo {
 // The real desktop services of a Linux session, chosen in one place.
 class LinuxDesktop {
  public:
-  explicit LinuxDesktop(Mixer& mixer);
+  // `wrapStreams`, when set, makes the playback streams the program drives from the real ones.
+  explicit LinuxDesktop(
+      Mixer& mixer,
+      const std::function<std::unique_ptr<StreamVolume>(StreamVolume&)>& wrapStreams = {});
   ~LinuxDesktop();
   // The services that act on the main window learn it once it exists.
   void attachMainWindow(QWidget* window);
@@ -41,6 +45,7 @@ class LinuxDesktop {
   MprisPlayer player_;
   PulseSound sound_;
   PulseStreams streams_;
+  std::unique_ptr<StreamVolume> wrappedStreams_;
   LinuxSystem system_;
   DBusNotifier notifier_{QDBusConnection::sessionBus()};
   std::unique_ptr<Desktop> desktop_;
