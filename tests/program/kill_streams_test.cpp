@@ -174,6 +174,7 @@ TEST(KillAtEachStreamWrite, TheNextStartGivesThePlayerItsOwnVolumeBack) {
     EXPECT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == SIGKILL) << "ended otherwise";
     EXPECT_TRUE(test::waitUntil([&] { return !test::soundServerServes(program); }, 10s));
     const long left = streamOfChildOf(player.shell()).value_or(Stream{}).volume;
+    EXPECT_EQ(test::sinkPercent(), 40) << "the master is not touched";
     if (round.userSets) {
       EXPECT_TRUE(setStream(stream->index, kUsersVolume));
     }
