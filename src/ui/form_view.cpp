@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -667,8 +668,12 @@ void FormView::refreshControl(Control& control, QWidget* widget) {
     }
     case Control::Kind::Label: {
       auto* w = static_cast<QLabel*>(widget);
-      // The classic labels separate lines with a carriage return alone.
-      const QString caption = qs(static_cast<Label&>(control).caption).replace('\r', '\n');
+      // The classic labels separate lines with a carriage return alone, and push a word onto the
+      // next line with a run of blanks in a caption of one line ("scan        duration [sec]"):
+      // both break the line here, however wide the desktop font's blank is.
+      QString caption = qs(static_cast<Label&>(control).caption).replace('\r', '\n');
+      if (w->wordWrap() && !caption.contains('\n'))
+        caption.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral("\n"));
       if (w->text() != caption) w->setText(caption);
       break;
     }
