@@ -66,6 +66,19 @@ KeyTarget CompositorWindows::focusedAnswer(const CompositorWindow& window, std::
   return keyboard_->available() ? KeyTarget::Focused : KeyTarget::Unreachable;
 }
 
+CompositorWindows::FocusLook CompositorWindows::lookForFocus(
+    std::int32_t taskId, const std::vector<CompositorWindow>& all,
+    std::chrono::steady_clock::time_point waitEnds) {
+  using Clock = std::chrono::steady_clock;
+  const std::vector<CompositorWindow> windows = windowsOf(taskId, all);
+  if (windows.empty()) return {KeyTarget::NoWindow, true};
+  const auto focused = std::find_if(windows.begin(), windows.end(),
+                                    [](const CompositorWindow& window) { return window.focused; });
+  if (focused == windows.end()) return {KeyTarget::NotFocused, Clock::now() >= waitEnds};
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(waitEnds - Clock::now());
+  return {focusedAnswer(*focused, taskId, static_cast<int>(left.count())), true};
+}
+
 std::optional<CompositorWindow> CompositorWindows::ownWindowToRefocus(
     std::int32_t taskId, const std::vector<CompositorWindow>& all) {
   const std::vector<CompositorWindow> windows = windowsOf(taskId, all);

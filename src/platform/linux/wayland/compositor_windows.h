@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -66,6 +67,15 @@ class CompositorWindows : public Windows {
   // The answer for a focused window of the task: an XWayland one has the keys once the X
   // server's focus is with it too, within `leftMs`.
   KeyTarget focusedAnswer(const CompositorWindow& window, std::int32_t taskId, int leftMs);
+  // What one look at the compositor's windows `all` tells a wait for the task's focus that ends
+  // at `waitEnds`: `answer` so far, and whether the wait is over (no window of the task, one
+  // focused, or the time is up).
+  struct FocusLook {
+    KeyTarget answer;
+    bool over;
+  };
+  FocusLook lookForFocus(std::int32_t taskId, const std::vector<CompositorWindow>& all,
+                         std::chrono::steady_clock::time_point waitEnds);
   // This program's window, when a window of the task holds the focus and it is to be taken back;
   // none when the user has moved on to another window, which is left as it is.
   std::optional<CompositorWindow> ownWindowToRefocus(std::int32_t taskId,

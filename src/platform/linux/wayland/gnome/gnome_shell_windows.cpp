@@ -36,30 +36,16 @@ void GnomeShellWindows::focusWindow(const CompositorWindow& window) {
 
 KeyTarget GnomeShellWindows::waitForTasksFocus(std::int32_t taskId, int waitMs) {
   const auto waitEnds = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-  std::optional<KeyTarget> answer;
+  std::optional<FocusLook> look;
   const bool answered =
       shell_->watchChanges(lookDeadline(waitMs), [&](const std::vector<CompositorWindow>& all) {
-        const std::vector<CompositorWindow> windows = windowsOf(taskId, all);
-        if (windows.empty()) {
-          answer = KeyTarget::NoWindow;
-          return true;
-        }
-        const auto focused =
-            std::find_if(windows.begin(), windows.end(),
-                         [](const CompositorWindow& window) { return window.focused; });
-        if (focused == windows.end()) {
-          answer = KeyTarget::NotFocused;
-          return Clock::now() >= waitEnds;
-        }
-        // The extension types only while a window of these has the focus.
-        keyboard().setTargets(taskProcesses(taskId, ownPid()));
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(waitEnds - Clock::now());
-        answer = focusedAnswer(*focused, taskId, static_cast<int>(left.count()));
-        return true;
+        look = lookForFocus(taskId, all, waitEnds);
+        return look->over;
       });
-  if (!answered || !answer) return KeyTarget::Unreachable;
-  return *answer;
+  if (!answered || !look) return KeyTarget::Unreachable;
+  // The extension types only while a window of these has the focus.
+  if (look->answer == KeyTarget::Focused) keyboard().setTargets(taskProcesses(taskId, ownPid()));
+  return look->answer;
 }
 
 std::string GnomeShellWindows::unansweredText() {

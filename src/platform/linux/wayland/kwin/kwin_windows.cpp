@@ -45,30 +45,15 @@ void KWinWindows::focusWindow(const CompositorWindow& window) {
 }
 
 KeyTarget KWinWindows::waitForTasksFocus(std::int32_t taskId, int waitMs) {
-  const auto deadline = lookDeadline(waitMs);
   const auto waitEnds = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-  std::optional<KeyTarget> answer;
+  std::optional<FocusLook> look;
   const bool answered =
-      scripting_.watchActivations(deadline, [&](const std::vector<KWinWindow>& all) {
-        const std::vector<CompositorWindow> windows = windowsOf(taskId, compositorWindows(all));
-        if (windows.empty()) {
-          answer = KeyTarget::NoWindow;
-          return true;
-        }
-        const auto focused =
-            std::find_if(windows.begin(), windows.end(),
-                         [](const CompositorWindow& window) { return window.focused; });
-        if (focused == windows.end()) {
-          answer = KeyTarget::NotFocused;
-          return Clock::now() >= waitEnds;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(waitEnds - Clock::now());
-        answer = focusedAnswer(*focused, taskId, static_cast<int>(left.count()));
-        return true;
+      scripting_.watchActivations(lookDeadline(waitMs), [&](const std::vector<KWinWindow>& all) {
+        look = lookForFocus(taskId, compositorWindows(all), waitEnds);
+        return look->over;
       });
-  if (!answered || !answer) return KeyTarget::Unreachable;
-  return *answer;
+  if (!answered || !look) return KeyTarget::Unreachable;
+  return look->answer;
 }
 
 std::string KWinWindows::unansweredText() {
