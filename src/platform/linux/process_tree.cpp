@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -102,6 +103,12 @@ std::optional<std::uint64_t> startTimeOf(std::int64_t pid) {
   const char* end = field.data() + field.size();
   if (std::from_chars(field.data(), end, started).ptr != end) return std::nullopt;
   return started;
+}
+
+std::string thisProgram() {
+  std::error_code error;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  return program.empty() ? std::string("this Tavo") : program;
 }
 
 }  // namespace tavo

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavo {
@@ -32,5 +33,9 @@ bool isRunning(std::int32_t taskId);
 // When a process that runs started, in clock ticks since the boot; nothing when none runs under
 // that number.
 std::optional<std::uint64_t> startTimeOf(std::int64_t pid);
+
+// This program as the messages name it: the path of its executable, or "this Tavo" when /proc
+// does not tell.
+std::string thisProgram();
 
 }  // namespace tavo

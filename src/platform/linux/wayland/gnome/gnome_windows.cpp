@@ -2,19 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/wayland/gnome/gnome_windows.h"
 
-#include <filesystem>
+#include "platform/linux/process_tree.h"
 
 namespace tavo {
-
-namespace {
-
-std::string thisProgram() {
-  std::error_code error;
-  const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  return program.empty() ? std::string("this Tavo") : program;
-}
-
-}  // namespace
 
 GnomeWindows::GnomeWindows(std::string busAddress, std::string waylandDisplay, X11Windows& xwayland,
                            int ownPid)

@@ -3,9 +3,9 @@
 #include "platform/linux/wayland/kwin/kwin_windows.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <thread>
 
+#include "platform/linux/process_tree.h"
 #include "platform/linux/wayland/kwin/kwin_fake_keyboard.h"
 
 namespace tavo {
@@ -62,11 +62,9 @@ std::string KWinWindows::unansweredText() {
 }
 
 std::string KWinWindows::noKeyboardText() {
-  std::error_code error;
-  const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
   return "KWin lets a program type into native Wayland windows only when an installed desktop "
          "file names it by its full path and asks for it, and none does for " +
-         (program.empty() ? std::string("this Tavo") : program) +
+         thisProgram() +
          ". The keys of \"SCAN TV\" and \"OFF-ON pdvd\" reach only programs that run through "
          "XWayland.";
 }
