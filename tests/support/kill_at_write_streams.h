@@ -7,26 +7,19 @@
 // before", "3 after"; counted from 1). TAVO_TEST_FLYTV_ID stands for the task a user typed into
 // the target box, which an off-screen window cannot be given: the streams of that task and its
 // descendants are the programs', by the real rule. Without the variables it only passes through.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 #include "platform/stream_volume.h"
+#include "support/kill_point.h"
 
 namespace tavo::test {
 
 class KillAtWriteStreams : public StreamVolume {
  public:
   KillAtWriteStreams(StreamVolume& inner, const char* whereToDie, const char* target)
-      : inner_(inner) {
+      : inner_(inner), killPoint_(whereToDie) {
     if (target != nullptr) target_ = static_cast<std::int32_t>(std::strtol(target, nullptr, 10));
-    if (whereToDie == nullptr) return;
-    char* end = nullptr;
-    killAt_ = static_cast<int>(std::strtol(whereToDie, &end, 10));
-    after_ = end != nullptr && std::strstr(end, "after") != nullptr;
   }
 
   std::optional<std::vector<PlaybackStream>> streams() override { return inner_.streams(); }
@@ -36,20 +29,14 @@ class KillAtWriteStreams : public StreamVolume {
     return inner_.playsFor(pid, withTarget);
   }
   bool setVolume(std::uint32_t id, const ChannelVolumes& volume) override {
-    const bool fatal = ++writes_ == killAt_;
-    if (fatal && !after_) ::kill(::getpid(), SIGKILL);
-    const bool result = inner_.setVolume(id, volume);
-    if (fatal && after_) ::kill(::getpid(), SIGKILL);
-    return result;
+    return killPoint_.write([&] { return inner_.setVolume(id, volume); });
   }
   void watch(std::function<void()> changed) override { inner_.watch(std::move(changed)); }
 
  private:
   StreamVolume& inner_;
+  KillPoint killPoint_;
   std::int32_t target_ = 0;
-  int killAt_ = 0;
-  bool after_ = false;
-  int writes_ = 0;
 };
 
 }  // namespace tavo::test

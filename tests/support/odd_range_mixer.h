@@ -8,27 +8,15 @@
 // stands for several of the control's values.
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
-#include "platform/mixer.h"
+#include "support/forwarding_mixer.h"
 
 namespace tavo::test {
 
-class OddRangeMixer : public Mixer {
+class OddRangeMixer : public ForwardingMixer {
  public:
-  OddRangeMixer(Mixer& inner, std::int32_t maximum) : inner_(inner), maximum_(maximum) {}
+  OddRangeMixer(Mixer& inner, std::int32_t maximum) : ForwardingMixer(inner), maximum_(maximum) {}
 
-  void beginOpening(int device, std::function<void()> ready) override {
-    inner_.beginOpening(device, std::move(ready));
-  }
-  void setStallHandler(std::function<void()> stalled) override {
-    inner_.setStallHandler(std::move(stalled));
-  }
-  void setLossHandler(std::function<void()> lost) override {
-    inner_.setLossHandler(std::move(lost));
-  }
-  int deviceCount() override { return inner_.deviceCount(); }
-  int open(int device) override { return inner_.open(device); }
   int lineByComponentType(std::uint32_t componentType, std::uint32_t& lineId) override {
     const int result = inner_.lineByComponentType(componentType, lineId);
     if (result == 0 && componentType == mixer_types::kSpeakers) speakers_ = lineId;
@@ -55,14 +43,12 @@ class OddRangeMixer : public Mixer {
     return inner_.setValue(controlId,
                            controlId == master_ ? scaled(value, maximum_, innerMaximum_) : value);
   }
-  int close() override { return inner_.close(); }
 
  private:
   static std::uint32_t scaled(std::uint32_t value, std::int32_t from, std::int32_t to) {
     return static_cast<std::uint32_t>(std::lround(static_cast<double>(value) * to / from));
   }
 
-  Mixer& inner_;
   std::int32_t maximum_;
   std::int32_t innerMaximum_ = 1;
   std::uint32_t speakers_ = 0;
