@@ -41,8 +41,9 @@ int runWindow(int argc, char** argv) {
       searched += (searched.empty() ? "" : ", ") + folder.string();
       continue;
     }
-    // Never closed: the window's code lives there until the program ends.
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never closed: the window's code lives there until the program ends. Bound as its calls are
+    // first made, as a linked program is: it was linked against every symbol it uses.
+    void* library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     const auto run =
         library ? reinterpret_cast<RunWindow>(::dlsym(library, "tavo_run_window")) : nullptr;
     if (!run) {

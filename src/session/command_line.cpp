@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "report/work_log.h"
 #include "report/work_log_line.h"
 #include "session/bus_names.h"
+#include "session/descriptor_stream.h"
 
 namespace tavo {
 
@@ -259,11 +259,12 @@ int runReport(const QCommandLineParser& parser, const QStringList& args, int arg
   // Only reads: a folder not there yet is not made.
   const ProgramFolderChoice folder = chooseThisUsersProgramFolder(
       QCoreApplication::applicationDirPath().toStdString(), /*create=*/false);
+  DescriptorStream out(STDOUT_FILENO), err(STDERR_FILENO);
   if (folder.folder.empty()) {
-    std::cerr << "tavo: no work log to read: " << folder.problem << "\n";
+    err << "tavo: no work log to read: " << folder.problem << "\n";
     return 1;
   }
-  return runReportCommand(request, workLogPath(folder.folder), localToday(), std::cout, std::cerr);
+  return runReportCommand(request, workLogPath(folder.folder), localToday(), out, err);
 }
 
 // How many arguments at `argv[i]` are one of the toolkit's own options that start the window, as

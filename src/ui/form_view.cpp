@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -42,15 +41,36 @@ std::vector<FormView*>& openViews() {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// Each run of two blanks or more becomes a line break.
+QString breakAtRunsOfBlanks(const QString& caption) {
+  QString broken;
+  broken.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size();) {
+    qsizetype end = i;
+    while (end < caption.size() && caption[end] == ' ') ++end;
+    if (end - i >= 2) {
+      broken += '\n';
+      i = end;
+    } else {
+      broken += caption[i++];
+    }
+  }
+  return broken;
+}
+
 // The design's dialog font: the places were drawn for text of Arial's metrics at 10 pixels, which
-// Liberation Sans keeps. Thai text falls back to a font that has its glyphs.
-const QStringList kDesignFamilies = {"Liberation Sans", "Loma", "Tlwg Typo"};
+// Liberation Sans keeps. In a font a form names, Thai text falls back to a font that has its
+// glyphs.
+const QString kDesignFamily = QStringLiteral("Liberation Sans");
+const QStringList kDesignFamilies = {kDesignFamily, "Loma", "Tlwg Typo"};
 constexpr int kDesignPixelSize = 10;
 int pixelsForPoints(double points) { return static_cast<int>(points * 96.0 / 72.0 + 0.5); }
 
+// The family alone: the signs and the design's height need no fallback, and each family more is
+// one more font looked up before the window is shown.
 QFont designFont(bool bold) {
   QFont f;
-  f.setFamilies(kDesignFamilies);
+  f.setFamilies({kDesignFamily});
   f.setPixelSize(kDesignPixelSize);
   f.setBold(bold);
   return f;
@@ -596,9 +616,12 @@ void FormView::growUntilTextFits() {
   constexpr double kStep = 0.05, kLargest = 8;
   scale_ = leastScaleForText();
   layOut();
+  // A sign grows with its place in the design's proportions, so it fits at every scale as in the
+  // design: measuring it would only load its font before the window is shown.
   const auto everyTextFits = [this] {
-    return std::all_of(widgets_.begin(), widgets_.end(),
-                       [](const auto& entry) { return textFits(entry.second); });
+    return std::all_of(widgets_.begin(), widgets_.end(), [](const auto& entry) {
+      return isSymbol(captionOf(*entry.first)) || textFits(entry.second);
+    });
   };
   while (scale_ < kLargest && !everyTextFits()) {
     scale_ += kStep;
@@ -672,8 +695,7 @@ void FormView::refreshControl(Control& control, QWidget* widget) {
       // next line with a run of blanks in a caption of one line ("scan        duration [sec]"):
       // both break the line here, however wide the desktop font's blank is.
       QString caption = qs(static_cast<Label&>(control).caption).replace('\r', '\n');
-      if (w->wordWrap() && !caption.contains('\n'))
-        caption.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral("\n"));
+      if (w->wordWrap() && !caption.contains('\n')) caption = breakAtRunsOfBlanks(caption);
       if (w->text() != caption) w->setText(caption);
       break;
     }

@@ -495,6 +495,9 @@ TEST(ReportCommandLine, TheProgramPrintsEachFormatWithoutADisplayOrSoundServer) 
     EXPECT_EQ(readFile(err), expectedErr.str()) << args;
   }
   EXPECT_NE(readFile(out).find("\"unreadLines\": [3, 8]"), std::string::npos);
+  // A report that cannot be written out is a failure, on a full disk as on a closed pipe.
+  const int full = std::system(("'" + program + "' --report --days 36525 >/dev/full").c_str());
+  EXPECT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 1) << full;
 
   for (const auto& [args, message] : std::initializer_list<std::pair<const char*, const char*>>{
            {"--days seven", "tavo: --days needs a whole number"},
