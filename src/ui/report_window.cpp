@@ -28,6 +28,8 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -37,6 +39,31 @@
 namespace tavo {
 
 namespace {
+
+// What this thread has run so far, the window's thread's own share of the processor.
+double threadProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A chart view that tells when it has drawn and what the drawing took, in this thread's processor
+// time.
+class TimedChartView : public QChartView {
+ public:
+  TimedChartView(QChart* chart, QWidget* parent, std::function<void(double, double)> drawn)
+      : QChartView(chart, parent), drawn_(std::move(drawn)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const double start = threadProcessorSeconds();
+    QChartView::paintEvent(event);
+    drawn_(start, threadProcessorSeconds());
+  }
+
+ private:
+  std::function<void(double, double)> drawn_;
+};
 
 using namespace std::chrono;
 
@@ -171,7 +198,14 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
       QToolTip::hideText();
     }
   });
-  chartView_ = new QChartView(chart_, this);
+  // What following costs: each look from its start until the chart is drawn after it, its
+  // layout done meanwhile, and the drawings that follow it at once. Those the user causes later
+  // (a resize, a bar pointed at) are not the look's.
+  chartView_ = new TimedChartView(chart_, this, [this](double start, double end) {
+    if (!lastLook_.isValid() || lastLook_.elapsed() > kLookDrawnWithinMs) return;
+    followSeconds_ += end - (lookStartSeconds_ >= 0 ? lookStartSeconds_ : start);
+    lookStartSeconds_ = -1;
+  });
   chartView_->setObjectName(QStringLiteral("chart"));
   chartView_->setRenderHint(QPainter::Antialiasing);
   chartView_->setMinimumHeight(340);
@@ -213,6 +247,10 @@ ReportWindow::ReportWindow(std::string logPath, QWidget* parent)
   reloadTimer_.setSingleShot(true);
   connect(&reloadTimer_, &QTimer::timeout, this, [this] {
     lastLook_.start();
+    // The cost of following since the look before sets the pause until the one after this.
+    followIntervalMs_ = followIntervalMsAfter(followSeconds_);
+    followSeconds_ = 0;
+    lookStartSeconds_ = threadProcessorSeconds();
     reload();
   });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ReportWindow::scheduleReload);
@@ -281,9 +319,15 @@ void ReportWindow::scheduleReload() {
   watch();
   // A log that keeps growing is looked at again a while after the last look at a change, not at
   // each line: drawing a chart of a year costs more than the line changes.
-  const qint64 sinceLastLook = lastLook_.isValid() ? lastLook_.elapsed() : kFollowIntervalMs;
+  const qint64 sinceLastLook = lastLook_.isValid() ? lastLook_.elapsed() : followIntervalMs_;
   reloadTimer_.start(
-      static_cast<int>(std::max<qint64>(kReloadDelayMs, kFollowIntervalMs - sinceLastLook)));
+      static_cast<int>(std::max<qint64>(kReloadDelayMs, followIntervalMs_ - sinceLastLook)));
+}
+
+int ReportWindow::followIntervalMsAfter(double processorSeconds) {
+  const double share = processorSeconds * 1000 / kFollowShareOfACore;
+  return static_cast<int>(
+      std::clamp(share, double{kFollowIntervalMs}, double{kLongestFollowIntervalMs}));
 }
 
 // The folder tells of the file being made, replaced or removed; the file of lines added to it.

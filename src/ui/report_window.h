@@ -36,8 +36,14 @@ class ReportWindow : public QWidget {
   static constexpr int kReloadDelayMs = 500;
   // While the file keeps changing, it is looked at once in this long after the look at the change
   // before: a chart of a year takes some tens of milliseconds to lay out and draw again, more than
-  // a line changes.
+  // a line changes. Longer where a look and its drawing took more than a hundredth of it, so that
+  // following a log never takes more than 1 % of a core; at most a minute.
   static constexpr int kFollowIntervalMs = 5000;
+  static constexpr int kLongestFollowIntervalMs = 60000;
+  static constexpr double kFollowShareOfACore = 0.01;
+  static constexpr int kLookDrawnWithinMs = 1000;
+  // The pause after a look that took `processorSeconds`, its drawing included.
+  static int followIntervalMsAfter(double processorSeconds);
   void setRangeDays(int days);
   int rangeDays() const;
 
@@ -100,6 +106,12 @@ class ReportWindow : public QWidget {
   // look at the file follows all the changes of a short while.
   QTimer reloadTimer_;
   QElapsedTimer lastLook_;  // at the last change
+  int followIntervalMs_ = kFollowIntervalMs;
+  // This thread's processor time as the last look began, until the chart is drawn after it;
+  // negative once drawn.
+  double lookStartSeconds_ = -1;
+  // The processor time of the last look and the chart's drawings since.
+  double followSeconds_ = 0;
   // The range ends today: at midnight it moves on a day.
   QTimer midnightTimer_;
 };

@@ -150,6 +150,14 @@ TEST(ReportWindow, ShowsTheBarsAndTableOfTheLogAndFollowsItWhileOpen) {
   EXPECT_EQ(window.summary().totalMinutes, 357.5);
 }
 
+// Following a growing log takes at most a hundredth of a core: a look that took longer, with its
+// drawing, waits longer for the next, up to a minute.
+TEST(ReportWindow, TheNextLookAtAGrowingLogWaitsAHundredTimesWhatTheLastTook) {
+  for (const auto& [seconds, pauseMs] : std::initializer_list<std::pair<double, int>>{
+           {0.001, 5000}, {0.050, 5000}, {0.080, 8000}, {0.25, 25000}, {2.0, 60000}})
+    EXPECT_EQ(ReportWindow::followIntervalMsAfter(seconds), pauseMs) << seconds;
+}
+
 // A window that followed a log as it grew shows what one opened on the grown log shows, to the
 // pixel: the bars set in place are those a new chart would draw.
 TEST(ReportWindow, FollowingALogDrawsWhatOpeningItDraws) {
