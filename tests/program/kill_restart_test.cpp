@@ -69,19 +69,8 @@ TEST_P(KillAtEachWrite, TheNextStartLeavesTheLevelFromBeforeTheHold) {
       const std::optional<long> left = test::sinkPercentLeftBy(program);
 
       // The real program, started from the same folder.
-      const pid_t next = ::fork();
-      if (next == 0) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execl(restart.c_str(), restart.c_str(), nullptr);
-        ::_exit(127);
-      }
-      const bool ready = test::waitUntil([&] {
-        const test::CommandResult r = killed.tavo("--status");
-        return r.status == 0 && r.output.find("mixer:") == std::string::npos;
-      });
-      ::kill(next, SIGKILL);
-      ::waitpid(next, nullptr, 0);
-      const std::optional<long> after = test::sinkPercentLeftBy(next);
+      const bool ready = killed.start({}, restart);
+      const std::optional<long> after = killed.killHardAndReadSink();
       ASSERT_TRUE(ready) << "the restart did not come up";
       rounds.push_back({at, std::string(when) == "after", left, after});
     }

@@ -98,19 +98,10 @@ bool setStream(long index, long volume) {
 
 // Starts the program from `binary` off screen and waits until its service answers with the mixer
 // open; kills it there, and waits until the sound server has let go of it.
-bool startAndKill(const ProgramRig& rig, const std::string& binary) {
-  const pid_t program = ::fork();
-  if (program == 0) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::execl(binary.c_str(), binary.c_str(), nullptr);
-    ::_exit(127);
-  }
-  const bool ready = test::waitUntil([&] {
-    const test::CommandResult r = rig.tavo("--status");
-    return r.status == 0 && r.output.find("mixer:") == std::string::npos;
-  });
-  ::kill(program, SIGKILL);
-  ::waitpid(program, nullptr, 0);
+bool startAndKill(ProgramRig& rig, const std::string& binary) {
+  const bool ready = rig.start({}, binary);
+  const pid_t program = rig.pid();
+  rig.killHard();
   return test::waitUntil([&] { return !test::soundServerServes(program); }, 10s) && ready;
 }
 

@@ -115,8 +115,9 @@ class ProgramRig {
         << "\"" << dimMinutes << "\",\"" << level << "\"\r\n\"1\",\"1\"\r\n";
   }
 
-  // Starts the program with `environment` added ("NAME=value").
-  pid_t spawn(const std::vector<std::string>& environment = {}) {
+  // Starts the program, or `binary` in its place, with `environment` added ("NAME=value").
+  pid_t spawn(const std::vector<std::string>& environment = {}, std::string binary = {}) {
+    if (binary.empty()) binary = program_;
     const pid_t child = ::fork();
     if (child == 0) {
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -124,16 +125,16 @@ class ProgramRig {
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
-      ::execl(program_.c_str(), program_.c_str(), nullptr);
+      ::execl(binary.c_str(), binary.c_str(), nullptr);
       ::_exit(127);
     }
     pid_ = child;
     return child;
   }
 
-  // Starts the program and waits until its service answers with the mixer open.
-  bool start(const std::vector<std::string>& environment = {}) {
-    spawn(environment);
+  // Starts the program (or `binary`) and waits until its service answers with the mixer open.
+  bool start(const std::vector<std::string>& environment = {}, const std::string& binary = {}) {
+    spawn(environment, binary);
     return waitUntil([&] {
       const CommandResult r = tavo("--status");
       return r.status == 0 && r.output.find("mixer:") == std::string::npos;
