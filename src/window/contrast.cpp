@@ -8,9 +8,21 @@ namespace tavo {
 
 namespace {
 
+// x to the power 2.4 for x in (0, 1]: x squared times the fifth root of x squared. Newton's
+// method from 1 falls steadily onto the root and stops where a step no longer lowers it. The maths
+// library's power function would do the same, but its code and tables alone make a third of a MiB
+// resident in a window that calls nothing else of its kind.
+double toThePowerTwoPointFour(double x) {
+  const double square = x * x;
+  double root = 1;
+  for (double next; (next = (4 * root + square / (root * root * root * root)) / 5) < root;)
+    root = next;
+  return square * root;
+}
+
 double linear(int channel) {
   const double c = channel / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  return c <= 0.04045 ? c / 12.92 : toThePowerTwoPointFour((c + 0.055) / 1.055);
 }
 
 double luminance(Rgb c) {

@@ -104,7 +104,15 @@ std::optional<double> strictNumber(const std::string& text) {
   return v;
 }
 
-double roundHalfEven(double value) { return std::nearbyint(value); }
+double roundHalfEven(double value) {
+  // From 2^52 up a double has no fractions: adding that much leaves the processor to round to
+  // the nearest whole number, halves to even, as it does every sum. This is what the maths
+  // library's nearbyint does too, but the call alone would make 64 KiB of it resident.
+  constexpr double kNoFractions = 4503599627370496.0;
+  if (!(std::fabs(value) < kNoFractions)) return value;  // already whole, infinite or NaN
+  const double shift = std::copysign(kNoFractions, value);
+  return std::copysign((value + shift) - shift, value);
+}
 
 std::int16_t toInt16Nearest(double value) {
   const double r = roundHalfEven(value);

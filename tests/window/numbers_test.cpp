@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "comma_locale.h"
@@ -75,6 +76,10 @@ TEST(Numbers, RoundingGoesHalvesToEvenAndHoldsTheSixteenBitRange) {
   EXPECT_EQ(roundHalfEven(2.5), 2);
   EXPECT_EQ(roundHalfEven(3.5), 4);
   EXPECT_EQ(roundHalfEven(-0.5), 0);
+  EXPECT_TRUE(std::signbit(roundHalfEven(-0.4)));
+  for (const double v : {-2.5, -1.5, 0.49999999999999994, 1.4999999999999998, 4503599627370495.5,
+                         -4503599627370497.0, 1e300, -0.0})
+    EXPECT_EQ(roundHalfEven(v), std::nearbyint(v)) << v;
   EXPECT_EQ(toInt16Nearest(40000), 32767);
   EXPECT_EQ(toInt16Nearest(-40000), -32768);
   EXPECT_EQ(toInt16Nearest(1e300), 32767);
