@@ -6,8 +6,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XRes.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 
 #include "platform/linux/keys/virtual_keys.h"
 #include "platform/linux/process_tree.h"
+#include "platform/linux/x11/x11_extensions.h"
 #include "platform/linux/x11/xtest_keys.h"
 
 namespace tavo {
@@ -102,11 +101,20 @@ Display* X11Windows::display() {
   if (openTried_) return display_;
   openTried_ = true;
   display_ = XOpenDisplay(displayName_.empty() ? nullptr : displayName_.c_str());
-  if (!display_) return nullptr;
-  int event = 0, error = 0, major = 0, minor = 0;
-  hasXRes_ = XResQueryExtension(display_, &event, &error) &&
-             XResQueryVersion(display_, &major, &minor) && (major > 1 || minor >= 2);
   return display_;
+}
+
+bool X11Windows::hasXRes() {
+  Display* d = display();
+  if (!d) return false;
+  if (!xResKnown_) {
+    const XResLibrary* xres = loadedXRes();
+    int event = 0, error = 0, major = 0, minor = 0;
+    hasXRes_ = xres && xres->XResQueryExtension(d, &event, &error) &&
+               xres->XResQueryVersion(d, &major, &minor) && (major > 1 || minor >= 2);
+    xResKnown_ = true;
+  }
+  return hasXRes_;
 }
 
 bool X11Windows::hasXTest() {
@@ -114,7 +122,8 @@ bool X11Windows::hasXTest() {
   if (!d) return false;
   if (!xTestKnown_) {
     int event = 0, error = 0, major = 0, minor = 0;
-    hasXTest_ = XTestQueryExtension(d, &event, &error, &major, &minor);
+    const XTestLibrary* xtest = loadedXTest();
+    hasXTest_ = xtest && xtest->XTestQueryExtension(d, &event, &error, &major, &minor);
     xTestKnown_ = true;
   }
   return hasXTest_;
@@ -163,15 +172,16 @@ std::vector<int> X11Windows::ownersOf(unsigned long window) {
   std::vector<int> owners;
   const auto netPid = longProperty(d, window, atom(d, "_NET_WM_PID"), XA_CARDINAL);
   if (!netPid.empty()) owners.push_back(static_cast<int>(netPid[0]));
-  if (!hasXRes_) return owners;
+  if (!hasXRes()) return owners;
   // The server knows the process of each local client, whether or not the program says it.
   XResClientIdSpec pidOfWindow{window, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* ids = nullptr;
-  if (XResQueryClientIds(d, 1, &pidOfWindow, &count, &ids) == Success) {
+  const XResLibrary& xres = *loadedXRes();
+  if (xres.XResQueryClientIds(d, 1, &pidOfWindow, &count, &ids) == Success) {
     for (long i = 0; i < count; ++i)
-      if (const pid_t pid = XResGetClientPid(&ids[i]); pid > 0) owners.push_back(pid);
-    XResClientIdsDestroy(count, ids);
+      if (const pid_t pid = xres.XResGetClientPid(&ids[i]); pid > 0) owners.push_back(pid);
+    xres.XResClientIdsDestroy(count, ids);
   }
   return owners;
 }

@@ -54,6 +54,7 @@ class X11Windows : public Windows {
  private:
   _XDisplay* display();
   bool hasXTest();
+  bool hasXRes();
   // Gives the focus back to this program's window if a window of the task holds it.
   void takeFocusBackFrom(std::int32_t taskId);
   // Blocks until an event arrives on this connection or `ms` have passed; drops the events.
@@ -75,6 +76,7 @@ class X11Windows : public Windows {
   std::string displayName_;
   _XDisplay* display_ = nullptr;
   bool openTried_ = false;
+  bool xResKnown_ = false;
   bool hasXRes_ = false;
   bool xTestKnown_ = false;
   bool hasXTest_ = false;

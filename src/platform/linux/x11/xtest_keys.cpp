@@ -4,13 +4,13 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
 #include <tuple>
 
 #include "platform/linux/keys/stroke_keysym.h"
+#include "platform/linux/x11/x11_extensions.h"
 
 namespace tavo {
 
@@ -84,10 +84,11 @@ void typeKey(Display* d, const Keymap& keymap, KeySym sym, Keymap::Key key, unsi
     if (!(modifiers & bit)) continue;
     if (const KeyCode code = keymap.find(modifierSym).code) held.push_back(code);
   }
-  for (KeyCode m : held) XTestFakeKeyEvent(d, m, True, CurrentTime);
-  XTestFakeKeyEvent(d, key.code, True, CurrentTime);
-  XTestFakeKeyEvent(d, key.code, False, CurrentTime);
-  for (auto m = held.rbegin(); m != held.rend(); ++m) XTestFakeKeyEvent(d, *m, False, CurrentTime);
+  const auto press = loadedXTest()->XTestFakeKeyEvent;
+  for (KeyCode m : held) press(d, m, True, CurrentTime);
+  press(d, key.code, True, CurrentTime);
+  press(d, key.code, False, CurrentTime);
+  for (auto m = held.rbegin(); m != held.rend(); ++m) press(d, *m, False, CurrentTime);
   if (lockMask) XkbLockModifiers(d, XkbUseCoreKbd, lockMask, lockOn ? 0 : lockMask);
   XFlush(d);
   XSync(d, False);
@@ -103,7 +104,7 @@ std::string keyName(KeySym sym) {
 }  // namespace
 
 bool typeKeysymWithXTest(Display* display, unsigned long keysym, unsigned modifiers) {
-  if (!display) return false;
+  if (!display || !loadedXTest()) return false;
   const Keymap keymap(display);
   const Keymap::Key key = keymap.find(keysym);
   if (key.code == 0 || (key.level3 && keymap.find(XK_ISO_Level3_Shift).code == 0)) return false;
@@ -113,7 +114,12 @@ bool typeKeysymWithXTest(Display* display, unsigned long keysym, unsigned modifi
 
 bool XTestKeys::type(const std::vector<KeyStroke>& strokes, std::string& error) {
   int event = 0, reply = 0, major = 0, minor = 0;
-  if (!display_ || !XTestQueryExtension(display_, &event, &reply, &major, &minor)) {
+  const XTestLibrary* xtest = loadedXTest();
+  if (!xtest) {
+    error = "libXtst (XTest) cannot be loaded";
+    return false;
+  }
+  if (!display_ || !xtest->XTestQueryExtension(display_, &event, &reply, &major, &minor)) {
     error = "the X server offers no XTest";
     return false;
   }
