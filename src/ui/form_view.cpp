@@ -380,6 +380,16 @@ FormView::FormView(Form& form, QWidget* parent)
   // Before the widgets, which take it as they are made.
   setFont(fontOf({}, form.font, dialogFont_, scale_));
   for (Control* control : form.controls()) widgets_[control] = build(*control);
+  for (Control* control : form.controls()) {
+    if (widgets_[control]->focusPolicy() & Qt::TabFocus) {
+      firstStop_ = widgets_[control];
+      break;
+    }
+  }
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!disablingControl_ && old && now && isAncestorOf(old) && isAncestorOf(now))
+      focusMovedByUser_ = true;
+  });
   connectLabelsToTheirFields();
   // The captions first: the layout grows until they fit.
   refresh();
@@ -673,7 +683,14 @@ void FormView::refresh() {
 }
 
 void FormView::refreshControl(Control& control, QWidget* widget) {
-  if (widget->isEnabled() != control.enabled) widget->setEnabled(control.enabled);
+  if (widget->isEnabled() != control.enabled) {
+    // Disabling the control that has the focus moves it on: that is no move of the user's.
+    disablingControl_ = true;
+    widget->setEnabled(control.enabled);
+    disablingControl_ = false;
+    if (control.enabled && widget == firstStop_ && !focusMovedByUser_)
+      widget->setFocus(Qt::OtherFocusReason);
+  }
   if (widget->toolTip() != qs(control.tooltip)) widget->setToolTip(qs(control.tooltip));
   const QString name = qs(accessibleNameOf(control));
   if (widget->accessibleName() != name) widget->setAccessibleName(name);

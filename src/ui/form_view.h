@@ -72,6 +72,12 @@ class FormView : public QWidget {
   double scale_;
   std::map<const Control*, QWidget*> widgets_;
   FocusFrame* focusFrame_ = nullptr;
+  // The first stop of the tab order, which the window gives the focus when it opens. When it is
+  // disabled for a while (the volume controls while the mixer opens) the focus goes on to the next
+  // one, and comes back to it when it is enabled again, unless the user has moved it meanwhile.
+  QWidget* firstStop_ = nullptr;
+  bool disablingControl_ = false;
+  bool focusMovedByUser_ = false;
   bool closeSignalled_ = false;
 };
 

@@ -363,6 +363,28 @@ const Control* focusedControl(const FormView& view) {
 
 Rgb rgbOf(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
 
+// The window opens with the focus on its first control. While that one is disabled (the volume
+// controls, while the mixer opens) the focus goes on to the next; it comes back when the control is
+// enabled, but not once the user has moved it.
+TEST_F(MainWindowTest, TheFirstControlGetsTheFocusBackWhenEnabledUnlessTheUserMovedIt) {
+  const FormView& view = window.view();
+  ASSERT_TRUE(test::waitUntil([&] { return focusedControl(view) == &form.Command2; }));
+  const auto enableFirst = [&](bool enabled) {
+    FormView::handle([&] { form.Command2.enabled = enabled; });
+  };
+  enableFirst(false);
+  ASSERT_TRUE(test::waitUntil([&] { return focusedControl(view) == &form.Command8; }));
+  enableFirst(true);
+  EXPECT_TRUE(test::waitUntil([&] { return focusedControl(view) == &form.Command2; }));
+
+  test::pressKey("Tab");
+  ASSERT_TRUE(test::waitUntil([&] { return focusedControl(view) == &form.Command8; }));
+  enableFirst(false);
+  enableFirst(true);
+  QApplication::processEvents();
+  EXPECT_EQ(focusedControl(view), &form.Command8) << "the user's move stands";
+}
+
 // Tab goes through every control that takes input in the order of reading, and back again with
 // Shift+Tab; the one that has the focus is framed in a colour at 3:1 against the window and the
 // fields.
