@@ -138,6 +138,9 @@ std::string X11Windows::reachLimits() {
                "This desktop offers no X11 display (DISPLAY is not set or cannot be "
                "opened), ") +
            consequence;
+  if (!loadedXTest())
+    return std::string("libXtst, through which Tavo types on X11, cannot be loaded, ") +
+           consequence;
   if (!hasXTest())
     return std::string("The X server of this desktop lacks the XTest extension, ") + consequence;
   return {};
