@@ -139,10 +139,6 @@ namespace tavo {
 
 int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer,
                const StreamsWrapper& wrapStreams) {
-  // The report and the commands for the running Tavo need neither the display nor the mixer.
-  if (const std::optional<int> exitCode = tavo::runCommandLine(argc, argv, TAVO_VERSION))
-    return *exitCode;
-
   // On a Wayland session the window stays on XWayland, where its attention hint and taking the
   // focus back after a start work, unless the user picked a platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))

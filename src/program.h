@@ -15,8 +15,8 @@ using MixerWrapper = std::function<std::unique_ptr<Mixer>(Mixer& real)>;
 // Makes the playback streams the program drives from the real ones; none: the real ones.
 using StreamsWrapper = std::function<std::unique_ptr<StreamVolume>(StreamVolume& real)>;
 
-// The whole program: a command of the command line, or the window until it closes. Returns the
-// exit status.
+// The window until it closes, once the command line has found no command to run (its caller
+// asks runCommandLine first). Returns the exit status.
 int runProgram(int argc, char** argv, const MixerWrapper& wrapMixer = {},
                const StreamsWrapper& wrapStreams = {});
 

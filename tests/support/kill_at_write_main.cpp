@@ -7,11 +7,15 @@
 #include <memory>
 
 #include "program.h"
+#include "session/command_line.h"
 #include "support/kill_at_write_mixer.h"
 #include "support/kill_at_write_streams.h"
 #include "support/odd_range_mixer.h"
 
 int main(int argc, char** argv) {
+  // The commands for the running Tavo, as the shipped program answers them.
+  if (const std::optional<int> exitCode = tavo::runCommandLine(argc, argv, TAVO_VERSION))
+    return *exitCode;
   const auto streams = [](tavo::StreamVolume& real) -> std::unique_ptr<tavo::StreamVolume> {
     return std::make_unique<tavo::test::KillAtWriteStreams>(
         real, std::getenv("TAVO_KILL_AT_STREAM_WRITE"), std::getenv("TAVO_TEST_FLYTV_ID"));

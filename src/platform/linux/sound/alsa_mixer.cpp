@@ -4,7 +4,6 @@
 
 #include <alloca.h>
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
 #include <poll.h>
 
 #include <QMetaObject>
@@ -20,47 +19,49 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/opened_library.h"
+
 namespace tavo {
 
 namespace {
 
 // libasound is opened with the mixer, once the window is on screen, not when the program starts:
 // loading it takes longer than anything else the first frame does without.
-#define TAVO_ALSA_FUNCTIONS(X)                                                                     \
-  X(snd_card_next)                                                                                 \
-  X(snd_config_update_free_global) X(snd_mixer_attach) X(snd_mixer_close) X(snd_mixer_find_selem)  \
-      X(snd_mixer_handle_events) X(snd_mixer_load) X(snd_mixer_open) X(snd_mixer_poll_descriptors) \
-          X(snd_mixer_poll_descriptors_count) X(snd_mixer_poll_descriptors_revents)                \
-              X(snd_mixer_selem_get_playback_switch) X(snd_mixer_selem_get_playback_volume)        \
-                  X(snd_mixer_selem_get_playback_volume_range)                                     \
-                      X(snd_mixer_selem_has_playback_channel)                                      \
-                          X(snd_mixer_selem_has_playback_switch)                                   \
-                              X(snd_mixer_selem_has_playback_volume)                               \
-                                  X(snd_mixer_selem_id_set_index) X(snd_mixer_selem_id_set_name)   \
-                                      X(snd_mixer_selem_id_sizeof) X(snd_mixer_selem_register)     \
-                                          X(snd_mixer_selem_set_playback_switch_all)               \
-                                              X(snd_mixer_selem_set_playback_volume_all)
+#define TAVO_ALSA_FUNCTIONS(X)                 \
+  X(snd_card_next)                             \
+  X(snd_config_update_free_global)             \
+  X(snd_mixer_attach)                          \
+  X(snd_mixer_close)                           \
+  X(snd_mixer_find_selem)                      \
+  X(snd_mixer_handle_events)                   \
+  X(snd_mixer_load)                            \
+  X(snd_mixer_open)                            \
+  X(snd_mixer_poll_descriptors)                \
+  X(snd_mixer_poll_descriptors_count)          \
+  X(snd_mixer_poll_descriptors_revents)        \
+  X(snd_mixer_selem_get_playback_switch)       \
+  X(snd_mixer_selem_get_playback_volume)       \
+  X(snd_mixer_selem_get_playback_volume_range) \
+  X(snd_mixer_selem_has_playback_channel)      \
+  X(snd_mixer_selem_has_playback_switch)       \
+  X(snd_mixer_selem_has_playback_volume)       \
+  X(snd_mixer_selem_id_set_index)              \
+  X(snd_mixer_selem_id_set_name)               \
+  X(snd_mixer_selem_id_sizeof)                 \
+  X(snd_mixer_selem_register)                  \
+  X(snd_mixer_selem_set_playback_switch_all)   \
+  X(snd_mixer_selem_set_playback_volume_all)
 
 struct AlsaLibrary {
-#define TAVO_ALSA_POINTER(name) decltype(&::name) name = nullptr;
-  TAVO_ALSA_FUNCTIONS(TAVO_ALSA_POINTER)
-#undef TAVO_ALSA_POINTER
+  TAVO_ALSA_FUNCTIONS(TAVO_LIBRARY_FUNCTION)
 };
 
 // Null when libasound or one of its functions is missing: then there is no device.
 const AlsaLibrary* loadedAlsa() {
-  static const AlsaLibrary* const loaded = []() -> const AlsaLibrary* {
-    void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
-    static AlsaLibrary functions;
-#define TAVO_ALSA_LOAD(name)                                                            \
-  functions.name = reinterpret_cast<decltype(functions.name)>(::dlsym(library, #name)); \
-  if (functions.name == nullptr) return nullptr;
-    TAVO_ALSA_FUNCTIONS(TAVO_ALSA_LOAD)
-#undef TAVO_ALSA_LOAD
-    return &functions;
-  }();
-  return loaded;
+  return openedLibrary<AlsaLibrary>("libasound.so.2", [](void* library, AlsaLibrary& table) {
+    TAVO_ALSA_FUNCTIONS(TAVO_FIND_LIBRARY_FUNCTION)
+    return true;
+  });
 }
 
 // Only where loadedAlsa() has answered, or on a handle opened through it.

@@ -2,23 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/sound/pulse_library.h"
 
-#include <dlfcn.h>
-
 namespace tavo {
 
 const PulseLibrary* loadedPulse() {
-  static const PulseLibrary* const loaded = []() -> const PulseLibrary* {
-    void* library = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
-    static PulseLibrary functions;
-#define TAVO_PULSE_LOAD(name)                                                           \
-  functions.name = reinterpret_cast<decltype(functions.name)>(::dlsym(library, #name)); \
-  if (functions.name == nullptr) return nullptr;
-    TAVO_PULSE_FUNCTIONS(TAVO_PULSE_LOAD)
-#undef TAVO_PULSE_LOAD
-    return &functions;
-  }();
-  return loaded;
+  return openedLibrary<PulseLibrary>("libpulse.so.0", [](void* library, PulseLibrary& table) {
+    TAVO_PULSE_FUNCTIONS(TAVO_FIND_LIBRARY_FUNCTION)
+    return true;
+  });
 }
 
 }  // namespace tavo

@@ -4,6 +4,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include "platform/linux/opened_library.h"
+
 namespace tavo {
 
 // libpulse is opened when a sound is first played or a stream first asked about, not at the
@@ -56,9 +58,7 @@ namespace tavo {
   X(pa_usec_to_bytes)
 
 struct PulseLibrary {
-#define TAVO_PULSE_POINTER(name) decltype(&::name) name = nullptr;
-  TAVO_PULSE_FUNCTIONS(TAVO_PULSE_POINTER)
-#undef TAVO_PULSE_POINTER
+  TAVO_PULSE_FUNCTIONS(TAVO_LIBRARY_FUNCTION)
 };
 
 // Opened at the first call; null when libpulse or one of its functions is missing.

@@ -6,6 +6,8 @@
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 
+#include "platform/linux/opened_library.h"
+
 namespace tavo {
 
 // libXtst and libXRes are opened when keys are first typed or a window's process first asked
@@ -21,14 +23,12 @@ namespace tavo {
   X(XResQueryExtension)        \
   X(XResQueryVersion)
 
-#define TAVO_X11_EXTENSION_POINTER(name) decltype(&::name) name = nullptr;
 struct XTestLibrary {
-  TAVO_XTEST_FUNCTIONS(TAVO_X11_EXTENSION_POINTER)
+  TAVO_XTEST_FUNCTIONS(TAVO_LIBRARY_FUNCTION)
 };
 struct XResLibrary {
-  TAVO_XRES_FUNCTIONS(TAVO_X11_EXTENSION_POINTER)
+  TAVO_XRES_FUNCTIONS(TAVO_LIBRARY_FUNCTION)
 };
-#undef TAVO_X11_EXTENSION_POINTER
 
 // Opened at the first call; null when the library or one of its functions is missing.
 const XTestLibrary* loadedXTest();
