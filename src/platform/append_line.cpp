@@ -14,17 +14,6 @@ namespace tavo {
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Whether the file's last byte ends a line; an empty file counts as ended.
 bool endsWithLineEnd(int fd, off_t size) {
   char last = '\n';
@@ -50,7 +39,7 @@ bool appendLineToFile(const std::string& path, const std::string& text, std::str
   line += text;
   line += "\r\n";
   // On a full disk the line goes in whole or not at all: what part of it got in is taken back.
-  const bool written = writeAll(fd, line) && ::fsync(fd) == 0;
+  const bool written = writeAll(fd, line.data(), line.size()) && ::fsync(fd) == 0;
   const int error = errno;
   if (!written && before >= 0) ::ftruncate(fd, before);
   ::close(fd);

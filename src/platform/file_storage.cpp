@@ -65,6 +65,21 @@ std::string describeFileError(int error) {
   }
 }
 
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {  // a write that takes nothing would be asked again for ever
+      errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 int openRegularFile(const std::string& path, int flags, std::string& reason, bool* missing) {
   constexpr const char* kNotRegular = "it is not a regular file";
   if (missing) *missing = false;
@@ -185,18 +200,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
   struct stat old {};
   if (::lstat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
 
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
+  if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) return fail(errno);
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);

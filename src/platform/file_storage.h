@@ -16,6 +16,10 @@ namespace tavo {
 // Why `error` stopped a file's reading or writing, in words for the user.
 std::string describeFileError(int error);
 
+// Writes the `size` bytes at `data` to `fd`, going on after an interrupted or a short write. False
+// when a write fails, with errno saying why.
+bool writeAll(int fd, const char* data, std::size_t size);
+
 // The user's own file in the program folder: the settings, the work log, the crash record. Read
 // through a symbolic link, but one another user owns is neither read nor written.
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes);

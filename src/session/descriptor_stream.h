@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstddef>
 #include <ostream>
 #include <streambuf>
+
+#include "platform/file_storage.h"
 
 namespace tavo {
 
@@ -30,17 +30,7 @@ class DescriptorBuffer : public std::streambuf {
 
   // What a failed write leaves is dropped: the stream reports the failure.
   int sync() override {
-    const char* next = pbase();
-    bool written = true;
-    while (next < pptr()) {
-      const ssize_t n = ::write(fd_, next, static_cast<size_t>(pptr() - next));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        written = false;
-        break;
-      }
-      next += n;
-    }
+    const bool written = writeAll(fd_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(space_, space_ + kSize);
     return written ? 0 : -1;
   }
